@@ -1,0 +1,69 @@
+#include "control/registration_window.h"
+
+#include "shell/main_window.h"
+#include "toolkit/fonts.h"
+
+#include <QFrame>
+#include <QLineEdit>
+
+namespace forms {
+
+TFormReg::TFormReg()
+{
+    setWindowTitle(QStringLiteral("Регістрація"));
+    setClientSize(380, 150);
+    setBorderIcons(false);
+    placeCentred();
+    setColour(palette().color(QPalette::Button));
+    setWindowFont(11);
+
+    // A panel with a 4-pixel border, and in it the box that holds the controls.
+    Panel2 = new QFrame(this);
+    Panel2->setGeometry(0, 0, 380, 150);
+    Panel2->setFrameShape(QFrame::NoFrame);
+    ScrollBox = new QWidget(Panel2);
+    ScrollBox->setGeometry(4, 4, 372, 142);
+
+    const tk::FontSpec labelFont{16, tk::clBlue, true};
+    Label1 = new tk::Label(ScrollBox, QRect(44, 25, 53, 20), QStringLiteral("ІМ'Я : "), labelFont, true,
+                           tk::Label::Anchor::Right);
+    Label2 = new tk::Label(ScrollBox, QRect(24, 63, 73, 20), QStringLiteral("ГРУПА : "), labelFont, true,
+                           tk::Label::Anchor::Right);
+    const tk::FontSpec defaultFont{11, {}, false};
+    But_ok = tk::makeBitmapButton(this, ScrollBox, QRect(72, 105, 75, 25), QStringLiteral("ТАК"),
+                                  tk::BitmapKind::Ok, defaultFont, [this] { But_okClick(); });
+    But_Cancel = tk::makeBitmapButton(this, ScrollBox, QRect(208, 105, 75, 25), QStringLiteral("ВИХІД"),
+                                      tk::BitmapKind::Cancel, defaultFont, [this] { But_CancelClick(); });
+    Edit1 = new QLineEdit(ScrollBox);
+    Edit1->setGeometry(104, 24, 233, 21);
+    Edit2 = new QLineEdit(ScrollBox);
+    Edit2->setGeometry(104, 64, 233, 21);
+
+    setDefaultButton(But_ok);
+    setCancelButton(But_Cancel);
+    QWidget::setTabOrder(But_ok, But_Cancel);
+    QWidget::setTabOrder(But_Cancel, Edit1);
+    QWidget::setTabOrder(Edit1, Edit2);
+    But_ok->setFocus();
+}
+
+void TFormReg::FormShow()
+{
+    // open() closes the opening of an earlier showing first.
+    ResultsFile.open(ResultsFileName);
+}
+
+void TFormReg::But_okClick()
+{
+    dpu->Registered = true;
+    // No check of any kind: empty texts are stored as empty.
+    ResultRec.setTraineeName(Edit1->text());
+    ResultRec.setTraineeGroup(Edit2->text());
+}
+
+void TFormReg::But_CancelClick()
+{
+    dpu->Registered = false;
+}
+
+}  // namespace forms

@@ -1,0 +1,49 @@
+#pragma once
+// TFormReg: who takes the control. Each showing opens the results log for
+// appending; ТАК puts the name and group into the record buffer the control
+// then fills in and appends.
+
+#include "core/result_record.h"
+#include "core/results_file.h"
+#include "toolkit/controls.h"
+#include "toolkit/form.h"
+
+class QFrame;
+class QLineEdit;
+class QScrollArea;
+
+namespace forms {
+
+class TFormReg : public tk::Form {
+    Q_OBJECT
+
+public:
+    TFormReg();
+
+    QFrame* Panel2{};
+    QWidget* ScrollBox{};
+    tk::Label* Label1{};
+    tk::Label* Label2{};
+    QPushButton* But_ok{};
+    QPushButton* But_Cancel{};
+    QLineEdit* Edit1{};
+    QLineEdit* Edit2{};
+
+    void But_okClick();
+    void But_CancelClick();
+
+    // Filled by ТАК (name, group) and by the control (date, kind, score).
+    dpu::TResultRecord ResultRec{};
+    // Opened at every showing; closed by the control after its last record.
+    dpu::ResultsFile ResultsFile;
+
+protected:
+    void FormShow() override;
+};
+
+inline TFormReg* FormReg = nullptr;
+
+// The results log, read and appended by bare name from the current folder.
+inline const QString ResultsFileName = QStringLiteral("bonuses.bn");
+
+}  // namespace forms

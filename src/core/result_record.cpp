@@ -1,0 +1,128 @@
+#include "core/result_record.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <cstring>
+
+namespace dpu {
+
+namespace {
+
+constexpr std::size_t NameOffset = 0;
+constexpr std::size_t GroupOffset = 51;
+constexpr std::size_t DateOffset = 62;
+constexpr std::size_t KindOffset = 73;
+constexpr std::size_t ScoreOffset = 94;
+constexpr std::size_t ControlDateChars = 10;
+
+template <std::size_t N>
+void put(char* out, const ShortString<N>& s)
+{
+    out[0] = static_cast<char>(s.length);
+    std::memcpy(out + 1, s.chars.data(), N);
+}
+
+template <std::size_t N>
+void get(const char* in, ShortString<N>& s)
+{
+    s.length = static_cast<std::uint8_t>(in[0]);
+    std::memcpy(s.chars.data(), in + 1, N);
+}
+
+// Widens every "yy" year (exactly two letters, outside quoted text) to "yyyy".
+QString widenYear(const QString& format)
+{
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format[i];
+        if (c == u'\'') {
+            quoted = !quoted;
+            out += c;
+            ++i;
+            continue;
+        }
+        if (!quoted && c == u'y') {
+            qsizetype run = 0;
+            while (i + run < format.size() && format[i + run] == u'y')
+                ++run;
+            out += run == 2 ? QStringLiteral("yyyy") : QString(run, u'y');
+            i += run;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+}  // namespace
+
+QByteArray toCp1251(QStringView text)
+{
+    QStringEncoder encoder{"windows-1251", QStringConverter::Flag::Stateless};
+    QByteArray bytes = encoder.encode(text);
+    if (!encoder.hasError())
+        return bytes;
+    // Which substitute comes out depends on how Qt was built (ICU: 0x1A, else
+    // '?'), so a text with a missing character is redone one character at a
+    // time. A fresh encoder each time: an ICU encoder's error flag never resets.
+    bytes.clear();
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QStringEncoder one{"windows-1251", QStringConverter::Flag::Stateless};
+        const QByteArray b = one.encode(text.mid(i, n));
+        bytes += one.hasError() || b.size() != 1 ? Cp1251Substitute : b[0];
+        i += n;
+    }
+    return bytes;
+}
+
+QString fromCp1251(QByteArrayView bytes)
+{
+    QStringDecoder decoder{"windows-1251", QStringConverter::Flag::Stateless};
+    return decoder.decode(bytes);
+}
+
+ResultRecordBytes TResultRecord::toBytes() const
+{
+    ResultRecordBytes out{};
+    put(out.data() + NameOffset, TraineeName);
+    put(out.data() + GroupOffset, TraineeGroup);
+    put(out.data() + DateOffset, ControlDate);
+    put(out.data() + KindOffset, ControlKind);
+    out[ScoreOffset] = static_cast<char>(Score);
+    return out;
+}
+
+TResultRecord TResultRecord::fromBytes(std::span<const char, ResultRecordSize> bytes)
+{
+    TResultRecord r;
+    get(bytes.data() + NameOffset, r.TraineeName);
+    get(bytes.data() + GroupOffset, r.TraineeGroup);
+    get(bytes.data() + DateOffset, r.ControlDate);
+    get(bytes.data() + KindOffset, r.ControlKind);
+    r.Score = static_cast<std::uint8_t>(bytes[ScoreOffset]);
+    return r;
+}
+
+QString controlDateText(QDate date, const QLocale& locale)
+{
+    const QString format = widenYear(locale.dateFormat(QLocale::ShortFormat));
+    QString text = locale.toString(date, format);
+    if (text.size() > qsizetype{ControlDateChars}) {
+        qsizetype n = ControlDateChars;
+        if (text[n - 1].isHighSurrogate())  // never keep half a character
+            --n;
+        text.truncate(n);
+    }
+    return text;
+}
+
+QString todayControlDateText()
+{
+    return controlDateText(QDate::currentDate(), QLocale::system());
+}
+
+}  // namespace dpu

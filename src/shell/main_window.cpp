@@ -1,0 +1,201 @@
+#include "shell/main_window.h"
+
+#include "control/practical_control.h"
+#include "control/registration_window.h"
+#include "shell/about_window.h"
+#include "slideshow/slideshow_window.h"
+#include "toolkit/application.h"
+#include "toolkit/fonts.h"
+#include "toolkit/message_boxes.h"
+
+#include <QDebug>
+
+namespace forms {
+namespace {
+
+const QString MusicFile = QStringLiteral("Arrock2.mid");
+
+}  // namespace
+
+Tdpu::Tdpu() : MainTimer(this, 1000, true, [this] { MainTimerTimer(); })
+{
+    setWindowTitle(QStringLiteral("ДОПРИЗОВНА ПІДГОТОВКА ЮНАКІВ"));
+    setClientSize(693, 519);
+    setBorderIcons(true);
+    placeAt(61, 6);
+    setColour(tk::clWhite);
+    setWindowFont(11);
+
+    Image1 = new tk::Picture(this, QRect(0, 0, 692, 519));
+    Image1->loadStored(QStringLiteral(":/stored/background.jpg"));
+    Image1->onMouseDown = [this](Qt::MouseButton button, int x, int y) { Image1MouseDown(button, x, y); };
+
+    const tk::FontSpec menuFont{16, {}, false};
+    test = tk::makeButton(this, QRect(80, 391, 521, 25), QStringLiteral("КОНТРОЛЬ ТЕОРЕТИЧНИХ ЗНАНЬ"),
+                          tk::FontSpec{16, tk::clNavy, false});
+    teor = tk::makeButton(this, QRect(80, 331, 521, 25), QStringLiteral("НАВЧАННЯ"), menuFont);
+    zbor_razbor = tk::makeButton(this, QRect(80, 421, 521, 25),
+                                 QStringLiteral("КОНТРОЛЬ НЕПОВНОГО РОЗБИРАННЯ-ЗБИРАННЯ АК"), menuFont);
+    AboutBut = tk::makeButton(this, QRect(80, 452, 521, 25), QStringLiteral("ПРО ПРОГРАМУ"), menuFont);
+    Playenable = tk::makeCheckBox(this, QRect(275, 486, 13, 15), true);
+    tren = tk::makeButton(this, QRect(80, 361, 521, 25),
+                          QStringLiteral("ПОРЯДОК НЕПОВНОГО РОЗБИРАННЯ-ЗБИРАННЯ АК"), menuFont);
+
+    QWidget::setTabOrder(test, teor);
+    QWidget::setTabOrder(teor, zbor_razbor);
+    QWidget::setTabOrder(zbor_razbor, AboutBut);
+    QWidget::setTabOrder(AboutBut, Playenable);
+    QWidget::setTabOrder(Playenable, tren);
+    test->setFocus();
+
+    tk::onClick(test, [this] { testClick(); });
+    tk::onClick(teor, [this] { teorClick(); });
+    tk::onClick(zbor_razbor, [this] { zbor_razborClick(); });
+    tk::onClick(AboutBut, [this] { AboutButClick(); });
+    tk::onClick(tren, [this] { trenClick(); });
+    tk::onStateChange(Playenable, [this] { playenableClick(); });
+
+    MediaPlayer1.setFileName(MusicFile);
+}
+
+void Tdpu::FormCreate()
+{
+    MusicAvailable = true;
+    QString openError;
+    bool openFailed = false;
+    try {
+        MediaPlayer1.open();
+    } catch (const std::exception& e) {
+        openFailed = true;
+        openError = QString::fromUtf8(e.what());
+        if (openError.isEmpty())
+            openError = QStringLiteral("Unknown error code");
+    }
+    MediaPlayer1.play();
+    if (openFailed || MediaPlayer1.error() != 0) {
+        MusicAvailable = false;
+        Playenable->setChecked(false);  // its click handler finds the music gone
+    }
+    // Only a failed open is reported; a refused play just leaves us silent.
+    if (openFailed)
+        tk::showErrorBox(openError);
+}
+
+void Tdpu::FormClose()
+{
+    MainTimer.setEnabled(false);
+}
+
+void Tdpu::launchActivity(bool withRegistration, const std::function<tk::Form*()>& createActivity)
+{
+    MainTimer.setEnabled(false);
+    if (MusicAvailable)
+        MediaPlayer1.stop();
+    bool start = true;
+    if (withRegistration) {
+        FormReg->showModal();
+        start = Registered;
+    }
+    if (start && createActivity) {
+        tk::Form* activity = createActivity();
+        activity->showModal();
+    }
+    MainTimer.setEnabled(true);
+    refresh();
+}
+
+void Tdpu::teorClick()
+{
+    // The study course is not part of this build yet: the launch runs around nothing.
+    launchActivity(false, {});
+}
+
+void Tdpu::trenClick()
+{
+    launchActivity(false, [] { return tk::Application::createForm(Formtren); });
+}
+
+void Tdpu::testClick()
+{
+    // The theory test window is not part of this build yet: the registration runs alone.
+    launchActivity(true, {});
+}
+
+void Tdpu::zbor_razborClick()
+{
+    launchActivity(true, [] { return tk::Application::createForm(ZBORKA); });
+}
+
+void Tdpu::AboutButClick()
+{
+    tk::Application::createForm(About);
+    About->showModal();
+}
+
+void Tdpu::playenableClick()
+{
+    if (!MusicAvailable) {
+        Playenable->setChecked(false);
+        return;
+    }
+    if (Playenable->isChecked())
+        MediaPlayer1.play();
+    else
+        MediaPlayer1.stop();
+}
+
+void Tdpu::refresh()
+{
+    if (!MusicAvailable)
+        return;
+    if (Playenable->isChecked())
+        MediaPlayer1.play();
+    else
+        MediaPlayer1.stop();
+}
+
+void Tdpu::MainTimerTimer()
+{
+    if (!MusicAvailable)
+        return;
+    const auto position = MediaPlayer1.position();
+    const auto length = MediaPlayer1.length();
+    // At its end the music plays again; the player rewinds first.
+    if (position >= length)
+        MediaPlayer1.play();
+}
+
+void Tdpu::Image1MouseDown(Qt::MouseButton, int x, int y)
+{
+    if (!MusicAvailable)
+        return;
+    // The word МУЗИКА is painted right of the box: the band toggles the music.
+    const int left = Playenable->x();
+    const int top = Playenable->y();
+    if (left < x && x < left + 150 && top < y && y < top + 40)
+        Playenable->setChecked(!Playenable->isChecked());
+}
+
+void Tdpu::PlayCue(const QString& name)
+{
+    MediaPlayer1.setFileName(name);
+    try {
+        MediaPlayer1.open();
+        MediaPlayer1.play();
+    } catch (const std::exception& e) {
+        // A missing cue must not stop the control that asked for it.
+        qWarning().noquote() << "Cannot play" << name << ":" << e.what();
+    }
+}
+
+void Tdpu::RestoreMusic()
+{
+    MediaPlayer1.setFileName(MusicFile);
+    try {
+        MediaPlayer1.open();
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "Cannot reopen" << MusicFile << ":" << e.what();
+    }
+}
+
+}  // namespace forms

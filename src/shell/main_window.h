@@ -1,0 +1,69 @@
+#pragma once
+// Tdpu: the main window. The menu of activities, the activity launch around
+// each one, and the one sound channel the whole program shares: the
+// background music and the cues of the controls.
+
+#include "toolkit/controls.h"
+#include "toolkit/form.h"
+#include "toolkit/media_player.h"
+
+#include <functional>
+
+namespace forms {
+
+class TFormReg;
+
+class Tdpu : public tk::Form {
+    Q_OBJECT
+
+public:
+    Tdpu();
+
+    // The controls, as the window names them.
+    QPushButton* test{};
+    QPushButton* teor{};
+    QPushButton* zbor_razbor{};
+    tk::MediaPlayer MediaPlayer1;
+    tk::Timer MainTimer;
+    QPushButton* AboutBut{};
+    tk::Picture* Image1{};
+    QCheckBox* Playenable{};
+    QPushButton* tren{};
+
+    void testClick();
+    void teorClick();
+    void zbor_razborClick();
+    void playenableClick();
+    void refresh();
+    void MainTimerTimer();
+    void AboutButClick();
+    void trenClick();
+    void Image1MouseDown(Qt::MouseButton button, int x, int y);
+
+    // The sound channel as the controls use it.
+    void PlayCue(const QString& name);
+    void RestoreMusic();
+
+    bool musicAvailable() const { return MusicAvailable; }
+    bool registered() const { return Registered; }
+
+    // The activity launch: timer off, music stopped, the registration when
+    // asked for, the activity window made and shown modally, timer on, music
+    // resumed. createActivity makes the window through the application object.
+    void launchActivity(bool withRegistration, const std::function<tk::Form*()>& createActivity);
+
+protected:
+    void FormCreate() override;
+    void FormClose() override;
+
+private:
+    friend class TFormReg;  // the only writer of Registered
+
+    bool MusicAvailable{false};
+    bool Registered{false};
+};
+
+// The main window, reached by every other window.
+inline Tdpu* dpu = nullptr;
+
+}  // namespace forms

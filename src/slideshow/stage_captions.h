@@ -1,0 +1,13 @@
+#pragma once
+// What each stage of the slideshow is captioned with: the action whose result
+// the stage's picture shows, in disassembly order and in assembly order.
+
+#include <QString>
+
+namespace forms {
+
+// Stage 1..9.
+QString DisassemblyCaptions(int stage);
+QString AssemblyCaptions(int stage);
+
+}  // namespace forms

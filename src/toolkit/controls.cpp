@@ -1,0 +1,210 @@
+#include "toolkit/controls.h"
+
+#include "core/failure.h"
+#include "toolkit/fonts.h"
+#include "toolkit/form.h"
+#include "toolkit/guard.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace tk {
+namespace {
+
+void applyFont(QWidget* widget, const FontSpec& spec)
+{
+    widget->setFont(windowFont(spec.pixelSize, spec.bold));
+    if (spec.colour.isValid()) {
+        QPalette p = widget->palette();
+        p.setColor(QPalette::WindowText, spec.colour);
+        p.setColor(QPalette::ButtonText, spec.colour);
+        p.setColor(QPalette::Text, spec.colour);
+        widget->setPalette(p);
+    }
+}
+
+// The 18 x 18 glyphs of the OK and Cancel kinds of button: a green tick and a
+// red cross, drawn here rather than shipped as pictures.
+QIcon glyph(BitmapKind kind)
+{
+    QPixmap pixmap(18, 18);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (kind == BitmapKind::Ok) {
+        QPainterPath tick;
+        tick.moveTo(2, 9);
+        tick.lineTo(7, 14);
+        tick.lineTo(16, 3);
+        p.setPen(QPen(QColor(0x00, 0x80, 0x00), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(tick);
+    } else {
+        p.setPen(QPen(QColor(0xC0, 0x00, 0x00), 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(4, 4, 14, 14);
+        p.drawLine(14, 4, 4, 14);
+    }
+    return QIcon(pixmap);
+}
+
+}  // namespace
+
+QPushButton* makeButton(QWidget* parent, const QRect& geometry, const QString& text,
+                        const FontSpec& font, bool handCursor)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setGeometry(geometry);
+    applyFont(button, font);
+    button->setAutoDefault(false);
+    if (handCursor)
+        button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+QCheckBox* makeCheckBox(QWidget* parent, const QRect& geometry, bool checked)
+{
+    auto* box = new QCheckBox(parent);
+    box->setGeometry(geometry);
+    box->setChecked(checked);
+    return box;
+}
+
+void onClick(QAbstractButton* button, std::function<void()> handler)
+{
+    QObject::connect(button, &QAbstractButton::clicked, button,
+                     [handler = std::move(handler)] { guarded(handler); });
+}
+
+void onStateChange(QCheckBox* box, std::function<void()> handler)
+{
+    QObject::connect(box, &QAbstractButton::toggled, box,
+                     [handler = std::move(handler)] { guarded(handler); });
+}
+
+QPushButton* makeBitmapButton(Form* form, QWidget* parent, const QRect& geometry,
+                              const QString& text, BitmapKind kind, const FontSpec& font,
+                              std::function<void()> handler)
+{
+    QPushButton* button = makeButton(parent, geometry, text, font, false);
+    button->setIcon(glyph(kind));
+    button->setIconSize(QSize(18, 18));
+    const int result = kind == BitmapKind::Ok ? mrOk : mrCancel;
+    QObject::connect(button, &QAbstractButton::clicked, button,
+                     [form, result, handler = std::move(handler)] {
+                         form->setModalResult(result);
+                         if (handler)
+                             guarded(handler);
+                     });
+    return button;
+}
+
+Label::Label(QWidget* parent, const QRect& geometry, const QString& text, const FontSpec& font,
+             bool autoSize, Anchor anchor)
+    : QLabel(parent), m_autoSize(autoSize), m_anchor(anchor)
+{
+    setGeometry(geometry);
+    applyFont(this, font);
+    setAlignment(anchor == Anchor::Right ? (Qt::AlignRight | Qt::AlignTop)
+                                         : (Qt::AlignLeft | Qt::AlignTop));
+    setText(text);
+}
+
+void Label::setText(const QString& text)
+{
+    QLabel::setText(text);
+    if (!m_autoSize)
+        return;
+    const int right = x() + width();
+    resize(sizeHint().width(), height());
+    if (m_anchor == Anchor::Right)
+        move(right - width(), y());
+}
+
+Picture::Picture(QWidget* parent, const QRect& geometry) : QLabel(parent)
+{
+    setGeometry(geometry);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void Picture::loadFromFile(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    if (!info.isFile())
+        throw dpu::Failure("Cannot open file " + fileName.toStdString());
+    // The format is chosen by the extension, as the stored names promise.
+    const QString suffix = info.suffix().toLower();
+    QByteArray format;
+    if (suffix == u"bmp")
+        format = "bmp";
+    else if (suffix == u"jpg" || suffix == u"jpeg")
+        format = "jpeg";
+    else
+        throw dpu::Failure("Unknown picture file extension (." + suffix.toStdString() + ")");
+    QImageReader reader(fileName, format);
+    reader.setDecideFormatFromContent(false);
+    const QImage image = reader.read();
+    if (image.isNull())
+        throw dpu::Failure(format == "bmp" ? "Bitmap image is not valid" : "JPEG image is not valid");
+    show(QPixmap::fromImage(image));
+    m_loadedFile = fileName;
+}
+
+void Picture::loadStored(const QString& resource)
+{
+    QPixmap pixmap(resource);
+    if (pixmap.isNull())
+        throw dpu::Failure("Cannot open file " + resource.toStdString());
+    show(pixmap);
+    m_loadedFile = resource;
+}
+
+void Picture::show(const QPixmap& pixmap)
+{
+    setPixmap(pixmap);
+    resize(pixmap.size());
+}
+
+void Picture::mousePressEvent(QMouseEvent* event)
+{
+    if (onMouseDown) {
+        const QPoint at = event->position().toPoint();
+        const Qt::MouseButton button = event->button();
+        guarded([&] { onMouseDown(button, at.x(), at.y()); });
+    }
+    event->accept();
+}
+
+// Qt delivers the second press of a double click as a press too; the extra
+// double-click event must not count as a third.
+void Picture::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+Timer::Timer(QObject* parent, int intervalMs, bool enabled, std::function<void()> onTimer)
+    : QObject(parent), m_onTimer(std::move(onTimer))
+{
+    m_timer.setInterval(intervalMs);
+    QObject::connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
+    if (enabled)
+        m_timer.start();
+}
+
+void Timer::setEnabled(bool enabled)
+{
+    if (enabled == m_timer.isActive())
+        return;
+    if (enabled)
+        m_timer.start();
+    else
+        m_timer.stop();
+}
+
+void Timer::tick()
+{
+    guarded(m_onTimer);
+}
+
+}  // namespace tk

@@ -1,0 +1,312 @@
+#include "toolkit/media_player.h"
+
+#include "core/failure.h"
+#include "core/media_timing.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+namespace tk {
+
+namespace {
+
+constexpr int NoError{0};
+constexpr int NothingOpen{1};       // a command that needs an open device
+constexpr int DeviceRefused{2};     // the mixer would not start the music
+
+enum class Kind { Unknown, Midi, Wave };
+
+Kind kindOf(const QString& name)
+{
+    const QString suffix = QFileInfo{name}.suffix().toLower();
+    if (suffix == u"mid" || suffix == u"midi") {
+        return Kind::Midi;
+    }
+    if (suffix == u"wav") {
+        return Kind::Wave;
+    }
+    return Kind::Unknown;
+}
+
+// The mixer's last complaint, or the stock text when it has none.
+std::string mediaError()
+{
+    const char* text = SDL_GetError();
+    if (text == nullptr || *text == '\0') {
+        return "Unknown error code";
+    }
+    return text;
+}
+
+// Audio is opened once, on the first open(), and stays open: the program
+// plays one sound after another and reopening the device would click.
+struct AudioState {
+    bool ready{false};
+    bool failed{false};
+    std::string failure;
+};
+
+AudioState& audio()
+{
+    static AudioState state;
+    return state;
+}
+
+// The player whose music the mixer is playing or holding paused; the mixer has
+// one music stream, so starting another player's music halts it.
+MediaPlayer* g_owner{nullptr};
+
+// fluidsynth needs a sound font; Debian's timgm6mb-soundfont package puts one
+// here. A font chosen by the user through SDL_SOUNDFONTS wins.
+void chooseSoundFont()
+{
+    const char* chosen = std::getenv("SDL_SOUNDFONTS");
+    if (chosen != nullptr && *chosen != '\0') {
+        return;
+    }
+    const QDir fonts{QStringLiteral("/usr/share/sounds/sf2")};
+    QStringList names = fonts.entryList({QStringLiteral("*.sf2")}, QDir::Files, QDir::Name);
+    if (names.isEmpty()) {
+        return;
+    }
+    QString name = names.contains(u"TimGM6mb.sf2") ? QStringLiteral("TimGM6mb.sf2") : names.first();
+    Mix_SetSoundFonts(QFile::encodeName(fonts.filePath(name)).constData());
+}
+
+void ensureAudio()
+{
+    AudioState& state = audio();
+    if (state.ready) {
+        return;
+    }
+    if (state.failed) {
+        throw dpu::Failure{state.failure};
+    }
+    // Without this SDL installs its own SIGINT/SIGTERM handlers and the
+    // program could no longer be ended by a signal.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        state.failed = true;
+        state.failure = "No audio device: " + mediaError();
+        throw dpu::Failure{state.failure};
+    }
+    chooseSoundFont();
+    Mix_Init(MIX_INIT_MID);  // a missing MIDI backend shows up when a tune is loaded
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 2048) != 0) {
+        state.failed = true;
+        state.failure = "No audio device: " + mediaError();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        throw dpu::Failure{state.failure};
+    }
+    state.ready = true;
+}
+
+std::int64_t steadyMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+MediaPlayer::MediaPlayer() : m_clock{steadyMs} {}
+
+MediaPlayer::~MediaPlayer()
+{
+    close();
+}
+
+void MediaPlayer::setClock(Clock clock)
+{
+    // Keep the position across the switch: bank the time run so far.
+    if (m_running) {
+        m_accumulated = elapsed();
+    }
+    m_clock = std::move(clock);
+    m_runStart = m_clock();
+}
+
+void MediaPlayer::setFileName(const QString& name)
+{
+    m_fileName = name;
+}
+
+QString MediaPlayer::fileName() const
+{
+    return m_fileName;
+}
+
+void MediaPlayer::open()
+{
+    close();
+    m_error = DeviceRefused;
+    const std::string shownName = m_fileName.toStdString();
+    const Kind kind = kindOf(m_fileName);
+    if (kind == Kind::Unknown) {
+        throw dpu::Failure{"Cannot play \"" + shownName + "\": unknown kind of sound file"};
+    }
+    ensureAudio();
+
+    const QByteArray path = QFile::encodeName(m_fileName);
+    SDL_ClearError();
+    SDL_RWops* source = SDL_RWFromFile(path.constData(), "rb");
+    if (source == nullptr) {
+        throw dpu::Failure{mediaError()};
+    }
+    // The kind follows the name, not the mixer's guess from the contents.
+    Mix_Music* music = Mix_LoadMUSType_RW(source, kind == Kind::Midi ? MUS_MID : MUS_WAV, 1);
+    if (music == nullptr) {
+        throw dpu::Failure{mediaError()};
+    }
+
+    QFile file{m_fileName};
+    std::optional<std::int64_t> length;
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        length = kind == Kind::Midi ? dpu::midiDurationMs(bytes) : dpu::wavDurationMs(bytes);
+    }
+    if (!length) {
+        Mix_FreeMusic(music);
+        throw dpu::Failure{"\"" + shownName + "\" is damaged or not a " +
+                           (kind == Kind::Midi ? "MIDI" : "WAVE") + " file"};
+    }
+
+    m_music = music;
+    m_length = *length;
+    m_error = NoError;
+}
+
+void MediaPlayer::play()
+{
+    if (m_music == nullptr) {
+        m_error = NothingOpen;
+        return;
+    }
+    m_error = NoError;
+    const std::int64_t done = elapsed();
+    if (m_running && done < m_length) {
+        return;  // already playing
+    }
+    const bool resume = m_started && g_owner == this && done < m_length;
+    if (resume) {
+        Mix_ResumeMusic();
+        m_accumulated = done;
+    } else {
+        // From the start: the end was reached, or the music was never started
+        // or was halted by another player (MIDI cannot be sought).
+        if (g_owner != nullptr && g_owner != this) {
+            g_owner->haltedByOther();
+        }
+        if (Mix_PlayMusic(m_music, 0) != 0) {
+            m_error = DeviceRefused;
+            m_running = false;
+            m_started = false;
+            m_accumulated = std::min(done, m_length);
+            return;
+        }
+        Mix_ResumeMusic();  // a pause left by stop() would otherwise hold the new run
+        g_owner = this;
+        m_started = true;
+        m_accumulated = 0;
+    }
+    m_runStart = m_clock();
+    m_running = true;
+}
+
+void MediaPlayer::stop()
+{
+    if (m_music == nullptr) {
+        m_error = NothingOpen;
+        return;
+    }
+    m_error = NoError;
+    if (!m_running) {
+        return;
+    }
+    m_accumulated = std::min(elapsed(), m_length);
+    m_running = false;
+    if (g_owner == this) {
+        Mix_PauseMusic();
+    }
+}
+
+void MediaPlayer::close()
+{
+    m_error = NoError;
+    if (m_music == nullptr) {
+        return;
+    }
+    if (g_owner == this) {
+        Mix_HaltMusic();
+        Mix_ResumeMusic();  // leave the mixer unpaused for the next music
+        g_owner = nullptr;
+    }
+    Mix_FreeMusic(m_music);
+    m_music = nullptr;
+    m_length = 0;
+    m_accumulated = 0;
+    m_running = false;
+    m_started = false;
+}
+
+bool MediaPlayer::isOpen() const
+{
+    return m_music != nullptr;
+}
+
+bool MediaPlayer::isPlaying() const
+{
+    return m_music != nullptr && m_running && elapsed() < m_length;
+}
+
+std::int64_t MediaPlayer::position() const
+{
+    return std::clamp<std::int64_t>(elapsed(), 0, m_length);
+}
+
+std::int64_t MediaPlayer::length() const
+{
+    return m_length;
+}
+
+int MediaPlayer::error() const
+{
+    return m_error;
+}
+
+void MediaPlayer::shutdownAudio()
+{
+    AudioState& state = audio();
+    if (state.ready) {
+        Mix_HaltMusic();
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    state = AudioState{};
+    g_owner = nullptr;
+}
+
+std::int64_t MediaPlayer::elapsed() const
+{
+    return m_running ? m_accumulated + (m_clock() - m_runStart) : m_accumulated;
+}
+
+void MediaPlayer::haltedByOther()
+{
+    m_accumulated = std::min(elapsed(), m_length);
+    m_running = false;
+    m_started = false;
+}
+
+}  // namespace tk

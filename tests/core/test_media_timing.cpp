@@ -1,0 +1,259 @@
+#include "core/media_timing.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void append(Bytes& out, const Bytes& more)
+{
+    out.insert(out.end(), more.begin(), more.end());
+}
+
+Bytes be32(std::uint32_t v)
+{
+    return {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
+            static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
+}
+
+Bytes le32(std::uint32_t v)
+{
+    return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+            static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
+}
+
+Bytes chunk(const char* id, const Bytes& payload, bool bigEndian)
+{
+    Bytes out{id, id + 4};
+    append(out, bigEndian ? be32(static_cast<std::uint32_t>(payload.size()))
+                          : le32(static_cast<std::uint32_t>(payload.size())));
+    append(out, payload);
+    return out;
+}
+
+// A Standard MIDI File from raw track event bytes (the end-of-track meta
+// event is up to each case, so cases can leave it out).
+Bytes smf(int format, std::uint16_t division, std::initializer_list<Bytes> tracks)
+{
+    Bytes header{0, static_cast<std::uint8_t>(format), 0, static_cast<std::uint8_t>(tracks.size()),
+                 static_cast<std::uint8_t>(division >> 8), static_cast<std::uint8_t>(division)};
+    Bytes out = chunk("MThd", header, true);
+    for (const Bytes& track : tracks) {
+        append(out, chunk("MTrk", track, true));
+    }
+    return out;
+}
+
+const Bytes EndOfTrack{0x00, 0xFF, 0x2F, 0x00};
+
+// A set-tempo meta event after `delta` (already a variable-length quantity).
+Bytes tempo(Bytes delta, std::uint32_t micros)
+{
+    append(delta, {0xFF, 0x51, 0x03, static_cast<std::uint8_t>(micros >> 16),
+                   static_cast<std::uint8_t>(micros >> 8), static_cast<std::uint8_t>(micros)});
+    return delta;
+}
+
+Bytes track(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const Bytes& part : parts) {
+        append(out, part);
+    }
+    return out;
+}
+
+// Deltas of 480 and 960 ticks as variable-length quantities.
+constexpr std::uint8_t D480a{0x83}, D480b{0x60};
+constexpr std::uint8_t D960a{0x87}, D960b{0x40};
+
+struct MidiCase {
+    std::string name;
+    Bytes bytes;
+    std::optional<std::int64_t> ms;
+};
+
+std::vector<MidiCase> midiCases()
+{
+    const Bytes noteOn{0x00, 0x90, 0x3C, 0x64};
+    return {
+        {"one note at the default tempo", smf(0, 480, {track({noteOn, {D960a, D960b, 0x80, 0x3C, 0x00}, EndOfTrack})}), 1000},
+        {"no end-of-track event", smf(0, 480, {track({noteOn, {D960a, D960b, 0x80, 0x3C, 0x00}})}), 1000},
+        {"delta on the end-of-track counts",
+         smf(0, 480, {track({noteOn, {D480a, D480b, 0xFF, 0x2F, 0x00}})}), 500},
+        {"tempo doubles halfway",
+         smf(0, 480, {track({tempo({0x00}, 500000), noteOn, tempo({D480a, D480b}, 250000),
+                             {D960a, D960b, 0x80, 0x3C, 0x00}, EndOfTrack})}),
+         500 + 500},
+        {"running status",
+         smf(0, 480, {track({noteOn, {D480a, D480b, 0x3C, 0x00, D480a, D480b, 0x3E, 0x64,
+                                      D480a, D480b, 0x3E, 0x00}, EndOfTrack})}),
+         1500},
+        {"program change has one data byte",
+         smf(0, 480, {track({{0x00, 0xC0, 0x1D}, noteOn, {D480a, D480b, 0x3C, 0x00}, EndOfTrack})}), 500},
+        {"format 1: tempo map in the first track",
+         smf(1, 480, {track({tempo({D480a, D480b}, 1000000), EndOfTrack}),
+                      track({noteOn, {D960a, D960b, 0x80, 0x3C, 0x00}, EndOfTrack})}),
+         500 + 1000},
+        {"format 1: tempo change in a later track",
+         smf(1, 480, {track({noteOn, {D960a, D960b, 0x80, 0x3C, 0x00}, EndOfTrack}),
+                      track({tempo({D480a, D480b}, 1000000), EndOfTrack})}),
+         500 + 1000},
+        {"longest track wins",
+         smf(1, 96, {track({{0x60, 0x90, 0x3C, 0x64}, EndOfTrack}),
+                     track({{0x81, 0x40, 0x90, 0x3C, 0x64}, EndOfTrack})}),
+         1000},
+        {"sysex and long text are skipped",
+         smf(0, 480, {track({{0x00, 0xF0, 0x03, 0x7E, 0x7F, 0xF7},
+                             {0x00, 0xFF, 0x01, 0x81, 0x00}, Bytes(128, 'a'),
+                             noteOn, {D480a, D480b, 0x80, 0x3C, 0x00}, EndOfTrack})}),
+         500},
+        {"SMPTE 25 fps x 40 ticks",
+         smf(0, 0xE728, {track({noteOn, {0x93, 0x44, 0x80, 0x3C, 0x00}, EndOfTrack})}), 2500},
+        // Errors: every one must be refused without reading past the bytes.
+        {"empty", {}, std::nullopt},
+        {"not MIDI", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, std::nullopt},
+        {"header without tracks", smf(0, 480, {}), std::nullopt},
+        {"format 2", smf(2, 480, {track({EndOfTrack})}), std::nullopt},
+        {"data byte with no status", smf(0, 480, {track({{0x00, 0x3C, 0x64}, EndOfTrack})}), std::nullopt},
+        {"variable-length quantity of five bytes",
+         smf(0, 480, {track({{0x81, 0x81, 0x81, 0x81, 0x01, 0x90, 0x3C, 0x64}})}), std::nullopt},
+        {"meta event longer than its track", smf(0, 480, {track({{0x00, 0xFF, 0x01, 0x7F, 'a'}})}),
+         std::nullopt},
+    };
+}
+
+TEST(MidiDuration, Cases)
+{
+    for (const MidiCase& c : midiCases()) {
+        EXPECT_EQ(dpu::midiDurationMs(c.bytes), c.ms) << c.name;
+    }
+}
+
+TEST(MidiDuration, DamagedFilesAreRefusedNotOverread)
+{
+    const Bytes good = smf(1, 480, {track({tempo({0x00}, 400000), EndOfTrack}),
+                                    track({{0x00, 0x90, 0x3C, 0x64, D480a, D480b, 0x3C, 0x00},
+                                           EndOfTrack})});
+    ASSERT_TRUE(dpu::midiDurationMs(good));
+    // Every cut short copy is truncated somewhere, so none may give a length.
+    for (std::size_t size = 0; size < good.size(); ++size) {
+        Bytes cut{good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size)};
+        EXPECT_FALSE(dpu::midiDurationMs(cut)) << "cut to " << size;
+    }
+    // Flipping any byte may or may not break the file; it must never crash.
+    for (std::size_t i = 0; i < good.size(); ++i) {
+        Bytes bad = good;
+        bad[i] ^= 0xFF;
+        (void)dpu::midiDurationMs(bad);
+    }
+    // A track length pointing far past the end of the file.
+    Bytes lying = good;
+    lying[14 + 4] = 0x7F;
+    EXPECT_FALSE(dpu::midiDurationMs(lying));
+}
+
+Bytes fmt(std::uint32_t rate, std::uint16_t channels, std::uint16_t bits)
+{
+    const auto align = static_cast<std::uint16_t>(channels * bits / 8);
+    Bytes out{1, 0, static_cast<std::uint8_t>(channels), 0};
+    append(out, le32(rate));
+    append(out, le32(rate * align));
+    append(out, {static_cast<std::uint8_t>(align), 0, static_cast<std::uint8_t>(bits), 0});
+    return out;
+}
+
+Bytes riff(std::initializer_list<Bytes> chunks)
+{
+    Bytes body{'W', 'A', 'V', 'E'};
+    for (const Bytes& c : chunks) {
+        append(body, c);
+    }
+    return chunk("RIFF", body, false);
+}
+
+TEST(WavDuration, Cases)
+{
+    const Bytes format = chunk("fmt ", fmt(8000, 1, 16), false);  // 16000 bytes a second
+    const Bytes data = chunk("data", Bytes(8000, 0), false);
+    Bytes cutData = riff({format, data});
+    cutData.resize(cutData.size() - 4000);
+    Bytes oddList = chunk("LIST", Bytes(5, 'x'), false);
+    oddList.push_back(0);  // pad byte of an odd-sized chunk
+    Bytes lyingList = riff({chunk("LIST", Bytes(4, 0), false), format, data});
+    lyingList[16] = 0xFF;  // the LIST size now reaches past the end
+
+    struct Case {
+        std::string name;
+        Bytes bytes;
+        std::optional<std::int64_t> ms;
+    };
+    const std::vector<Case> cases{
+        {"mono 16-bit", riff({format, data}), 500},
+        {"stereo 44.1 kHz", riff({chunk("fmt ", fmt(44100, 2, 16), false), chunk("data", Bytes(176400, 0), false)}), 1000},
+        {"other chunks skipped, odd size padded", riff({chunk("fact", le32(4000), false), format, oddList, data}), 500},
+        {"data cut short counts what is there", cutData, 250},
+        {"empty", {}, std::nullopt},
+        {"not RIFF", smf(0, 480, {}), std::nullopt},
+        {"RIFF but not WAVE", chunk("RIFF", {'A', 'V', 'I', ' '}, false), std::nullopt},
+        {"data before fmt", riff({data, format}), std::nullopt},
+        {"no data chunk", riff({format}), std::nullopt},
+        {"fmt too short", riff({chunk("fmt ", {1, 0, 1, 0}, false), data}), std::nullopt},
+        {"zero byte rate", riff({chunk("fmt ", fmt(0, 1, 16), false), data}), std::nullopt},
+        {"chunk longer than the file", lyingList, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(dpu::wavDurationMs(c.bytes), c.ms) << c.name;
+    }
+}
+
+QByteArray runFile(const QString& name)
+{
+    QFile file{QStringLiteral(DPU_RUN_DIR "/") + name};
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return file.readAll();
+}
+
+TEST(MediaFiles, BackgroundMusicLastsOneToTwoAndAHalfMinutes)
+{
+    const QByteArray bytes = runFile(QStringLiteral("Arrock2.mid"));
+    ASSERT_FALSE(bytes.isEmpty());
+    auto ms = dpu::midiDurationMs(bytes);
+    ASSERT_TRUE(ms);
+    EXPECT_GE(*ms, 60000);
+    EXPECT_LE(*ms, 150000);
+}
+
+TEST(MediaFiles, SoundCuesHaveTheirLengths)
+{
+    struct Cue {
+        const char* name;
+        std::int64_t minMs;
+        std::int64_t maxMs;
+    };
+    const Cue cues[] = {
+        {"cashreg.wav", 700, 1500},  {"glass.wav", 900, 1600},    {"Applause.wav", 3000, 5000},
+        {"clap.wav", 1000, 2000},    {"driveby.wav", 2500, 3500}, {"Drumroll.wav", 2500, 3500},
+        {"Звук Microsoft.wav", 2500, 3500},
+    };
+    for (const Cue& cue : cues) {
+        const QByteArray bytes = runFile(QString::fromUtf8(cue.name));
+        auto ms = dpu::wavDurationMs(bytes);
+        ASSERT_TRUE(ms) << cue.name;
+        EXPECT_GE(*ms, cue.minMs) << cue.name;
+        EXPECT_LE(*ms, cue.maxMs) << cue.name;
+    }
+}
+
+}  // namespace

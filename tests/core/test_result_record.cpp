@@ -1,0 +1,189 @@
+// The 95-byte layout of a results record and the date text stored in it.
+
+#include "core/result_record.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QLocale>
+
+#include <functional>
+
+using dpu::ResultRecordBytes;
+using dpu::TResultRecord;
+
+namespace {
+
+// Windows-1251 for the letters these tests use, worked out by hand so the
+// expectations do not come from the converter under test.
+QByteArray cp(const QString& text)
+{
+    QByteArray out;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80)
+            out += char(u);
+        else if (u >= 0x0410 && u <= 0x044F)  // А..я
+            out += char(0xC0 + (u - 0x0410));
+        else if (u == u'і')
+            out += char(0xB3);
+        else if (u == u'І')
+            out += char(0xB2);
+        else if (u == u'ї')
+            out += char(0xBF);
+        else if (u == u'є')
+            out += char(0xBA);
+        else if (u == u'€')
+            out += char(0x88);
+        else
+            ADD_FAILURE() << "no hand mapping for U+" << std::hex << int(u);
+    }
+    return out;
+}
+
+QByteArray field(const ResultRecordBytes& bytes, int offset, int capacity)
+{
+    return QByteArray{bytes.data() + offset, capacity + 1};
+}
+
+// A length byte, the given characters, then zeros up to the capacity.
+QByteArray expectedField(int length, const QByteArray& chars, int capacity)
+{
+    QByteArray out;
+    out += char(length);
+    out += chars;
+    out += QByteArray(capacity - chars.size(), '\0');
+    return out;
+}
+
+struct LayoutCase {
+    const char* what;
+    std::function<void(TResultRecord&)> fill;
+    int offset;
+    int capacity;
+    QByteArray expected;  // the length byte and every capacity byte
+};
+
+}  // namespace
+
+TEST(ResultRecord, FieldBytesAtTheirOffsets)
+{
+    const QString longName = QString(60, u'Ж');
+    const QString emojiName = QStringLiteral("😀") + QString(49, u'а');  // 50 characters, 51 UTF-16 units
+    const LayoutCase cases[] = {
+        {"fresh record is all zero", [](TResultRecord&) {}, 0, 94, QByteArray(95, '\0')},
+        {"cyrillic name", [](TResultRecord& r) { r.setTraineeName(u"Петренко Іван"); }, 0, 50,
+         expectedField(13, cp("Петренко Іван"), 50)},
+        {"shorter name keeps the stale tail",
+         [](TResultRecord& r) {
+             r.setTraineeName(u"Коваленко Петро");  // 15
+             r.setTraineeName(u"Шевченко");  // 8
+         },
+         0, 50, expectedField(8, cp("Шевченко") + cp("Коваленко Петро").mid(8), 50)},
+        {"60-character name cut to 50", [&](TResultRecord& r) { r.setTraineeName(longName); }, 0, 50,
+         expectedField(50, cp(longName.left(50)), 50)},
+        {"cut counts bytes, not UTF-16 units", [&](TResultRecord& r) { r.setTraineeName(emojiName); }, 0,
+         50, expectedField(50, "\x1a" + cp(QString(49, u'а')), 50)},
+        {"empty name", [](TResultRecord& r) { r.setTraineeName(u""); }, 0, 50, expectedField(0, {}, 50)},
+        {"group", [](TResultRecord& r) { r.setTraineeGroup(u"Б-11"); }, 51, 10,
+         expectedField(4, cp("Б-11"), 10)},
+        {"12-character group cut to 10", [](TResultRecord& r) { r.setTraineeGroup(u"ПДП-2024-12а"); }, 51,
+         10, expectedField(10, cp("ПДП-2024-1"), 10)},
+        {"date", [](TResultRecord& r) { r.setControlDate(u"05.03.2024"); }, 62, 10,
+         expectedField(10, "05.03.2024", 10)},
+        {"kind", [](TResultRecord& r) { r.setControlKind(dpu::ControlKindDisassembly); }, 73, 20,
+         expectedField(10, cp("розбирання"), 20)},
+        {"kind over a longer one",
+         [](TResultRecord& r) {
+             r.setControlKind(dpu::ControlKindDisassembly);
+             r.setControlKind(dpu::ControlKindTheory);
+         },
+         73, 20, expectedField(6, cp("теорія") + cp("ання"), 20)},
+        {"euro sign is in the code page", [](TResultRecord& r) { r.setControlKind(u"5€"); }, 73, 20,
+         expectedField(2, "5\x88", 20)},
+        {"characters outside the code page become 0x1A, one byte each",
+         [](TResultRecord& r) { r.setControlKind(u"a✓中😀b"); }, 73, 20,
+         expectedField(5, "a\x1a\x1a\x1a" "b", 20)},
+        {"a literal question mark stays", [](TResultRecord& r) { r.setControlKind(u"?"); }, 73, 20,
+         expectedField(1, "?", 20)},
+    };
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TResultRecord r;
+        c.fill(r);
+        EXPECT_EQ(field(r.toBytes(), c.offset, c.capacity).toHex(' '), c.expected.toHex(' '));
+    }
+}
+
+TEST(ResultRecord, ScoreIsTheLastByteAndNothingElseMoves)
+{
+    TResultRecord r;
+    r.setTraineeName(u"Іванко");
+    r.setTraineeGroup(u"10-А");
+    r.setControlDate(u"01.09.2025");
+    r.setControlKind(dpu::ControlKindAssembly);
+    r.Score = 255;
+
+    QByteArray expected(95, '\0');
+    expected.replace(0, 7, char(6) + cp("Іванко"));
+    expected.replace(51, 5, char(4) + cp("10-А"));
+    expected.replace(62, 11, char(10) + QByteArray("01.09.2025"));
+    expected.replace(73, 9, char(8) + cp("збирання"));
+    expected[94] = char(0xFF);
+
+    const ResultRecordBytes bytes = r.toBytes();
+    EXPECT_EQ(QByteArray(bytes.data(), 95).toHex(' '), expected.toHex(' '));
+}
+
+TEST(ResultRecord, FromBytesKeepsEveryByteAndGettersReadOnlyTheSignificantPart)
+{
+    TResultRecord r;
+    r.setTraineeName(u"Коваленко Петро");
+    r.setTraineeName(u"Шевченко");
+    r.setTraineeGroup(u"Б-11");
+    r.setControlDate(u"05.03.2024");
+    r.setControlKind(u"теорія ✓");
+    r.Score = 7;
+
+    const ResultRecordBytes bytes = r.toBytes();
+    const TResultRecord back = TResultRecord::fromBytes(bytes);
+    EXPECT_EQ(back.toBytes(), bytes);
+    EXPECT_EQ(back.traineeName(), QStringLiteral("Шевченко"));
+    EXPECT_EQ(back.traineeGroup(), QStringLiteral("Б-11"));
+    EXPECT_EQ(back.controlDate(), QStringLiteral("05.03.2024"));
+    EXPECT_EQ(back.controlKind(), QStringLiteral("теорія \x1a"));
+    EXPECT_EQ(back.Score, 7);
+}
+
+TEST(ResultRecord, DamagedLengthByteReadsNoMoreThanTheCapacity)
+{
+    ResultRecordBytes bytes{};
+    bytes[51] = char(200);  // group length beyond its 10 bytes
+    std::fill_n(bytes.begin() + 52, 10, 'x');
+    bytes[62] = 'y';  // the next field's length byte must not leak in
+    EXPECT_EQ(TResultRecord::fromBytes(bytes).traineeGroup(), QString(10, u'x'));
+}
+
+TEST(ControlDate, ShortFormatWithFourDigitYearCutToTen)
+{
+    const QDate date{2024, 3, 5};
+    const struct {
+        const char* locale;
+        const char* expected;
+    } cases[] = {
+        {"uk_UA", "05.03.2024"},  // Qt says dd.MM.yy
+        {"en_US", "3/5/2024"},  // M/d/yy
+        {"hu_HU", "2024. 03. "},  // yyyy. MM. dd. is longer than 10
+        {"hr_HR", "05. 03. 20"},  // dd. MM. yyyy.
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        EXPECT_EQ(dpu::controlDateText(date, QLocale{QString::fromLatin1(c.locale)}),
+                  QString::fromLatin1(c.expected));
+    }
+}
+
+TEST(ControlDate, TodayUsesTheSystemLocale)
+{
+    EXPECT_EQ(dpu::todayControlDateText(), dpu::controlDateText(QDate::currentDate(), QLocale::system()));
+}

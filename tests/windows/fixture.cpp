@@ -1,0 +1,69 @@
+#include "tests/windows/fixture.h"
+
+#include "toolkit/message_boxes.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <memory>
+
+void WindowTest::SetUp()
+{
+    ASSERT_TRUE(m_dir.isValid());
+    // Everything the program reads by bare name, but never the real results log.
+    const QDir run(QStringLiteral(DPU_RUN_DIR));
+    for (const QString& name : run.entryList(QDir::Files)) {
+        if (name == u"dpu")
+            continue;
+        QFile::copy(run.filePath(name), m_dir.filePath(name));
+    }
+    m_previousDir = QDir::currentPath();
+    QDir::setCurrent(m_dir.path());
+    tk::setErrorBoxRecorder([this](const QString& c, const QString& t) { m_errors.push_back({c, t}); });
+    tk::setInformationBoxRecorder([this](const QString& c, const QString& t) { m_infos.push_back({c, t}); });
+}
+
+void WindowTest::TearDown()
+{
+    tk::Application::destroyForms();
+    forms::dpu = nullptr;
+    forms::FormReg = nullptr;
+    tk::setErrorBoxRecorder({});
+    tk::setInformationBoxRecorder({});
+    QDir::setCurrent(m_previousDir);
+}
+
+void WindowTest::startProgram()
+{
+    tk::Application::initialise();
+    // As main() does, with the player's clock handed to the test before the
+    // music starts.
+    auto* main = new forms::Tdpu();
+    main->MediaPlayer1.setClock([this] { return m_now; });
+    forms::dpu = main;
+    tk::Application::adopt(main);
+    main->create();
+    tk::Application::createForm(forms::FormReg);
+}
+
+QByteArray WindowTest::readRunFile(const QString& name) const
+{
+    QFile file(m_dir.filePath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void WindowTest::whenShownImpl(std::function<QWidget*()> window, std::function<void()> action)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(2);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, window = std::move(window), action = std::move(action)] {
+        QWidget* w = window();
+        if (!w || !w->isVisible() || QApplication::activeModalWidget() != w)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        action();
+    });
+    poll->start();
+}

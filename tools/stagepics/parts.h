@@ -1,0 +1,25 @@
+#pragma once
+// The eight parts that come off the rifle, one function each. Every function
+// draws its part, muzzle end to the left, to fill the rectangle it is given, so
+// the same drawing serves the part on the rifle and lying loose.
+
+#include <QPainter>
+#include <QRectF>
+
+namespace stagepics {
+
+void drawMagazine(QPainter& painter, const QRectF& area);
+void drawCleaningKitCase(QPainter& painter, const QRectF& area);
+void drawCleaningRod(QPainter& painter, const QRectF& area);
+void drawReceiverCover(QPainter& painter, const QRectF& area);
+void drawReturnMechanism(QPainter& painter, const QRectF& area);
+// On the rifle the piston rod is inside the gas tube, so only the carrier's
+// body is drawn; loose, the piston rod takes the front half of the area.
+void drawBoltCarrier(QPainter& painter, const QRectF& area, bool withPistonRod);
+void drawBolt(QPainter& painter, const QRectF& area);
+void drawGasTube(QPainter& painter, const QRectF& area);
+
+// The cleaning kit's contents laid out on the table once the case is out.
+void drawCleaningKitAccessories(QPainter& painter, const QRectF& area);
+
+}  // namespace stagepics
