@@ -5,15 +5,15 @@
 
 namespace stagepics {
 
-QPainterPath Frame::polygon(std::initializer_list<QPointF> unitPoints) const
+QPainterPath polygon(std::initializer_list<QPointF> points)
 {
     QPainterPath path;
     bool first{true};
-    for (const QPointF& p : unitPoints) {
+    for (const QPointF& p : points) {
         if (first)
-            path.moveTo(at(p.x(), p.y()));
+            path.moveTo(p);
         else
-            path.lineTo(at(p.x(), p.y()));
+            path.lineTo(p);
         first = false;
     }
     path.closeSubpath();

@@ -25,7 +25,6 @@ public:
     double y(double v) const { return m_rect.top() + v * m_rect.height(); }
     QPointF at(double u, double v) const { return {x(u), y(v)}; }
     QRectF box(double u1, double v1, double u2, double v2) const { return QRectF{at(u1, v1), at(u2, v2)}; }
-    QPainterPath polygon(std::initializer_list<QPointF> unitPoints) const;
     // A part of this frame, as a frame of its own.
     Frame sub(double u1, double v1, double u2, double v2) const { return Frame{box(u1, v1, u2, v2)}; }
     const QRectF& rect() const { return m_rect; }
@@ -51,6 +50,9 @@ QBrush bakelite(const QRectF& span);
 
 inline const QColor Outline{20, 20, 24};
 inline const QColor Hole{12, 12, 16};
+
+// A closed outline through the points, in picture coordinates.
+QPainterPath polygon(std::initializer_list<QPointF> points);
 
 // Fills a shape and draws its dark outline.
 void outlined(QPainter& painter, const QPainterPath& shape, const QBrush& fill, double penWidth = 1.0);

@@ -5,7 +5,6 @@
 #include <QRadialGradient>
 
 #include <algorithm>
-#include <cmath>
 
 #include "paint_kit.h"
 

@@ -6,24 +6,6 @@
 #include "paint_kit.h"
 
 namespace stagepics {
-namespace {
-
-QPainterPath polygonOf(std::initializer_list<QPointF> points)
-{
-    QPainterPath path;
-    bool first{true};
-    for (const QPointF& p : points) {
-        if (first)
-            path.moveTo(p);
-        else
-            path.lineTo(p);
-        first = false;
-    }
-    path.closeSubpath();
-    return path;
-}
-
-}  // namespace
 
 void drawStockAndGrip(QPainter& painter)
 {
@@ -52,7 +34,7 @@ void drawStockAndGrip(QPainter& painter)
     stroke(painter, {729.5, 239}, {735, 239}, Outline);
 
     // Pistol grip, raked back.
-    QPainterPath grip{polygonOf({{502, 209}, {536, 209}, {556, 265}, {552, 272}, {530, 275}, {521, 266}})};
+    QPainterPath grip{polygon({{502, 209}, {536, 209}, {556, 265}, {552, 272}, {530, 275}, {521, 266}})};
     outlined(painter, grip, wood(QRectF{502, 209, 54, 66}), 1.2);
     for (double y : {228.0, 240.0, 252.0})
         stroke(painter, {511 + (y - 209) * 0.33, y}, {538 + (y - 209) * 0.33, y + 2}, QColor{120, 56, 20}, 1.0);
@@ -63,7 +45,7 @@ void drawBarrel(QPainter& painter)
     outlined(painter, QRectF{56, 183.5, 292, 9}, steel(QRectF{56, 183, 292, 9}));
 
     // Muzzle brake: slanted face, two big ports.
-    QPainterPath brake{polygonOf({{12, 197}, {21, 178}, {58, 178}, {58, 197}})};
+    QPainterPath brake{polygon({{12, 197}, {21, 178}, {58, 178}, {58, 197}})};
     outlined(painter, brake, steel(QRectF{12, 178, 46, 19}), 1.2);
     for (double x : {27.0, 40.0})
         outlinedRounded(painter, QRectF{x, 182, 7, 11}, 2.0, QBrush{Hole});
@@ -72,12 +54,12 @@ void drawBarrel(QPainter& painter)
     // Front sight: base round the barrel, the tower with its post between the
     // two protective ears.
     outlined(painter, QRectF{98, 177, 34, 17}, steel(QRectF{98, 177, 34, 17}), 1.2);
-    QPainterPath tower{polygonOf({{101, 177}, {106, 156}, {112, 156}, {113, 168}, {119, 168}, {120, 156}, {126, 156}, {131, 177}})};
+    QPainterPath tower{polygon({{101, 177}, {106, 156}, {112, 156}, {113, 168}, {119, 168}, {120, 156}, {126, 156}, {131, 177}})};
     outlined(painter, tower, steel(QRectF{101, 156, 30, 21}), 1.2);
     outlined(painter, QRectF{114.5, 159, 3, 9}, steel(QRectF{114, 159, 4, 9}));
 
     // Gas block, angled at the front, taking the gas tube at its top.
-    QPainterPath block{polygonOf({{179, 195}, {179, 180}, {190, 161}, {205, 161}, {205, 195}})};
+    QPainterPath block{polygon({{179, 195}, {179, 180}, {190, 161}, {205, 161}, {205, 195}})};
     outlined(painter, block, steel(QRectF{179, 161, 26, 34}), 1.2);
     stroke(painter, {186, 186}, {200, 186}, QColor{150, 160, 176});
 }
@@ -135,14 +117,14 @@ void drawRearSightAndSelector(QPainter& painter)
 {
     // Rear sight block over the front trunnion; the leaf and its slider lie
     // back over the front of the cover.
-    QPainterPath block{polygonOf({{334, 186}, {336, 160}, {342, 152}, {362, 152}, {362, 170}, {358, 186}})};
+    QPainterPath block{polygon({{334, 186}, {336, 160}, {342, 152}, {362, 152}, {362, 170}, {358, 186}})};
     outlined(painter, block, steel(QRectF{334, 152, 28, 34}), 1.2);
-    QPainterPath leaf{polygonOf({{350, 150}, {394, 152}, {394, 157}, {350, 157}})};
+    QPainterPath leaf{polygon({{350, 150}, {394, 152}, {394, 157}, {350, 157}})};
     outlined(painter, leaf, steel(QRectF{350, 150, 44, 7}));
     outlinedRounded(painter, QRectF{366, 148, 10, 11}, 1.5, steel(QRectF{366, 148, 10, 11}));
 
     // Selector lever on the right side, its thumb tab at the front.
-    QPainterPath selector{polygonOf({{469, 188}, {548, 189}, {548, 194}, {478, 194}, {475, 202}, {468, 202}})};
+    QPainterPath selector{polygon({{469, 188}, {548, 189}, {548, 194}, {478, 194}, {475, 202}, {468, 202}})};
     outlined(painter, selector, steel(QRectF{468, 188, 80, 14}));
 }
 

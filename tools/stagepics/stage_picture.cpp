@@ -75,10 +75,13 @@ QImage drawStagePicture(int stage)
     if (!on(Part::ReturnMechanism))
         drawReturnMechanism(painter, loose(Part::ReturnMechanism));
     if (!on(Part::BoltCarrier)) {
-        // The carrier looks the same with or without the bolt; the bolt is
-        // drawn below it while still in it, then on its own.
+        // While the bolt is in the loose carrier its top reaches up under the
+        // carrier, which is drawn over it the same as when it is empty.
+        if (on(Part::Bolt))
+            drawBolt(painter, onRifle(Part::Bolt).adjusted(0, -4, 0, 0));
         drawBoltCarrier(painter, loose(Part::BoltCarrier), true);
-        drawBolt(painter, on(Part::Bolt) ? onRifle(Part::Bolt) : loose(Part::Bolt));
+        if (!on(Part::Bolt))
+            drawBolt(painter, loose(Part::Bolt));
     }
     if (!on(Part::GasTube))
         drawGasTube(painter, loose(Part::GasTube));

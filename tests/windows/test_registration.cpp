@@ -1,0 +1,101 @@
+// The registration window: who takes the control, and the opening of the
+// results log at every showing.
+
+#include "tests/windows/fixture.h"
+
+#include "core/result_record.h"
+
+#include <QFile>
+#include <QLineEdit>
+
+using forms::FormReg;
+
+class RegistrationTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        startProgram();
+    }
+
+    // Shows the window modally and leaves it the given way.
+    enum class Leave { Ok, Cancel, CloseBox, Enter, Escape };
+    void registerAs(const QString& name, const QString& group, Leave leave)
+    {
+        whenShown(FormReg, [=] {
+            if (!name.isNull())
+                FormReg->Edit1->setText(name);
+            if (!group.isNull())
+                FormReg->Edit2->setText(group);
+            switch (leave) {
+            case Leave::Ok: FormReg->But_ok->click(); break;
+            case Leave::Cancel: FormReg->But_Cancel->click(); break;
+            case Leave::CloseBox: FormReg->QWidget::close(); break;
+            case Leave::Enter: QTest::keyClick(FormReg->Edit1, Qt::Key_Return); break;
+            case Leave::Escape: QTest::keyClick(FormReg->Edit2, Qt::Key_Escape); break;
+            }
+        });
+        FormReg->showModal();
+    }
+};
+
+TEST_F(RegistrationTest, RegisteredFollowsTheWayTheWindowIsLeft)
+{
+    struct Case {
+        const char* name;
+        bool before;
+        Leave leave;
+        bool after;
+    };
+    const Case cases[] = {
+        {"ТАК from false", false, Leave::Ok, true},       {"ТАК from true", true, Leave::Ok, true},
+        {"Enter", false, Leave::Enter, true},             {"ВИХІД from true", true, Leave::Cancel, false},
+        {"ВИХІД from false", false, Leave::Cancel, false}, {"Esc", true, Leave::Escape, false},
+        {"close box keeps false", false, Leave::CloseBox, false},
+        {"close box keeps true", true, Leave::CloseBox, true},
+    };
+    for (const Case& c : cases) {
+        // Bring Registered to the state before, the way a trainee would.
+        registerAs({}, {}, c.before ? Leave::Ok : Leave::Cancel);
+        ASSERT_EQ(forms::dpu->registered(), c.before) << c.name;
+        registerAs({}, {}, c.leave);
+        EXPECT_EQ(forms::dpu->registered(), c.after) << c.name;
+        EXPECT_FALSE(FormReg->isVisible()) << c.name;
+    }
+    EXPECT_TRUE(m_errors.empty());
+}
+
+TEST_F(RegistrationTest, OkStoresNameAndGroupCutToTheirFields)
+{
+    const QString name60 = QString(60, QChar(u'Ж'));
+    registerAs(name60, QStringLiteral("10-Б клас 2026"), Leave::Ok);
+    EXPECT_EQ(FormReg->ResultRec.traineeName(), QString(50, QChar(u'Ж')));
+    EXPECT_EQ(FormReg->ResultRec.traineeGroup(), QStringLiteral("10-Б клас "));
+
+    // The texts stay for the next showing; ВИХІД leaves the buffer alone.
+    registerAs(QStringLiteral("Коваленко"), {}, Leave::Cancel);
+    EXPECT_EQ(FormReg->Edit2->text(), QStringLiteral("10-Б клас 2026"));
+    EXPECT_EQ(FormReg->ResultRec.traineeName(), QString(50, QChar(u'Ж')));
+
+    registerAs(QLatin1String(""), QLatin1String(""), Leave::Ok);
+    EXPECT_EQ(FormReg->ResultRec.TraineeName.length, 0);
+    EXPECT_EQ(FormReg->ResultRec.TraineeGroup.length, 0);
+}
+
+TEST_F(RegistrationTest, EveryShowingOpensTheResultsLog)
+{
+    registerAs(QStringLiteral("Іван"), QStringLiteral("11-А"), Leave::Cancel);
+    EXPECT_TRUE(FormReg->ResultsFile.isOpen());
+    EXPECT_TRUE(m_errors.empty());
+}
+
+TEST_F(RegistrationTest, WithoutTheLogTheWindowStillWorksAndTheFirstWriteFails)
+{
+    QFile::remove(runFile(QStringLiteral("bonuses.bn")));
+    registerAs(QStringLiteral("Іван"), QStringLiteral("11-А"), Leave::Ok);
+    ASSERT_EQ(m_errors.size(), 1u);
+    EXPECT_EQ(m_errors[0].text, QStringLiteral("File not found."));
+    EXPECT_TRUE(forms::dpu->registered());
+    EXPECT_FALSE(FormReg->ResultsFile.isOpen());
+    EXPECT_FALSE(QFile::exists(runFile(QStringLiteral("bonuses.bn")))) << "the log is never created";
+}
