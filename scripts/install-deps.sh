@@ -10,7 +10,7 @@ packages=(
   abcmidi
   fonts-liberation fonts-dejavu-core
   googletest libgtest-dev
-  xvfb xdotool x11-utils imagemagick sox
+  libx11-dev xvfb xdotool x11-utils imagemagick sox
 )
 
 missing=()

@@ -1,0 +1,84 @@
+# Shared by the whole-program tests: a private X server, a scratch copy of the
+# run folder, the real program started in it, and ways to find its windows.
+# Usage: source lib.sh RUN_DIR XCLOSE
+
+set -euo pipefail
+
+RUN_DIR="$1"
+XCLOSE="$2"
+WORK="$(mktemp -d)"
+DPU_PID=""
+XVFB_PID=""
+
+cleanup() {
+    [ -n "$DPU_PID" ] && kill -9 "$DPU_PID" 2>/dev/null || true
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "${DISPLAY:-}" ]; then
+        import -window root "/tmp/dpu-fail-$$.png" 2>/dev/null && echo "screenshot: /tmp/dpu-fail-$$.png" >&2
+    fi
+    [ -f "$WORK/dpu.log" ] && sed 's/^/dpu: /' "$WORK/dpu.log" >&2
+    exit 1
+}
+
+start_x() {
+    exec 5> "$WORK/display"
+    Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 100); do
+        [ -s "$WORK/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$WORK/display" ] || fail "Xvfb did not start"
+    export DISPLAY=":$(head -n1 "$WORK/display")"
+}
+
+# Copies the run folder and starts the program inside the copy.
+start_dpu() {
+    mkdir -p "$WORK/run"
+    cp -a "$RUN_DIR"/. "$WORK/run/"
+    : > "$WORK/run/bonuses.bn"
+    (cd "$WORK/run" && exec ./dpu >"$WORK/dpu.log" 2>&1) &
+    DPU_PID=$!
+}
+
+# Waits for a visible window with exactly this caption; prints its id.
+wait_window() {
+    local caption="$1" id
+    for _ in $(seq 150); do
+        id=$(xdotool search --onlyvisible --name "^${caption}\$" 2>/dev/null | head -n1 || true)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        kill -0 "$DPU_PID" 2>/dev/null || fail "the program ended while waiting for \"$caption\""
+        sleep 0.2
+    done
+    fail "no window \"$caption\""
+}
+
+# Client size as WIDTHxHEIGHT (no window manager: the window is the client).
+window_size() {
+    xdotool getwindowgeometry "$1" | awk '/Geometry/ {print $2}'
+}
+
+# A press of the left button at client coordinates.
+click_at() {
+    xdotool mousemove --window "$1" "$2" "$3"
+    sleep 0.1
+    xdotool click 1
+    sleep 0.15
+}
+
+wait_exit() {
+    for _ in $(seq 100); do
+        kill -0 "$DPU_PID" 2>/dev/null || { wait "$DPU_PID" 2>/dev/null || true; DPU_PID=""; return 0; }
+        sleep 0.1
+    done
+    fail "the program did not end"
+}

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The real program under Xvfb: the main window comes up with its caption and
+# client size, the music comes out of the sound device, a press on the word
+# МУЗИКА silences it, and the close box ends the program.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
+
+start_x
+export SDL_AUDIODRIVER=disk
+export SDL_DISKAUDIOFILE="$WORK/audio.raw"
+start_dpu
+
+main=$(wait_window "ДОПРИЗОВНА ПІДГОТОВКА ЮНАКІВ")
+size=$(window_size "$main")
+[ "$size" = "693x519" ] || fail "client size $size, expected 693x519"
+
+# Non-silent samples in a stretch of the audio output.
+audible() {
+    local from="$1" count="$2"
+    ! tail -c +"$((from + 1))" "$WORK/audio.raw" | head -c "$count" | cmp -s - <(head -c "$count" /dev/zero)
+}
+
+sleep 3
+played=$(stat -c %s "$WORK/audio.raw" 2>/dev/null || echo 0)
+[ "$played" -gt 100000 ] || fail "hardly any sound written ($played bytes)"
+audible $((played - 100000)) 100000 || fail "the music is silent"
+
+click_at "$main" 330 495
+sleep 1
+from=$(stat -c %s "$WORK/audio.raw")
+sleep 2
+to=$(stat -c %s "$WORK/audio.raw")
+[ "$to" -gt "$from" ] || fail "the sound device stopped writing"
+if audible "$from" $((to - from)); then fail "still playing after the press on МУЗИКА"; fi
+
+"$XCLOSE" "$main"
+wait_exit
+echo "main window test passed"

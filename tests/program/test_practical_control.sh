@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# A whole practical control on the real program under Xvfb: register, take the
+# rifle apart and put it together by mouse presses on the pictures, with both
+# safety actions, confirm the scores box, and find two records of 12 in the
+# results log.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
+
+start_x
+export SDL_AUDIODRIVER=dummy
+start_dpu
+
+main=$(wait_window "ДОПРИЗОВНА ПІДГОТОВКА ЮНАКІВ")
+click_at "$main" 340 433   # КОНТРОЛЬ НЕПОВНОГО РОЗБИРАННЯ-ЗБИРАННЯ АК
+
+reg=$(wait_window "Регістрація")
+click_at "$reg" 200 38      # the name box
+xdotool type --delay 30 "Ivanenko Petro"
+click_at "$reg" 200 78      # the group box
+xdotool type --delay 30 "11-A"
+xdotool key Return          # ТАК is the default button
+
+control=$(wait_window "НЕПОВНЕ РОЗБИРАННЯ АВТОМАТА КАЛАШНИКОВА")
+safety() { click_at "$control" 400 404; }
+# Centres of the parts, in the order they come off and go back.
+click_at "$control" 421 260          # 1 magazine
+safety                               # at stage 2: the right moment
+for p in "704 227" "178 200" "449 173" "551 175" "431 174" "517 115" "270 171" \
+         "257 132" "546 134" "436 93" "509 64" "475 20"; do
+    click_at "$control" $p
+done
+safety                               # at assembly stage 4
+for p in "142 262" "691 279" "392 310"; do
+    click_at "$control" $p
+done
+
+box=$(wait_window "Information")
+xdotool windowfocus "$box" 2>/dev/null || true
+xdotool key Return
+
+for _ in $(seq 50); do
+    xdotool search --onlyvisible --name "^НЕПОВНЕ РОЗБИРАННЯ АВТОМАТА КАЛАШНИКОВА\$" >/dev/null 2>&1 || break
+    sleep 0.2
+done
+
+log="$WORK/run/bonuses.bn"
+size=$(stat -c %s "$log")
+[ "$size" -eq 190 ] || fail "the results log holds $size bytes, expected two records of 95"
+byte() { od -An -tu1 -j "$1" -N1 "$log" | tr -d ' '; }
+text() { dd if="$log" bs=1 skip="$1" count="$2" status=none; }
+[ "$(byte 94)" = 12 ] || fail "disassembly score $(byte 94)"
+[ "$(byte 189)" = 12 ] || fail "assembly score $(byte 189)"
+[ "$(text 1 14)" = "Ivanenko Petro" ] || fail "name \"$(text 1 14)\""
+[ "$(text 96 14)" = "Ivanenko Petro" ] || fail "second name \"$(text 96 14)\""
+[ "$(text 52 4)" = "11-A" ] || fail "group \"$(text 52 4)\""
+# The kinds in Windows-1251: "розбирання" first, then "збирання".
+[ "$(byte 73)" = 10 ] && [ "$(byte 168)" = 8 ] || fail "kind lengths $(byte 73) and $(byte 168)"
+[ "$(text 74 10 | od -An -tx1 | tr -d ' \n')" = "f0eee7e1e8f0e0ededff" ] || fail "first kind is not розбирання"
+
+"$XCLOSE" "$main"
+wait_exit
+echo "practical control test passed"
