@@ -10,11 +10,10 @@ namespace {
 // Who made the program, then what it is for. The nine lines after the authors
 // keep their leading and trailing spaces.
 const QStringList Memo1Lines = {
-    QStringLiteral("Розробники: творчий колектив викладачів предмета \"Захист Вітчизни\" та "
-                   "інженерів-програмістів навчального закладу."),
-    QStringLiteral("Науковий керівник: викладач-методист кафедри допризовної підготовки."),
+    QStringLiteral("Розробники: викладачі предмета \"Захист Вітчизни\" та програмісти навчального закладу."),
+    QStringLiteral("Науковий керівник: викладач-методист допризовної підготовки."),
     QStringLiteral("Консультант: офіцер запасу, викладач вогневої підготовки."),
-    QStringLiteral("Програму створено для навчальних закладів, що викладають курс допризовної підготовки."),
+    QStringLiteral("Програма для навчальних закладів, що викладають курс допризовної підготовки."),
     QStringLiteral("     Рекомендовано Міністерством освіти та науки України, як навчальний електронний підручник"),
     QStringLiteral("з вогневої підготовки для учнів(студентів), які вивчають курс допризовної підготовки."),
     QStringLiteral("      Навчальний програмний комплекс дозволяє, як самостійно, так і під керівництвом вчителя"),
@@ -44,7 +43,11 @@ QPlainTextEdit* makeMemo(QWidget* parent, const QRect& geometry, const QStringLi
     memo->setGeometry(geometry);
     memo->setFrameShape(QFrame::NoFrame);
     memo->setFont(tk::windowFont(pixelSize, true));
-    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The texts are laid out to fit; a line too long wraps, as in a memo.
+    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->document()->setDocumentMargin(1);
     memo->setPlainText(lines.join(u'\n'));
     return memo;
 }

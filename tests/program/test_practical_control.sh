@@ -2,7 +2,7 @@
 # A whole practical control on the real program under Xvfb: register, take the
 # rifle apart and put it together by mouse presses on the pictures, with both
 # safety actions, confirm the scores box, and find two records of 12 in the
-# results log.
+# results log. Then SIGTERM ends the program.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
 start_x
@@ -56,6 +56,7 @@ text() { dd if="$log" bs=1 skip="$1" count="$2" status=none; }
 [ "$(byte 73)" = 10 ] && [ "$(byte 168)" = 8 ] || fail "kind lengths $(byte 73) and $(byte 168)"
 [ "$(text 74 10 | od -An -tx1 | tr -d ' \n')" = "f0eee7e1e8f0e0ededff" ] || fail "first kind is not розбирання"
 
-"$XCLOSE" "$main"
+# A logout or shutdown ends the program with SIGTERM, music playing or not.
+kill -TERM "$DPU_PID"
 wait_exit
 echo "practical control test passed"

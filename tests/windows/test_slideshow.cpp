@@ -169,6 +169,19 @@ TEST_F(SlideshowTest, AStagePictureThatFailsIsReportedOnceAndNextWorksAgain)
     EXPECT_EQ(m_errors.size(), 1u);
 }
 
+TEST_F(SlideshowTest, ADamagedPictureIsAnErrorNotACrash)
+{
+    QFile damaged(runFile(QStringLiteral("r2.bmp")));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("BM this is not a bitmap");
+    damaged.close();
+    tk::Application::createForm(Formtren);
+    step();
+    ASSERT_EQ(m_errors.size(), 1u);
+    EXPECT_EQ(m_errors[0].text, QStringLiteral("Bitmap image is not valid."));
+    EXPECT_EQ(Formtren->Image1->loadedFile(), QStringLiteral("r1.bmp"));
+}
+
 TEST_F(SlideshowTest, AMissingFirstPictureStillOpensTheWindowWithItsTexts)
 {
     QFile::remove(runFile(QStringLiteral("r1.bmp")));
