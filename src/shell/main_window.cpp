@@ -138,16 +138,17 @@ void Tdpu::playenableClick()
         Playenable->setChecked(false);
         return;
     }
-    if (Playenable->isChecked())
-        MediaPlayer1.play();
-    else
-        MediaPlayer1.stop();
+    followTheBox();
 }
 
 void Tdpu::refresh()
 {
-    if (!MusicAvailable)
-        return;
+    if (MusicAvailable)
+        followTheBox();
+}
+
+void Tdpu::followTheBox()
+{
     if (Playenable->isChecked())
         MediaPlayer1.play();
     else

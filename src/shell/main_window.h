@@ -59,6 +59,9 @@ protected:
 private:
     friend class TFormReg;  // the only writer of Registered
 
+    // Plays when the music box is ticked, else stops.
+    void followTheBox();
+
     bool MusicAvailable{false};
     bool Registered{false};
 };
