@@ -242,6 +242,9 @@ TEST_F(MainWindowTest, AboutWindowLeavesTheMusicAlone)
         EXPECT_EQ(forms::About->windowTitle(), QStringLiteral("Про програму"));
         EXPECT_TRUE(forms::About->Memo1->toPlainText().contains(
             QStringLiteral("\nЕОМ. \n")));
+        // Enter in the memo, which has the focus, breaks the line there.
+        QTest::keyClick(forms::About->Memo1, Qt::Key_Return);
+        EXPECT_TRUE(forms::About->isVisible());
         forms::About->Bok->click();
     });
     forms::dpu->AboutBut->click();

@@ -149,6 +149,25 @@ TEST_F(SlideshowTest, LeavingWhileAPictureIsPendingShowsNoPicture)
     EXPECT_TRUE(forms::dpu->MediaPlayer1.isPlaying()) << "the music resumes";
 }
 
+TEST_F(SlideshowTest, EachStartMakesAFreshWindow)
+{
+    forms::TFormtren* first = nullptr;
+    whenShown(Formtren, [&] {
+        first = Formtren;
+        Formtren->nextpic->click();
+        Formtren->Timer.tick();
+        Formtren->close();
+    });
+    forms::dpu->trenClick();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->stage(), 2);
+    whenShown(Formtren, [] { Formtren->close(); });
+    forms::dpu->trenClick();
+    EXPECT_NE(Formtren, first);
+    EXPECT_EQ(Formtren->stage(), 1);
+    EXPECT_EQ(Formtren->Image1->loadedFile(), QStringLiteral("r1.bmp"));
+}
+
 TEST_F(SlideshowTest, AStagePictureThatFailsIsReportedOnceAndNextWorksAgain)
 {
     QFile::remove(runFile(QStringLiteral("r3.bmp")));
