@@ -14,14 +14,14 @@
 namespace tk {
 namespace {
 
-void applyFont(QWidget* widget, const FontSpec& spec)
+void applyFont(QWidget* widget, const FontSpec& style)
 {
-    widget->setFont(windowFont(spec.pixelSize, spec.bold));
-    if (spec.colour.isValid()) {
+    widget->setFont(windowFont(style.pixelSize, style.bold));
+    if (style.colour.isValid()) {
         QPalette p = widget->palette();
-        p.setColor(QPalette::WindowText, spec.colour);
-        p.setColor(QPalette::ButtonText, spec.colour);
-        p.setColor(QPalette::Text, spec.colour);
+        p.setColor(QPalette::WindowText, style.colour);
+        p.setColor(QPalette::ButtonText, style.colour);
+        p.setColor(QPalette::Text, style.colour);
         widget->setPalette(p);
     }
 }
