@@ -30,7 +30,6 @@ public:
     int showModal();
     // Marks a modal run to end, or closes a window that is not modal.
     void close();
-    bool isShownModally() const { return m_inModalLoop; }
 
     int modalResult() const { return m_modalResult; }
     void setModalResult(int result) { m_modalResult = result; }
