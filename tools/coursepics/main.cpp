@@ -1,0 +1,57 @@
+// coursepics OUT_DIR: draws the study course's pictures rifle.bmp (256
+// colours), variants.bmp (true colour) and accessories.bmp (256 colours).
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QString>
+
+#include <cstdio>
+
+#include "course_pictures.h"
+#include "palette.h"
+
+namespace {
+
+// The offscreen platform complains about a missing runtime folder, which
+// means nothing here and would only clutter the build log.
+void quietHandler(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    if (message.startsWith(u"QStandardPaths:"))
+        return;
+    std::fprintf(stderr, "coursepics: %s\n", qPrintable(message));
+}
+
+bool save(const QImage& image, const QDir& dir, const char* name)
+{
+    const QString path{dir.filePath(QString::fromLatin1(name))};
+    if (image.save(path, "BMP"))
+        return true;
+    std::fprintf(stderr, "coursepics: cannot write %s\n", qPrintable(path));
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // The names on the pictures need the font system, which needs a
+    // platform; the build machine may have no display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quietHandler);
+    QGuiApplication app{argc, argv};
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: coursepics OUT_DIR\n");
+        return 2;
+    }
+    const QDir dir{QString::fromLocal8Bit(argv[1])};
+    if (!QDir{}.mkpath(dir.path())) {
+        std::fprintf(stderr, "coursepics: cannot make %s\n", argv[1]);
+        return 1;
+    }
+    // Indexed8 saves as an 8-bit bitmap, RGB888 as a 24-bit one.
+    const bool ok{save(coursepics::toIndexed256(coursepics::drawRiflePicture()), dir, "rifle.bmp")
+                  && save(coursepics::drawVariantsPicture().convertToFormat(QImage::Format_RGB888), dir, "variants.bmp")
+                  && save(coursepics::toIndexed256(coursepics::drawAccessoriesPicture()), dir, "accessories.bmp")};
+    return ok ? 0 : 1;
+}
