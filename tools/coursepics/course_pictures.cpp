@@ -62,9 +62,9 @@ QImage drawRiflePicture()
 
     // The picture's right 16 pixels fall outside the window, so the letters
     // end well before them.
-    p.setFont(labelFont(84));
+    p.setFont(labelFont(100));
     p.setPen(Qt::black);
-    p.drawText(QRectF{560, 130, 210, 98}, Qt::AlignRight | Qt::AlignBottom, QStringLiteral("АК"));
+    p.drawText(QRectF{540, 110, 232, 120}, Qt::AlignRight | Qt::AlignBottom, QStringLiteral("АК"));
     return image;
 }
 

@@ -103,12 +103,12 @@ void stipple(QPainter& p, const QPainterPath& shape, const QColor& base)
     p.setBrush(base.darker(160));
     const QRectF r{shape.boundingRect()};
     unsigned seed{12345};
-    for (double y = r.top() + 3; y < r.bottom(); y += 6) {
-        for (double x = r.left() + 3; x < r.right(); x += 6) {
+    for (double y = r.top() + 4; y < r.bottom(); y += 9) {
+        for (double x = r.left() + 4; x < r.right(); x += 9) {
             seed = seed * 1103515245u + 12345u;
             const double dx{((seed >> 16) % 5) - 2.0};
             const double dy{((seed >> 8) % 5) - 2.0};
-            p.drawEllipse(QPointF{x + dx, y + dy}, 1.3, 1.3);
+            p.drawEllipse(QPointF{x + dx, y + dy}, 2.0, 2.0);
         }
     }
     p.restore();
@@ -169,10 +169,14 @@ void drawStock(QPainter& p, const RifleStyle& s)
         QPainterPath stock{polygon({{ReceiverRear + 6, ReceiverTop}, {2, 18}, {0, 22}, {0, 136}, {6, 141},
                                     {ReceiverRear + 6, ReceiverBottom + 2}})};
         fill(p, stock, furniture(s.furniture, span), 1.2);
-        // Grain along the butt.
-        for (int i = 0; i < 3; ++i) {
-            const double t{0.3 + i * 0.2};
-            line(p, {40, 30 + t * 90}, {200, 14 + t * 40}, s.furniture.darker(125), 1.0);
+        if (s.handguard == Handguard::Stippled) {
+            stipple(p, stock, s.furniture);
+        } else {
+            // Grain along the butt.
+            for (int i = 0; i < 3; ++i) {
+                const double t{0.3 + i * 0.2};
+                line(p, {40, 30 + t * 90}, {200, 14 + t * 40}, s.furniture.darker(125), 1.0);
+            }
         }
         fillRounded(p, QRectF{-7, 17, 9, 126}, 3, steel(QRectF{-7, 17, 9, 126}), 1.2);
         break;
@@ -199,7 +203,7 @@ void drawStock(QPainter& p, const RifleStyle& s)
         upper.moveTo(ReceiverRear + 4, -2);
         upper.lineTo(8, 8);
         QPainterPath lower;
-        lower.moveTo(ReceiverRear + 30, 60);
+        lower.moveTo(296, 62);  // from inside the grip
         lower.lineTo(8, 116);
         for (const QPainterPath* t : {&upper, &lower}) {
             p.setPen(tube);
@@ -279,6 +283,10 @@ void drawGrip(QPainter& p, const RifleStyle& s)
     grip.quadTo(271, 128, 273, 118);
     grip.closeSubpath();
     fill(p, grip, furniture(s.grip, QRectF{272, 33, 70, 100}), 1.2);
+    if (s.handguard == Handguard::Stippled) {
+        stipple(p, grip, s.grip);
+        return;
+    }
     for (double y : {62.0, 82.0, 102.0})
         line(p, {300 - (y - 34) * 0.28, y}, {330 - (y - 34) * 0.27, y + 2}, s.grip.darker(140), 1.0);
 }
@@ -518,22 +526,23 @@ void drawBayonet(QPainter& p, const RifleStyle& s)
         for (double x = fs - 80; x < fs; x += 10)
             line(p, {x, 18}, {x, 32}, QColor{80, 40, 20}, 1.0);
         fillRounded(p, QRectF{fs + 4, 12, 14, 26}, 3, steel(QRectF{0, 12, 14, 26}));
-        QPainterPath guard{polygon({{mx + 2, -12}, {mx + 14, -12}, {mx + 14, 40}, {mx + 2, 40}})};
-        fill(p, guard, steel(QRectF{mx, -12, 14, 52}), 1.2);
+        // The ring sits round the back of the brake, the blade under it.
+        QPainterPath guard{polygon({{mx - 4, -12}, {mx + 4, -12}, {mx + 8, 12}, {mx + 8, 40}, {mx - 4, 40}})};
+        fill(p, guard, steel(QRectF{mx, -12, 12, 52}), 1.2);
         QPainterPath blade;
-        blade.moveTo(mx + 14, 12);
-        blade.lineTo(mx + 150, 12);
-        blade.lineTo(mx + 176, 21);
-        blade.quadTo(mx + 150, 34, mx + 120, 37);
-        blade.lineTo(mx + 14, 37);
+        blade.moveTo(mx + 8, 13);
+        blade.lineTo(mx + 150, 13);
+        blade.lineTo(mx + 176, 22);
+        blade.quadTo(mx + 150, 35, mx + 120, 38);
+        blade.lineTo(mx + 8, 38);
         blade.closeSubpath();
-        QLinearGradient g{QPointF{0, 12}, QPointF{0, 37}};
+        QLinearGradient g{QPointF{0, 13}, QPointF{0, 38}};
         g.setColorAt(0.0, QColor{232, 236, 240});
         g.setColorAt(0.5, QColor{160, 166, 174});
         g.setColorAt(1.0, QColor{96, 100, 108});
         fill(p, blade, QBrush{g}, 1.2);
-        line(p, {mx + 24, 20}, {mx + 130, 20}, QColor{110, 116, 124}, 1.5);
-        line(p, {mx + 24, 33}, {mx + 140, 33}, QColor{236, 240, 244}, 1.0);
+        line(p, {mx + 18, 21}, {mx + 130, 21}, QColor{110, 116, 124}, 1.5);
+        line(p, {mx + 18, 34}, {mx + 140, 34}, QColor{236, 240, 244}, 1.0);
         break;
     }
     case Bayonet::SpikeFolded:
@@ -563,7 +572,7 @@ void drawReceiver(QPainter& p, const RifleStyle& s, double pixelsPerMm)
     } else {
         p.setPen(ink(Outline, 0.8));
         p.setBrush(QColor{36, 40, 48});
-        p.drawEllipse(QPointF{432, 16}, 14, 6);
+        p.drawEllipse(QPointF{432, 18}, 9, 4);
     }
     if (pixelsPerMm > 0.4) {
         for (QPointF rivet : {QPointF{285, 24}, QPointF{360, 26}, QPointF{380, 26}, QPointF{480, 26}}) {
