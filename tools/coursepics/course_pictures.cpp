@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
-#include <QRadialGradient>
 
 #include <array>
 
@@ -15,7 +14,6 @@
 namespace coursepics {
 namespace {
 
-using stagepics::Hole;
 using stagepics::Outline;
 
 QFont labelFont(int pixels, bool bold = true)
@@ -238,6 +236,20 @@ void magazineTop(QPainter& p, const QRectF& r)
     p.setPen(QPen{QColor{236, 150, 96}, 1.2});
     for (double x : {r.left() + r.width() * 0.3, r.left() + r.width() * 0.7})
         p.drawLine(QPointF{x, r.top() + 14}, QPointF{x, r.bottom() - 2});
+
+    // The top round on the feed lips: brass case, steel-jacketed bullet.
+    const double y{r.top() - 7};
+    QLinearGradient brass{QPointF{0, y}, QPointF{0, y + 9}};
+    brass.setColorAt(0.0, QColor{250, 214, 120});
+    brass.setColorAt(0.5, QColor{206, 156, 54});
+    brass.setColorAt(1.0, QColor{132, 92, 24});
+    outlinedShape(p, rounded(QRectF{r.left() + 8, y, r.width() - 30, 9}, 1.5), QBrush{brass}, 1.0);
+    QPainterPath bullet;
+    bullet.moveTo(r.right() - 22, y + 0.5);
+    bullet.quadTo(r.right() - 6, y + 1, r.right(), y + 4.5);
+    bullet.quadTo(r.right() - 6, y + 8, r.right() - 22, y + 8.5);
+    bullet.closeSubpath();
+    outlinedShape(p, bullet, stagepics::brightSteel(QRectF{0, y, 1, 9}), 1.0);
 }
 
 void drawPouch(QPainter& p)
@@ -434,7 +446,7 @@ QImage drawAccessoriesPicture()
     label(p, QStringLiteral("Пенал"), {330, 84});
     leader(p, {344, 90}, {314, 122});
     label(p, QStringLiteral("Маслянка"), {36, 500});
-    label(p, QStringLiteral("Ремінь"), {330, 400});
+    label(p, QStringLiteral("Ремінь"), {252, 393});
     return image;
 }
 

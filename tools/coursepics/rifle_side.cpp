@@ -601,9 +601,8 @@ void drawReceiver(QPainter& p, const RifleStyle& s, double pixelsPerMm)
     fillRounded(p, QRectF{400, ReceiverBottom - 2, 8, 18}, 2, steel(QRectF{0, 32, 8, 18}));
 }
 
-void drawCoverAndControls(QPainter& p, const RifleStyle& s, double pixelsPerMm)
+void drawCoverAndControls(QPainter& p, double pixelsPerMm)
 {
-    (void)s;
     QPainterPath cover;
     cover.moveTo(ReceiverRear + 4, ReceiverTop);
     cover.lineTo(ReceiverRear + 4, -20);
@@ -697,7 +696,7 @@ void drawRifle(QPainter& painter, const RifleStyle& style, double pixelsPerMm)
     if (style.bayonet != Bayonet::None)
         drawBayonet(painter, style);
     drawReceiver(painter, style, pixelsPerMm);
-    drawCoverAndControls(painter, style, pixelsPerMm);
+    drawCoverAndControls(painter, pixelsPerMm);
     if (style.sling)
         drawSwivels(painter, style);
     painter.restore();
