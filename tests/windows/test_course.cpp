@@ -540,3 +540,14 @@ TEST_F(CourseTest, TheAccessoriesCloseOnlyOnTheSpaceBar)
     EXPECT_EQ(result, tk::mrCancel);
     EXPECT_FALSE(FormDodat->isVisible());
 }
+
+// Until a stored picture is built into the program its control stays empty at
+// its design size, and the window works without an error box.
+TEST_F(CourseTest, AMissingStoredPictureLeavesTheControlAtItsDesignSize)
+{
+    tk::Picture picture(nullptr, QRect(56, 32, 685, 510));
+    loadStoredPicture(&picture, QStringLiteral(":/stored/course/no-such-picture.bmp"));
+    EXPECT_FALSE(picture.hasPicture());
+    EXPECT_EQ(picture.geometry(), QRect(56, 32, 685, 510));
+    EXPECT_TRUE(m_errors.empty());
+}
