@@ -32,12 +32,17 @@ TFormGD::TFormGD()
 
     ClickablePicture** members[dpu::PartCount] = {&Image1, &Image2, &Image3, &Image4,  &Image5, &Image6,
                                                   &Image7, &Image8, &Image9, &Image10, &Image11};
+    using Handler = void (TFormGD::*)();
+    const Handler clicks[dpu::PartCount] = {
+        &TFormGD::Image1Click, &TFormGD::Image2Click, &TFormGD::Image3Click,  &TFormGD::Image4Click,
+        &TFormGD::Image5Click, &TFormGD::Image6Click, &TFormGD::Image7Click,  &TFormGD::Image8Click,
+        &TFormGD::Image9Click, &TFormGD::Image10Click, &TFormGD::Image11Click};
     for (int n = 1; n <= dpu::PartCount; ++n) {
         auto* picture = new ClickablePicture(this, PartPlaces[n - 1]);
         loadStoredPicture(picture, QStringLiteral(":/stored/course/part%1.bmp").arg(n));
         picture->setCursor(Qt::PointingHandCursor);
         picture->setToolTip(dpu::coursePart(n).hint);
-        picture->onClick = [this, n] { partClick(n); };
+        picture->onClick = [this, click = clicks[n - 1]] { (this->*click)(); };
         *members[n - 1] = picture;
         m_pictures[static_cast<std::size_t>(n)] = picture;
     }
