@@ -5,9 +5,13 @@
 // when the last window closes.
 
 #include "toolkit/application.h"
+#include "toolkit/controls.h"
 #include "toolkit/form.h"
 
+#include <functional>
+
 class QKeyEvent;
+class QPlainTextEdit;
 
 namespace forms {
 
@@ -36,6 +40,30 @@ protected:
     }
 
     void keyPressEvent(QKeyEvent* event) override;
+};
+
+// The course's text boxes: read-only and disabled, so they never take the
+// focus, with no border and no scroll bars; long lines wrap. Disabled, they
+// keep the colour of their font rather than greying out.
+QPlainTextEdit* makeCourseMemo(QWidget* parent, const QRect& geometry, const tk::FontSpec& font);
+void setMemoLines(QPlainTextEdit* memo, const QStringList& lines);
+QStringList memoLines(const QPlainTextEdit* memo);
+
+// A picture stored inside the program. One that is not there leaves the
+// control empty at its design size; the window works without it.
+void loadStoredPicture(tk::Picture* picture, const QString& resource);
+
+// A picture that takes a click: the left button pressed and released on it.
+// A hidden picture gets no mouse events at all.
+class ClickablePicture : public tk::Picture {
+    Q_OBJECT
+
+public:
+    using tk::Picture::Picture;
+    std::function<void()> onClick;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
 }  // namespace forms

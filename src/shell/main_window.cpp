@@ -2,6 +2,7 @@
 
 #include "control/practical_control.h"
 #include "control/registration_window.h"
+#include "course/title_pages_window.h"
 #include "shell/about_window.h"
 #include "slideshow/slideshow_window.h"
 #include "toolkit/application.h"
@@ -106,8 +107,7 @@ void Tdpu::launchActivity(bool withRegistration, const std::function<tk::Form*()
 
 void Tdpu::teorClick()
 {
-    // The study course is not part of this build yet: the launch runs around nothing.
-    launchActivity(false, {});
+    launchActivity(false, [] { return tk::Application::createForm(FIRST_NAV); });
 }
 
 void Tdpu::trenClick()

@@ -1,0 +1,27 @@
+#include "course/accessories_window.h"
+
+#include "toolkit/fonts.h"
+
+namespace forms {
+
+TFormDodat::TFormDodat() : CourseWindow(QStringLiteral("ДОДАТКОВІ ЧАСТИНИ"))
+{
+    Image1 = new tk::Picture(this, QRect(183, 32, 420, 520));
+    loadStoredPicture(Image1, QStringLiteral(":/stored/course/accessories.bmp"));
+    Label3 = new tk::Label(this, QRect(183, 551, 416, 24),
+                           QStringLiteral("Для продовження натисніть клавішу \"ПРОБІЛ\""),
+                           tk::FontSpec{19, tk::clBlue, false}, true);
+    Label1 = new tk::Label(this, QRect(87, -5, 637, 29),
+                           QStringLiteral("До складу автомата Калашникова також входять :  "),
+                           tk::FontSpec{24, tk::clRed, true}, true);
+}
+
+// Every window underneath already waits to close, so closing this one ends
+// the whole course.
+void TFormDodat::FormKeyDown(int key)
+{
+    if (key == 32)
+        close();
+}
+
+}  // namespace forms

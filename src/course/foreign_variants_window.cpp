@@ -1,0 +1,26 @@
+#include "course/foreign_variants_window.h"
+
+#include "course/animation_window.h"
+#include "toolkit/fonts.h"
+
+namespace forms {
+
+TAVTOMATS::TAVTOMATS() : CourseWindow(QStringLiteral("ЗАРУБІЖНІ АНАЛОГИ АВТОМАТА КАЛАШНИКОВА"))
+{
+    Image1 = new tk::Picture(this, QRect(56, 32, 685, 510));
+    loadStoredPicture(Image1, QStringLiteral(":/stored/course/variants.bmp"));
+    Label1 = new tk::Label(this, QRect(32, 8, 744, 24),
+                           QStringLiteral("АВТОМАТИ КАЛАШНИКОВА СТОЯТЬ НА ОЗБРОЄНІ В БАГАТЬОХ КРАЇНАХ СВІТУ"),
+                           tk::FontSpec{19, tk::clBlue, false}, true);
+    Label2 = new tk::Label(this, QRect(200, 552, 416, 24),
+                           QStringLiteral("Для продовження натисніть клавішу \"ПРОБІЛ\""),
+                           tk::FontSpec{19, tk::clBlue, false}, true);
+}
+
+void TAVTOMATS::FormKeyPress(QChar key)
+{
+    if (key == u' ')
+        handOver(Formgun);
+}
+
+}  // namespace forms
