@@ -19,7 +19,16 @@ void drawBoltCarrier(QPainter& painter, const QRectF& area, bool withPistonRod);
 void drawBolt(QPainter& painter, const QRectF& area);
 void drawGasTube(QPainter& painter, const QRectF& area);
 
-// The cleaning kit's contents laid out on the table once the case is out.
+// The case taken out and opened: its tube in `body`, the cap in `cap`.
+void drawOpenedCleaningKitCase(QPainter& painter, const QRectF& body, const QRectF& cap);
+// The cleaning kit's contents laid out on the table once the case is out:
+// brush, wiper, screwdriver and drift in two rows. They fit inside the case,
+// so the area should be little more than two and a half case lengths wide.
 void drawCleaningKitAccessories(QPainter& painter, const QRectF& area);
+
+// Parts that never come off in the incomplete disassembly, drawn loose for
+// the course's parts explorer.
+void drawBayonet(QPainter& painter, const QRectF& area);
+void drawLowerHandguard(QPainter& painter, const QRectF& area);
 
 }  // namespace stagepics
