@@ -417,6 +417,8 @@ void drawLowerHandguard(QPainter& painter, const QRectF& area)
     guard.quadTo(f.at(0.067, 0.90), f.at(0.067, 0.55));
     guard.closeSubpath();
     outlined(painter, guard, wood(f.box(0.067, 0.065, 1.0, 0.968)), 1.2);
+    // The channel along the top that the barrel lies in.
+    stroke(painter, f.at(0.10, 0.16), f.at(0.985, 0.16), QColor{110, 52, 20}, 1.0);
     // Finger swell along the side.
     stroke(painter, f.at(0.19, 0.58), f.at(0.93, 0.58), QColor{110, 52, 20}, 2.0);
     stroke(painter, f.at(0.19, 0.68), f.at(0.93, 0.68), QColor{236, 160, 96}, 1.0);
