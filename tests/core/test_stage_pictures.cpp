@@ -286,6 +286,30 @@ TEST(StagePictures, KeepTheScaleTheyHaveWhenFitted)
     }
 }
 
+bool isWood(QRgb pixel)
+{
+    return qRed(pixel) - qBlue(pixel) > 60;
+}
+
+// The return spring lies inside the receiver: from the carrier back to the
+// spring's stop, above and below it, nothing is stock.
+TEST(StagePictures, TheReceiverRunsBackToTheReturnSpringsStop)
+{
+    const int springOut{static_cast<int>(dpu::Part::ReturnMechanism)};
+    const PartRect& spring{dpu::disassemblyRect(springOut)};
+    for (int stage : {1, springOut}) {
+        SCOPED_TRACE(stage);
+        const QImage& image{picture(stage)};
+        ASSERT_FALSE(image.isNull());
+        int wood{0};
+        for (int y = spring.y1 - 2; y <= spring.y2 + 25; ++y) {
+            for (int x = spring.x1; x <= spring.x2 + 2; ++x)
+                wood += isWood(image.pixel(x, y)) ? 1 : 0;
+        }
+        EXPECT_EQ(wood, 0);
+    }
+}
+
 // Separate drawn items (8-connected) inside a rectangle, as boxes.
 std::vector<QRect> items(const QImage& image, const PartRect& rect)
 {

@@ -53,14 +53,44 @@ void drawMagazine(QPainter& painter, const QRectF& area)
     outlined(painter, plate, QBrush{QColor{90, 36, 14}});
 }
 
-void drawCleaningKitCase(QPainter& painter, const QRectF& area)
+namespace {
+
+// One of the case's two end caps, a little wider than the tube.
+void drawCaseCap(QPainter& painter, const QRectF& box)
+{
+    outlinedRounded(painter, box, 1.5, brightSteel(box));
+}
+
+// The case's tube with its left cap; with the right cap on it is the closed
+// case, without it the open end shows its thread and the dark inside.
+void drawCaseTube(QPainter& painter, const QRectF& area, bool open)
 {
     const Frame f{area};
-    outlinedRounded(painter, f.box(0.10, 0.10, 0.90, 0.90), 2.0, brightSteel(area));
-    // End caps, a little wider than the tube, and the joint of the lid.
-    outlinedRounded(painter, f.box(0.0, 0.0, 0.14, 1.0), 1.5, brightSteel(area));
-    outlinedRounded(painter, f.box(0.86, 0.0, 1.0, 1.0), 1.5, brightSteel(area));
-    stroke(painter, f.at(0.56, 0.14), f.at(0.56, 0.86), QColor{70, 74, 80});
+    outlinedRounded(painter, f.box(0.10, 0.10, open ? 1.0 : 0.90, 0.90), 2.0, brightSteel(area));
+    // The hole across the tube that takes the cleaning rod when the case
+    // serves as its handle.
+    painter.setPen(QPen{Outline, 0.8});
+    painter.setBrush(Hole);
+    const double holeR{std::max(0.8, f.height() * 0.12)};
+    painter.drawEllipse(f.at(0.34, 0.5), holeR, holeR);
+    drawCaseCap(painter, f.box(0.0, 0.0, 0.14, 1.0));
+    if (open) {
+        for (double u = 0.84; u < 0.95; u += 0.035)
+            stroke(painter, f.at(u, 0.16), f.at(u + 0.015, 0.84), QColor{70, 74, 80}, 0.7);
+        painter.setPen(QPen{Outline, 1.0});
+        painter.setBrush(Hole);
+        painter.drawEllipse(QRectF{f.at(0.95, 0.10), f.at(1.0, 0.90)});
+    } else {
+        drawCaseCap(painter, f.box(0.86, 0.0, 1.0, 1.0));
+        stroke(painter, f.at(0.56, 0.14), f.at(0.56, 0.86), QColor{70, 74, 80});
+    }
+}
+
+}  // namespace
+
+void drawCleaningKitCase(QPainter& painter, const QRectF& area)
+{
+    drawCaseTube(painter, area, false);
 }
 
 void drawCleaningRod(QPainter& painter, const QRectF& area)
@@ -267,26 +297,8 @@ void drawGasTube(QPainter& painter, const QRectF& area)
 
 void drawOpenedCleaningKitCase(QPainter& painter, const QRectF& body, const QRectF& cap)
 {
-    const Frame f{body};
-    // The tube with its closed end at the left; the open end at the right
-    // shows the thread for the cap and the dark inside.
-    outlinedRounded(painter, f.box(0.0, 0.0, 0.97, 1.0), 2.0, brightSteel(body));
-    outlined(painter, f.box(0.03, 0.0, 0.13, 1.0), brightSteel(body));
-    for (double u = 0.85; u < 0.96; u += 0.035)
-        stroke(painter, f.at(u, 0.10), f.at(u + 0.015, 0.90), QColor{70, 74, 80}, 0.7);
-    painter.setPen(QPen{Outline, 1.0});
-    painter.setBrush(Hole);
-    painter.drawEllipse(QRectF{f.at(0.94, 0.05), f.at(1.0, 0.95)});
-    // The hole across the tube that takes the cleaning rod when the case
-    // serves as its handle.
-    painter.drawEllipse(f.at(0.30, 0.5), std::max(0.8, f.height() * 0.14), std::max(0.8, f.height() * 0.14));
-
-    // The cap beside it, open side down: a short cup with a knurled rim.
-    const Frame c{cap};
-    outlinedRounded(painter, c.box(0.0, 0.0, 1.0, 1.0), 1.5, brightSteel(cap));
-    for (double u = 0.2; u < 0.9; u += 0.2)
-        stroke(painter, c.at(u, 0.55), c.at(u, 0.95), QColor{70, 74, 80}, 0.7);
-    stroke(painter, c.at(0.05, 0.5), c.at(0.95, 0.5), Outline, 0.8);
+    drawCaseTube(painter, body, true);
+    drawCaseCap(painter, cap);
 }
 
 namespace {

@@ -47,7 +47,7 @@ QRectF looseCarrier()
 
 // The opened case lies in its place; its cap and the accessories below it, in
 // free table space clear of every rectangle of the tables.
-const QRectF CaseCapArea{706, 291, 10, 7};
+const QRectF CaseCapArea{707, 291.5, 7, 7};
 const QRectF AccessoriesArea{592, 304, 134, 26};
 
 }  // namespace
