@@ -1,7 +1,9 @@
 #pragma once
-// The eight parts that come off the rifle, one function each. Every function
-// draws its part, muzzle end to the left, to fill the rectangle it is given, so
-// the same drawing serves the part on the rifle and lying loose.
+// The rifle's parts, one function each: the eight that come off in the
+// incomplete disassembly, then the cleaning kit, the bayonet and the lower
+// handguard. Every function draws its part, muzzle end to the left, to fill the
+// rectangle it is given, so the same drawing serves the part on the rifle,
+// lying loose and in the course's parts explorer.
 
 #include <QPainter>
 #include <QRectF>
