@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include <array>
@@ -101,6 +102,29 @@ std::vector<PartRect> onRifleRects(int stage)
     return rects;
 }
 
+// Long thin parts lie loose at the size they have on the rifle instead of
+// being stretched to fill their place.
+bool drawnAtFittedScale(int part)
+{
+    using dpu::Part;
+    return part == static_cast<int>(Part::CleaningRod) || part == static_cast<int>(Part::ReturnMechanism) ||
+           part == static_cast<int>(Part::BoltCarrier);
+}
+
+// The box round everything drawn strictly inside a rectangle (empty when
+// nothing is).
+QRect drawnExtent(const QImage& image, const PartRect& rect)
+{
+    QRect extent;
+    for (int y = rect.y1 + 1; y < rect.y2; ++y) {
+        for (int x = rect.x1 + 1; x < rect.x2; ++x) {
+            if (!isBackground(image.pixel(x, y)))
+                extent |= QRect{x, y, 1, 1};
+        }
+    }
+    return extent;
+}
+
 // Free table corner where the cleaning kit's accessories are laid out.
 constexpr PartRect AccessoriesCorner{468, 290, 737, 371};
 
@@ -133,7 +157,11 @@ TEST_P(StagePicture, ShowsEachPartWhereTheTablesPutIt)
             EXPECT_GE(drawnShare(image, dpu::disassemblyRect(part)), 0.5);
             break;
         case Shown::Loose:
-            EXPECT_GE(drawnShare(image, dpu::assemblyRect(part)), 0.5);
+            // Parts drawn loose at their fitted scale leave much of their place
+            // empty; KeepTheScaleTheyHaveWhenFitted checks those.
+            if (!drawnAtFittedScale(part)) {
+                EXPECT_GE(drawnShare(image, dpu::assemblyRect(part)), 0.5);
+            }
             break;
         case Shown::Nowhere:
             break;
@@ -223,6 +251,102 @@ TEST(StagePictures, ChangeOnlyWhereAPartCameOff)
     }
 }
 
+// The loose cleaning rod and return mechanism are as long and as thin as on
+// the rifle and lie in the middle of their places; the loose carrier body is
+// as big as on the rifle, its piston rod as long again in front of it.
+TEST(StagePictures, KeepTheScaleTheyHaveWhenFitted)
+{
+    using dpu::Part;
+    const QImage& image{picture(dpu::StageCount)};
+    ASSERT_FALSE(image.isNull());
+    struct Case {
+        Part part;
+        int lengthFactor;  // drawn length over the fitted one
+        bool centred;
+    };
+    for (const Case& c : {Case{Part::CleaningRod, 1, true}, Case{Part::ReturnMechanism, 1, true},
+                          Case{Part::BoltCarrier, 2, false}}) {
+        const int k{static_cast<int>(c.part)};
+        SCOPED_TRACE(std::string{dpu::partName(k)});
+        const PartRect& fitted{dpu::disassemblyRect(k)};
+        const PartRect& place{dpu::assemblyRect(k)};
+        const QRect extent{drawnExtent(image, place)};
+        ASSERT_FALSE(extent.isEmpty());
+        // Parts are drawn 1.5 px inside their rectangle; outline and
+        // anti-aliasing add a pixel or two.
+        EXPECT_NEAR(extent.width(), c.lengthFactor * (fitted.width() - 3), 3);
+        EXPECT_NEAR(extent.height(), fitted.height() - 3, 3);
+        if (c.centred) {
+            EXPECT_NEAR(extent.center().x() * 2, place.x1 + place.x2, 3);
+            EXPECT_NEAR(extent.center().y() * 2, place.y1 + place.y2, 3);
+        }
+        // The part itself, not a sliver: most of its box is drawn.
+        const PartRect box{extent.left() - 1, extent.top() - 1, extent.right() + 1, extent.bottom() + 1};
+        EXPECT_GE(drawnShare(image, box), 0.5);
+    }
+}
+
+bool isWood(QRgb pixel)
+{
+    return qRed(pixel) - qBlue(pixel) > 60;
+}
+
+// The return spring lies inside the receiver: from the carrier back to the
+// spring's stop, above and below it, nothing is stock.
+TEST(StagePictures, TheReceiverRunsBackToTheReturnSpringsStop)
+{
+    const int springOut{static_cast<int>(dpu::Part::ReturnMechanism)};
+    const PartRect& spring{dpu::disassemblyRect(springOut)};
+    for (int stage : {1, springOut}) {
+        SCOPED_TRACE(stage);
+        const QImage& image{picture(stage)};
+        ASSERT_FALSE(image.isNull());
+        int wood{0};
+        for (int y = spring.y1 - 2; y <= spring.y2 + 25; ++y) {
+            for (int x = spring.x1; x <= spring.x2 + 2; ++x)
+                wood += isWood(image.pixel(x, y)) ? 1 : 0;
+        }
+        EXPECT_EQ(wood, 0);
+    }
+}
+
+// Separate drawn items (8-connected) inside a rectangle, as boxes.
+std::vector<QRect> items(const QImage& image, const PartRect& rect)
+{
+    const int w{rect.width() - 1};
+    const int h{rect.height() - 1};
+    std::vector<int> seen(static_cast<std::size_t>(w * h), 0);
+    const auto drawn = [&](int i, int j) { return !isBackground(image.pixel(rect.x1 + 1 + i, rect.y1 + 1 + j)); };
+    std::vector<QRect> found;
+    for (int j0 = 0; j0 < h; ++j0) {
+        for (int i0 = 0; i0 < w; ++i0) {
+            if (seen[static_cast<std::size_t>(j0 * w + i0)] || !drawn(i0, j0))
+                continue;
+            QRect box;
+            std::vector<QPoint> todo{{i0, j0}};
+            seen[static_cast<std::size_t>(j0 * w + i0)] = 1;
+            while (!todo.empty()) {
+                const QPoint p{todo.back()};
+                todo.pop_back();
+                box |= QRect{p.x(), p.y(), 1, 1};
+                for (int dj = -1; dj <= 1; ++dj) {
+                    for (int di = -1; di <= 1; ++di) {
+                        const int i{p.x() + di};
+                        const int j{p.y() + dj};
+                        if (i < 0 || j < 0 || i >= w || j >= h || seen[static_cast<std::size_t>(j * w + i)] ||
+                            !drawn(i, j))
+                            continue;
+                        seen[static_cast<std::size_t>(j * w + i)] = 1;
+                        todo.push_back({i, j});
+                    }
+                }
+            }
+            found.push_back(box);
+        }
+    }
+    return found;
+}
+
 TEST(StagePictures, LayOutTheCleaningKitOnceTheCaseIsOut)
 {
     // The accessories' corner must stay clear of every part's rectangles.
@@ -236,10 +360,21 @@ TEST(StagePictures, LayOutTheCleaningKitOnceTheCaseIsOut)
     for (int stage = 1; stage <= dpu::StageCount; ++stage) {
         SCOPED_TRACE(stage);
         const double share{drawnShare(picture(stage), AccessoriesCorner)};
-        if (stage < caseOut)
+        if (stage < caseOut) {
             EXPECT_EQ(share, 0.0);
-        else
-            EXPECT_GE(share, 0.05);
+        }
+    }
+    // The case is the largest thing of the kit: the cap beside it and the four
+    // accessories (brush, wiper, screwdriver, drift) fit inside it, so each is
+    // shorter, and none is thicker.
+    const QImage& image{picture(caseOut)};
+    const QRect caseBox{drawnExtent(image, dpu::assemblyRect(static_cast<int>(dpu::Part::CleaningKitCase)))};
+    ASSERT_FALSE(caseBox.isEmpty());
+    const std::vector<QRect> kit{items(image, AccessoriesCorner)};
+    EXPECT_EQ(kit.size(), 5u);
+    for (const QRect& item : kit) {
+        EXPECT_LT(item.width(), caseBox.width() * 9 / 10);
+        EXPECT_LE(item.height(), caseBox.height());
     }
 }
 

@@ -251,7 +251,15 @@ int main(int argc, char** argv)
         {"cashreg.wav", cashRegister, 0.89},
         {"glass.wav", glass, 0.89},
         {"Applause.wav", [] { return applause(4.0, 40, 101, 0.35, 2.6); }, 0.8},
-        {"clap.wav", [] { return applause(1.5, 6, 202, 0.08, 1.0); }, 0.8},
+        // A handful of claps is mostly silence between spikes: denser hands and
+        // saturation bring it to the level of the other cues.
+        {"clap.wav",
+         [] {
+             Buffer claps = applause(1.5, 10, 202, 0.08, 1.0);
+             saturate(claps, 3.0);
+             return claps;
+         },
+         0.8},
         {"driveby.wav", driveBy, 0.85},
         {"Drumroll.wav", drumroll, 0.89},
         {"Звук Microsoft.wav", startupChime, 0.8},

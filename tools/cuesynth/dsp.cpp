@@ -93,6 +93,20 @@ void finish(Buffer& samples, double peak)
     }
 }
 
+void saturate(Buffer& samples, double drive)
+{
+    double loudest = 0.0;
+    for (double s : samples) {
+        loudest = std::max(loudest, std::abs(s));
+    }
+    if (loudest == 0.0) {
+        return;
+    }
+    for (double& s : samples) {
+        s = std::tanh(drive * s / loudest);
+    }
+}
+
 bool writeWave(const std::string& path, const Buffer& samples)
 {
     std::ofstream out{path, std::ios::binary};

@@ -107,6 +107,11 @@ Buffer reverb(const Buffer& dry, double mix, double decay);
 // cue never ends in a click.
 void finish(Buffer& samples, double peak);
 
+// Soft saturation: scales the loudest sample to 1 and bends everything through
+// tanh(drive * s). Raises the level of sparse, spiky sounds (a few claps)
+// without letting a single transient set the peak.
+void saturate(Buffer& samples, double drive);
+
 // 16-bit mono PCM RIFF WAVE.
 bool writeWave(const std::string& path, const Buffer& samples);
 

@@ -5,6 +5,7 @@
 #include <QRadialGradient>
 
 #include <algorithm>
+#include <utility>
 
 #include "paint_kit.h"
 
@@ -52,14 +53,44 @@ void drawMagazine(QPainter& painter, const QRectF& area)
     outlined(painter, plate, QBrush{QColor{90, 36, 14}});
 }
 
-void drawCleaningKitCase(QPainter& painter, const QRectF& area)
+namespace {
+
+// One of the case's two end caps, a little wider than the tube.
+void drawCaseCap(QPainter& painter, const QRectF& box)
+{
+    outlinedRounded(painter, box, 1.5, brightSteel(box));
+}
+
+// The case's tube with its left cap; with the right cap on it is the closed
+// case, without it the open end shows its thread and the dark inside.
+void drawCaseTube(QPainter& painter, const QRectF& area, bool open)
 {
     const Frame f{area};
-    outlinedRounded(painter, f.box(0.10, 0.10, 0.90, 0.90), 2.0, brightSteel(area));
-    // End caps, a little wider than the tube, and the joint of the lid.
-    outlinedRounded(painter, f.box(0.0, 0.0, 0.14, 1.0), 1.5, brightSteel(area));
-    outlinedRounded(painter, f.box(0.86, 0.0, 1.0, 1.0), 1.5, brightSteel(area));
-    stroke(painter, f.at(0.56, 0.14), f.at(0.56, 0.86), QColor{70, 74, 80});
+    outlinedRounded(painter, f.box(0.10, 0.10, open ? 1.0 : 0.90, 0.90), 2.0, brightSteel(area));
+    // The hole across the tube that takes the cleaning rod when the case
+    // serves as its handle.
+    painter.setPen(QPen{Outline, 0.8});
+    painter.setBrush(Hole);
+    const double holeR{std::max(0.8, f.height() * 0.12)};
+    painter.drawEllipse(f.at(0.34, 0.5), holeR, holeR);
+    drawCaseCap(painter, f.box(0.0, 0.0, 0.14, 1.0));
+    if (open) {
+        for (double u = 0.84; u < 0.95; u += 0.035)
+            stroke(painter, f.at(u, 0.16), f.at(u + 0.015, 0.84), QColor{70, 74, 80}, 0.7);
+        painter.setPen(QPen{Outline, 1.0});
+        painter.setBrush(Hole);
+        painter.drawEllipse(QRectF{f.at(0.95, 0.10), f.at(1.0, 0.90)});
+    } else {
+        drawCaseCap(painter, f.box(0.86, 0.0, 1.0, 1.0));
+        stroke(painter, f.at(0.56, 0.14), f.at(0.56, 0.86), QColor{70, 74, 80});
+    }
+}
+
+}  // namespace
+
+void drawCleaningKitCase(QPainter& painter, const QRectF& area)
+{
+    drawCaseTube(painter, area, false);
 }
 
 void drawCleaningRod(QPainter& painter, const QRectF& area)
@@ -202,17 +233,37 @@ void drawBoltCarrier(QPainter& painter, const QRectF& area, bool withPistonRod)
 void drawBolt(QPainter& painter, const QRectF& area)
 {
     const Frame f{area};
-    // Body, the tail that rides in the carrier, the cam lug on top.
-    outlined(painter, f.box(0.84, 0.28, 1.0, 0.72), steel(f.box(0.84, 0.28, 1.0, 0.72)));
-    outlined(painter, f.box(0.14, 0.12, 0.86, 0.88), steel(area));
-    outlined(painter, f.box(0.30, 0.0, 0.46, 0.20), steel(f.box(0.30, 0.0, 0.46, 0.20)));
-    // Head with its two locking lugs and the extractor.
-    outlined(painter, f.box(0.03, 0.0, 0.12, 1.0), steel(area));
-    outlined(painter, f.box(0.0, 0.10, 0.17, 0.90), steel(area));
-    stroke(painter, f.at(0.05, 0.55), f.at(0.34, 0.55), QColor{16, 18, 22}, 1.0);
-    stroke(painter, f.at(0.34, 0.55), f.at(0.34, 0.80), QColor{16, 18, 22}, 1.0);
-    // Firing pin channel seen at the tail, and a highlight along the body.
-    stroke(painter, f.at(0.17, 0.30), f.at(0.85, 0.30), QColor{170, 180, 196}, 1.0);
+    // The tail that rides in the carrier, then the body.
+    outlined(painter, f.box(0.80, 0.34, 1.0, 0.66), steel(f.box(0.80, 0.34, 1.0, 0.66)));
+    outlined(painter, f.box(0.20, 0.18, 0.83, 0.82), steel(f.box(0.20, 0.18, 0.83, 0.82)), 1.1);
+    stroke(painter, f.at(0.23, 0.34), f.at(0.80, 0.34), QColor{176, 186, 202}, 1.0);
+    // The cam lug on top, which the carrier's slot turns to lock and unlock.
+    outlined(painter, polygon({f.at(0.26, 0.22), f.at(0.28, 0.0), f.at(0.40, 0.0), f.at(0.44, 0.22)}),
+             steel(f.box(0.26, 0.0, 0.44, 0.22)));
+    // The head, narrower than the body, with its two locking lugs standing
+    // out above and below; their fronts are chamfered to turn into the recess.
+    outlined(painter, f.box(0.0, 0.30, 0.22, 0.70), steel(f.box(0.0, 0.30, 0.22, 0.70)));
+    for (const auto& [v1, v2] : {std::pair{0.06, 0.31}, std::pair{0.69, 0.94}}) {
+        const bool top{v1 < 0.5};
+        outlined(painter,
+                 polygon({f.at(0.05, top ? v2 : v1), f.at(0.08, top ? v1 : v2), f.at(0.17, top ? v1 : v2),
+                          f.at(0.17, top ? v2 : v1)}),
+                 steel(f.box(0.05, v1, 0.17, v2)));
+    }
+    // The extractor along the side of the head, its claw at the front, held
+    // by its pin.
+    QPainterPath extractor;
+    extractor.moveTo(f.at(0.0, 0.40));
+    extractor.lineTo(f.at(0.04, 0.40));
+    extractor.lineTo(f.at(0.04, 0.44));
+    extractor.lineTo(f.at(0.36, 0.44));
+    extractor.quadTo(f.at(0.39, 0.51), f.at(0.36, 0.58));
+    extractor.lineTo(f.at(0.0, 0.58));
+    extractor.closeSubpath();
+    outlined(painter, extractor, brightSteel(f.box(0.0, 0.40, 0.38, 0.58)), 0.8);
+    painter.setPen(QPen{Outline, 0.6});
+    painter.setBrush(Hole);
+    painter.drawEllipse(f.at(0.30, 0.51), std::max(0.8, f.height() * 0.05), std::max(0.8, f.height() * 0.05));
 }
 
 void drawGasTube(QPainter& painter, const QRectF& area)
@@ -244,61 +295,147 @@ void drawGasTube(QPainter& painter, const QRectF& area)
     stroke(painter, f.at(0.96, 0.10), f.at(0.96, 0.55), Outline);
 }
 
+void drawOpenedCleaningKitCase(QPainter& painter, const QRectF& body, const QRectF& cap)
+{
+    drawCaseTube(painter, body, true);
+    drawCaseCap(painter, cap);
+}
+
+namespace {
+
+// Brush: a threaded stem of twisted wire and a head of bristles.
+void drawBrush(QPainter& painter, const Frame& b)
+{
+    outlined(painter, b.box(0.0, 0.38, 0.50, 0.62), brightSteel(b.box(0, 0.38, 1, 0.62)), 0.8);
+    for (double u = 0.04; u < 0.14; u += 0.03)
+        stroke(painter, b.at(u, 0.38), b.at(u + 0.015, 0.62), Outline, 0.6);
+    QPainterPath bristles;
+    bristles.addRoundedRect(b.box(0.46, 0.0, 1.0, 1.0), 2.0, 2.0);
+    outlined(painter, bristles, QBrush{QColor{200, 156, 72}}, 0.8);
+    for (double u = 0.50; u < 0.97; u += 0.05)
+        stroke(painter, b.at(u, 0.12), b.at(u + 0.02, 0.88), QColor{120, 80, 30}, 0.6);
+}
+
+// Wiper: a thin rod with a long slot for the cloth at the front and a thread
+// at the rear to screw onto the cleaning rod.
+void drawWiper(QPainter& painter, const Frame& w)
+{
+    outlined(painter, w.box(0.30, 0.30, 1.0, 0.70), brightSteel(w.box(0, 0.30, 1, 0.70)), 0.8);
+    outlinedRounded(painter, w.box(0.0, 0.08, 0.34, 0.92), 1.5, brightSteel(w.rect()));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Hole);
+    painter.drawRect(w.box(0.05, 0.40, 0.29, 0.60));
+    for (double u = 0.86; u < 0.99; u += 0.035)
+        stroke(painter, w.at(u, 0.30), w.at(u + 0.015, 0.70), Outline, 0.6);
+}
+
+// Screwdriver: a flat blade, then the body with the hole for the drift and
+// the hook at the rear.
+void drawScrewdriver(QPainter& painter, const Frame& s)
+{
+    outlined(painter, polygon({s.at(0.0, 0.40), s.at(0.34, 0.30), s.at(0.34, 0.70), s.at(0.0, 0.60)}),
+             brightSteel(s.rect()), 0.8);
+    QPainterPath body;
+    body.moveTo(s.at(0.32, 0.15));
+    body.lineTo(s.at(0.84, 0.0));
+    body.lineTo(s.at(1.0, 0.0));
+    body.lineTo(s.at(1.0, 0.45));
+    body.lineTo(s.at(0.90, 0.45));
+    body.lineTo(s.at(0.90, 1.0));
+    body.lineTo(s.at(0.32, 0.85));
+    body.closeSubpath();
+    outlined(painter, body, brightSteel(s.rect()), 0.8);
+    painter.setPen(QPen{Outline, 0.7});
+    painter.setBrush(Hole);
+    painter.drawEllipse(s.at(0.64, 0.5), std::max(0.8, s.height() * 0.16), std::max(0.8, s.height() * 0.16));
+}
+
+// Drift: a pin with a round head.
+void drawDrift(QPainter& painter, const Frame& d)
+{
+    outlined(painter, d.box(0.0, 0.30, 0.86, 0.70), brightSteel(d.rect()), 0.8);
+    outlinedRounded(painter, d.box(0.80, 0.0, 1.0, 1.0), 1.0, brightSteel(d.rect()));
+}
+
+}  // namespace
+
 void drawCleaningKitAccessories(QPainter& painter, const QRectF& area)
 {
     const Frame f{area};
-    // Wiping rod extension: a rod with a slotted end and a thread.
-    {
-        const Frame e{f.sub(0.0, 0.05, 0.42, 0.20)};
-        outlined(painter, e.box(0.03, 0.25, 0.94, 0.75), brightSteel(e.box(0, 0.25, 1, 0.75)));
-        outlinedRounded(painter, e.box(0.0, 0.0, 0.12, 1.0), 1.5, brightSteel(e.rect()));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Hole);
-        painter.drawRect(e.box(0.02, 0.38, 0.10, 0.62));
-        for (double u = 0.94; u < 1.0; u += 0.02)
-            stroke(painter, e.at(u, 0.3), e.at(u + 0.01, 0.7), Outline, 0.8);
-        stroke(painter, e.at(0.94, 0.3), e.at(1.0, 0.5), Outline, 0.8);
-    }
-    // Brush: a twisted wire stem and a head of bristles.
-    {
-        const Frame b{f.sub(0.50, 0.02, 0.98, 0.24)};
-        outlined(painter, b.box(0.0, 0.42, 0.45, 0.58), brightSteel(b.box(0, 0.42, 1, 0.58)));
-        QRectF head{b.box(0.42, 0.04, 1.0, 0.96)};
-        QPainterPath bristles;
-        bristles.addRoundedRect(head, 3.0, 3.0);
-        outlined(painter, bristles, QBrush{QColor{196, 150, 70}});
-        for (double x = head.left() + 1.5; x < head.right() - 1.0; x += 2.0)
-            stroke(painter, {x, head.top() + 1.5}, {x + 1.0, head.bottom() - 1.5}, QColor{120, 80, 30}, 0.8);
-        stroke(painter, b.at(0.42, 0.5), b.at(1.0, 0.5), QColor{90, 90, 96}, 1.4);
-    }
-    // Screwdriver with the hole for the drift, and the drift itself.
-    {
-        const Frame s{f.sub(0.0, 0.40, 0.34, 0.70)};
-        QPainterPath blade;
-        blade.moveTo(s.at(0.0, 0.38));
-        blade.lineTo(s.at(0.55, 0.20));
-        blade.lineTo(s.at(0.55, 0.80));
-        blade.lineTo(s.at(0.0, 0.62));
-        blade.closeSubpath();
-        outlined(painter, blade, brightSteel(s.rect()));
-        outlinedRounded(painter, s.box(0.50, 0.0, 1.0, 1.0), 4.0, brightSteel(s.rect()));
-        painter.setPen(QPen{Outline, 1.0});
-        painter.setBrush(Hole);
-        painter.drawEllipse(s.at(0.78, 0.5), s.height() * 0.18, s.height() * 0.18);
+    drawBrush(painter, Frame{f.box(0.0, 0.02, 0.28, 0.30)});
+    drawWiper(painter, Frame{f.box(0.38, 0.04, 0.62, 0.28)});
+    drawScrewdriver(painter, Frame{f.box(0.0, 0.62, 0.22, 0.90)});
+    drawDrift(painter, Frame{f.box(0.38, 0.68, 0.57, 0.86)});
+}
 
-        const Frame d{f.sub(0.40, 0.48, 0.66, 0.62)};
-        outlined(painter, d.box(0.0, 0.30, 0.85, 0.70), brightSteel(d.rect()));
-        outlinedRounded(painter, d.box(0.80, 0.0, 1.0, 1.0), 1.5, brightSteel(d.rect()));
-    }
-    // Jag: a short wiper with a slot for the cloth and a threaded stub.
-    {
-        const Frame j{f.sub(0.74, 0.40, 1.0, 0.72)};
-        outlined(painter, j.box(0.0, 0.38, 0.25, 0.62), brightSteel(j.box(0, 0.38, 1, 0.62)));
-        outlinedRounded(painter, j.box(0.22, 0.0, 1.0, 1.0), 3.0, brightSteel(j.rect()));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Hole);
-        painter.drawRect(j.box(0.36, 0.40, 0.92, 0.60));
-    }
+void drawBayonet(QPainter& painter, const QRectF& area)
+{
+    const Frame f{area};
+    // Blade, point at the left, spine on top: the edge sweeps up to the
+    // point, the spine carries the saw teeth.
+    QPainterPath blade;
+    blade.moveTo(f.at(0.60, 0.36));
+    blade.lineTo(f.at(0.10, 0.36));
+    blade.quadTo(f.at(0.04, 0.37), f.at(0.0, 0.50));
+    blade.quadTo(f.at(0.12, 0.84), f.at(0.30, 0.84));
+    blade.lineTo(f.at(0.60, 0.84));
+    blade.closeSubpath();
+    outlined(painter, blade, brightSteel(f.box(0.0, 0.36, 0.60, 0.84)), 1.0);
+    // The ground edge, the fuller and the hole that meets the scabbard's stud
+    // to make the wire cutter.
+    QPainterPath bevel;
+    bevel.moveTo(f.at(0.03, 0.58));
+    bevel.quadTo(f.at(0.14, 0.72), f.at(0.30, 0.72));
+    bevel.lineTo(f.at(0.58, 0.72));
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen{QColor{110, 116, 126}, 1.0});
+    painter.drawPath(bevel);
+    stroke(painter, f.at(0.20, 0.52), f.at(0.55, 0.52), QColor{120, 126, 136}, std::max(1.0, f.height() * 0.06));
+    painter.setPen(QPen{Outline, 1.0});
+    painter.setBrush(Hole);
+    painter.drawEllipse(QRectF{f.at(0.09, 0.46), f.at(0.15, 0.62)});
+    for (double u = 0.24; u < 0.46; u += 0.02)
+        outlined(painter, polygon({f.at(u, 0.36), f.at(u + 0.01, 0.28), f.at(u + 0.02, 0.36)}),
+                 brightSteel(f.box(0.2, 0.28, 0.5, 0.36)), 0.6);
+
+    // Guard, the muzzle ring above it and the grip of brown plastic.
+    outlinedRounded(painter, f.box(0.58, 0.0, 0.66, 0.30), 1.5, steel(f.box(0.58, 0.0, 0.66, 0.30)));
+    outlined(painter, f.box(0.60, 0.22, 0.645, 0.98), steel(f.box(0.60, 0.22, 0.645, 0.98)), 1.0);
+    QPainterPath grip;
+    grip.moveTo(f.at(0.645, 0.34));
+    grip.lineTo(f.at(0.93, 0.30));
+    grip.lineTo(f.at(0.93, 0.86));
+    grip.quadTo(f.at(0.79, 0.92), f.at(0.645, 0.86));
+    grip.closeSubpath();
+    outlined(painter, grip, bakelite(f.box(0.645, 0.30, 0.93, 0.92)), 1.0);
+    for (double u = 0.68; u < 0.91; u += 0.03)
+        stroke(painter, f.at(u, 0.40), f.at(u, 0.80), QColor{96, 38, 14}, 1.0);
+    // Pommel with the latch that catches the lug under the gas block.
+    outlined(painter, polygon({f.at(0.925, 0.26), f.at(1.0, 0.30), f.at(1.0, 0.86), f.at(0.925, 0.90)}),
+             steel(f.box(0.925, 0.26, 1.0, 0.90)), 1.0);
+    outlined(painter, f.box(0.945, 0.42, 0.975, 0.70), QBrush{Hole}, 0.6);
+}
+
+void drawLowerHandguard(QPainter& painter, const QRectF& area)
+{
+    const Frame f{area};
+    // Wood, its front rounded off at the bottom; the rear end fits the
+    // receiver's front trunnion.
+    QPainterPath guard;
+    guard.moveTo(f.at(0.067, 0.065));
+    guard.lineTo(f.at(1.0, 0.065));
+    guard.lineTo(f.at(1.0, 0.968));
+    guard.lineTo(f.at(0.19, 0.968));
+    guard.quadTo(f.at(0.067, 0.90), f.at(0.067, 0.55));
+    guard.closeSubpath();
+    outlined(painter, guard, wood(f.box(0.067, 0.065, 1.0, 0.968)), 1.2);
+    // The channel along the top that the barrel lies in.
+    stroke(painter, f.at(0.10, 0.16), f.at(0.985, 0.16), QColor{110, 52, 20}, 1.0);
+    // Finger swell along the side.
+    stroke(painter, f.at(0.19, 0.58), f.at(0.93, 0.58), QColor{110, 52, 20}, 2.0);
+    stroke(painter, f.at(0.19, 0.68), f.at(0.93, 0.68), QColor{236, 160, 96}, 1.0);
+    // Retaining band at the front.
+    outlinedRounded(painter, f.box(0.0, 0.0, 0.092, 1.0), 1.5, steel(f.box(0.0, 0.0, 0.092, 1.0)));
 }
 
 }  // namespace stagepics

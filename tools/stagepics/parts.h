@@ -1,7 +1,9 @@
 #pragma once
-// The eight parts that come off the rifle, one function each. Every function
-// draws its part, muzzle end to the left, to fill the rectangle it is given, so
-// the same drawing serves the part on the rifle and lying loose.
+// The rifle's parts, one function each: the eight that come off in the
+// incomplete disassembly, then the cleaning kit, the bayonet and the lower
+// handguard. Every function draws its part, muzzle end to the left, to fill the
+// rectangle it is given, so the same drawing serves the part on the rifle,
+// lying loose and in the course's parts explorer.
 
 #include <QPainter>
 #include <QRectF>
@@ -19,7 +21,16 @@ void drawBoltCarrier(QPainter& painter, const QRectF& area, bool withPistonRod);
 void drawBolt(QPainter& painter, const QRectF& area);
 void drawGasTube(QPainter& painter, const QRectF& area);
 
-// The cleaning kit's contents laid out on the table once the case is out.
+// The case taken out and opened: its tube in `body`, the cap in `cap`.
+void drawOpenedCleaningKitCase(QPainter& painter, const QRectF& body, const QRectF& cap);
+// The cleaning kit's contents laid out on the table once the case is out:
+// brush, wiper, screwdriver and drift in two rows. They fit inside the case,
+// so the area should be little more than two and a half case lengths wide.
 void drawCleaningKitAccessories(QPainter& painter, const QRectF& area);
+
+// Parts that never come off in the incomplete disassembly, drawn loose for
+// the course's parts explorer.
+void drawBayonet(QPainter& painter, const QRectF& area);
+void drawLowerHandguard(QPainter& painter, const QRectF& area);
 
 }  // namespace stagepics

@@ -3,35 +3,37 @@
 #include <QPainterPath>
 #include <QPen>
 
+#include <algorithm>
+
 #include "paint_kit.h"
+#include "parts.h"
 
 namespace stagepics {
 
 void drawStockAndGrip(QPainter& painter)
 {
-    // The stock drops from the receiver towards the butt plate.
+    // The stock drops from the receiver's rear wall towards the butt plate.
     QPainterPath stock;
-    stock.moveTo(554, 165);
-    stock.lineTo(729, 183);
+    stock.moveTo(625, 166);
+    stock.lineTo(729, 181);
     stock.lineTo(729, 269);
-    stock.quadTo(650, 232, 566, 214);
-    stock.lineTo(554, 212);
+    stock.quadTo(684, 240, 625, 214);
     stock.closeSubpath();
-    outlined(painter, stock, wood(QRectF{554, 165, 175, 104}), 1.2);
+    outlined(painter, stock, wood(QRectF{625, 166, 104, 103}), 1.2);
     // Lightening groove along the side.
     QPainterPath groove;
-    groove.moveTo(592, 184);
-    groove.lineTo(672, 194);
-    groove.quadTo(680, 199, 672, 203);
-    groove.lineTo(596, 197);
-    groove.quadTo(586, 190, 592, 184);
+    groove.moveTo(642, 182);
+    groove.lineTo(700, 189);
+    groove.quadTo(707, 194, 700, 198);
+    groove.lineTo(646, 193);
+    groove.quadTo(636, 187, 642, 182);
     outlined(painter, groove, QBrush{QColor{138, 66, 26}});
     // The cavity behind the butt plate's trap where the case is kept.
-    outlinedRounded(painter, QRectF{675.5, 218.5, 54, 19}, 3.0, QBrush{QColor{70, 34, 14}});
+    outlinedRounded(painter, QRectF{677.5, 219.5, 52, 16}, 3.0, QBrush{QColor{70, 34, 14}});
     // Butt plate with its trap.
     outlinedRounded(painter, QRectF{728.5, 180.5, 7, 92}, 2.0, steel(QRectF{728, 180, 8, 92}));
-    stroke(painter, {729.5, 216}, {735, 216}, Outline);
-    stroke(painter, {729.5, 239}, {735, 239}, Outline);
+    stroke(painter, {729.5, 217}, {735, 217}, Outline);
+    stroke(painter, {729.5, 238}, {735, 238}, Outline);
 
     // Pistol grip, raked back.
     QPainterPath grip{polygon({{502, 209}, {536, 209}, {556, 265}, {552, 272}, {530, 275}, {521, 266}})};
@@ -66,29 +68,19 @@ void drawBarrel(QPainter& painter)
 
 void drawLowerHandguard(QPainter& painter)
 {
-    QPainterPath guard;
-    guard.moveTo(254, 183);
-    guard.lineTo(345, 183);
-    guard.lineTo(345, 211);
-    guard.lineTo(266, 211);
-    guard.quadTo(254, 209, 254, 198);
-    guard.closeSubpath();
-    outlined(painter, guard, wood(QRectF{254, 183, 91, 28}), 1.2);
-    // Finger swell along the side.
-    stroke(painter, {266, 199}, {338, 199}, QColor{110, 52, 20}, 2.0);
-    stroke(painter, {266, 202}, {338, 202}, QColor{236, 160, 96}, 1.0);
-    // Retaining band at the front.
-    outlinedRounded(painter, QRectF{247.5, 181, 9, 31}, 1.5, steel(QRectF{247, 181, 10, 31}));
+    drawLowerHandguard(painter, QRectF{247.5, 181, 97.5, 31});
 }
 
 void drawReceiver(QPainter& painter)
 {
-    // Side wall below the cover, with the front trunnion under the rear sight
-    // and the rear trunnion where the stock fits.
-    outlined(painter, QRectF{344, 182, 216, 29}, steel(QRectF{344, 176, 216, 35}), 1.2);
+    // Side wall below the cover, with the front trunnion under the rear sight.
+    // The wall runs back to the rear trunnion, where the return spring's stop
+    // rests: the receiver ends where the spring ends, and the stock starts there.
+    outlined(painter, QRectF{344, 182, 280, 29}, steel(QRectF{344, 176, 280, 35}), 1.2);
     outlined(painter, QRectF{344, 166, 14, 45}, steel(QRectF{344, 166, 14, 45}), 1.2);
-    outlined(painter, QRectF{549, 165, 11, 46}, steel(QRectF{549, 165, 11, 46}), 1.2);
-    for (QPointF rivet : {QPointF{372, 203}, QPointF{398, 203}, QPointF{488, 204}, QPointF{537, 204}}) {
+    outlined(painter, QRectF{617.5, 165, 8, 47}, steel(QRectF{617, 165, 9, 47}), 1.2);
+    for (QPointF rivet : {QPointF{372, 203}, QPointF{398, 203}, QPointF{488, 204}, QPointF{537, 204},
+                          QPointF{580, 203}, QPointF{606, 203}}) {
         painter.setPen(QPen{Outline, 1.0});
         painter.setBrush(QColor{120, 128, 142});
         painter.drawEllipse(rivet, 2.0, 2.0);
@@ -126,6 +118,25 @@ void drawRearSightAndSelector(QPainter& painter)
     // Selector lever on the right side, its thumb tab at the front.
     QPainterPath selector{polygon({{469, 188}, {548, 189}, {548, 194}, {478, 194}, {475, 202}, {468, 202}})};
     outlined(painter, selector, steel(QRectF{468, 188, 80, 14}));
+}
+
+void drawBarrelWithReceiver(QPainter& painter, const QRectF& area)
+{
+    // Everything the body functions draw, from the muzzle brake to the butt
+    // plate and from the rear sight leaf to the grip's heel.
+    const QRectF body{11, 147, 726, 130};
+    const double scale{std::min(area.width() / body.width(), area.height() / body.height())};
+    const QSizeF size{body.size() * scale};
+    const QPointF origin{area.center() - QPointF{size.width() / 2, size.height() / 2}};
+    painter.save();
+    painter.translate(origin);
+    painter.scale(scale, scale);
+    painter.translate(-body.topLeft());
+    drawStockAndGrip(painter);
+    drawBarrel(painter);
+    drawReceiver(painter);
+    drawRearSightAndSelector(painter);
+    painter.restore();
 }
 
 }  // namespace stagepics

@@ -4,6 +4,7 @@
 // rectangles where loose parts lie.
 
 #include <QPainter>
+#include <QRectF>
 
 namespace stagepics {
 
@@ -16,5 +17,10 @@ void drawLowerHandguard(QPainter& painter);
 void drawReceiver(QPainter& painter);
 // In front of the cover and the gas tube: rear sight and selector lever.
 void drawRearSightAndSelector(QPainter& painter);
+
+// The barrel with the receiver, sights, trigger, pistol grip and stock as
+// one loose piece (the lower handguard, the gas tube and the cover off), the
+// same drawing as on the rifle, scaled to fit the area and centred in it.
+void drawBarrelWithReceiver(QPainter& painter, const QRectF& area);
 
 }  // namespace stagepics

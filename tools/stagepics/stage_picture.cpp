@@ -22,8 +22,33 @@ QRectF loose(Part part)
     return drawingArea(dpu::assemblyRect(static_cast<int>(part)));
 }
 
-// Free table space in the lower right, clear of every rectangle of the tables.
-const QRectF AccessoriesArea{472, 296, 258, 68};
+// A loose part that is smaller than the place it lies in is drawn at the
+// scale it has on the rifle, not stretched to fill the place.
+QSizeF fittedSize(Part part)
+{
+    return onRifle(part).size();
+}
+
+QRectF centred(const QSizeF& size, const QRectF& place)
+{
+    return QRectF{place.center() - QPointF{size.width() / 2, size.height() / 2}, size};
+}
+
+// The loose carrier with its piston rod in front of it, as long again as the
+// carrier, at the bottom right of its place: the bolt, while it is still in,
+// shows below the carrier's rear half.
+QRectF looseCarrier()
+{
+    const QRectF place{loose(Part::BoltCarrier)};
+    const QSizeF body{fittedSize(Part::BoltCarrier)};
+    return QRectF{place.right() - 2 * body.width(), place.bottom() - body.height(), 2 * body.width(),
+                  body.height()};
+}
+
+// The opened case lies in its place; its cap and the accessories below it, in
+// free table space clear of every rectangle of the tables.
+const QRectF CaseCapArea{707, 291.5, 7, 7};
+const QRectF AccessoriesArea{592, 304, 134, 26};
 
 }  // namespace
 
@@ -65,21 +90,21 @@ QImage drawStagePicture(int stage)
     if (!on(Part::Magazine))
         drawMagazine(painter, loose(Part::Magazine));
     if (!on(Part::CleaningKitCase)) {
-        drawCleaningKitCase(painter, loose(Part::CleaningKitCase));
+        drawOpenedCleaningKitCase(painter, loose(Part::CleaningKitCase), CaseCapArea);
         drawCleaningKitAccessories(painter, AccessoriesArea);
     }
     if (!on(Part::CleaningRod))
-        drawCleaningRod(painter, loose(Part::CleaningRod));
+        drawCleaningRod(painter, centred(fittedSize(Part::CleaningRod), loose(Part::CleaningRod)));
     if (!on(Part::ReceiverCover))
         drawReceiverCover(painter, loose(Part::ReceiverCover));
     if (!on(Part::ReturnMechanism))
-        drawReturnMechanism(painter, loose(Part::ReturnMechanism));
+        drawReturnMechanism(painter, centred(fittedSize(Part::ReturnMechanism), loose(Part::ReturnMechanism)));
     if (!on(Part::BoltCarrier)) {
         // While the bolt is in the loose carrier its top reaches up under the
         // carrier, which is drawn over it the same as when it is empty.
         if (on(Part::Bolt))
             drawBolt(painter, onRifle(Part::Bolt).adjusted(0, -4, 0, 0));
-        drawBoltCarrier(painter, loose(Part::BoltCarrier), true);
+        drawBoltCarrier(painter, looseCarrier(), true);
         if (!on(Part::Bolt))
             drawBolt(painter, loose(Part::Bolt));
     }

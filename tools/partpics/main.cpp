@@ -1,0 +1,35 @@
+// partpics OUT_DIR: draws the parts explorer's eleven part pictures
+// part1.bmp .. part11.bmp into OUT_DIR.
+
+#include <QDir>
+#include <QString>
+
+#include <cstdio>
+
+#include "palette.h"
+#include "part_pictures.h"
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: partpics OUT_DIR\n");
+        return 2;
+    }
+    const QDir outDir{QString::fromLocal8Bit(argv[1])};
+    if (!outDir.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "partpics: cannot make %s\n", argv[1]);
+        return 1;
+    }
+    for (int part = 1; part <= partpics::PartPictureCount; ++part) {
+        const QImage drawn{partpics::drawPartPicture(part)};
+        // RGB888 saves as a 24-bit bitmap, Indexed8 as a 256-colour one.
+        const QImage stored{partpics::storedInTrueColour(part) ? drawn.convertToFormat(QImage::Format_RGB888)
+                                                                : partpics::toIndexed8(drawn)};
+        const QString path{outDir.filePath(partpics::partPictureName(part))};
+        if (!stored.save(path, "BMP")) {
+            std::fprintf(stderr, "partpics: cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+    }
+    return 0;
+}
