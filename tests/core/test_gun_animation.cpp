@@ -111,8 +111,9 @@ TEST(GunAnimation, MovingTicksFollowTheTable)
     EXPECT_EQ(ticks[58].left, 316);
     for (std::size_t i = 0; i < ticks.size(); ++i) {
         EXPECT_GE(ticks[i].after.bulletTop, topBefore(i));
-        if (i < 58)
+        if (i < 58) {
             EXPECT_EQ(ticks[i].after.bulletTop, 464);
+        }
     }
 
     const auto trace = span(ticks, [&](std::size_t i) { return ticks[i].tick.trace.has_value(); });

@@ -46,6 +46,7 @@ void cutMetal(QPainter& p, const QPainterPath& shape)
         p.drawLine(QPointF(x, box.bottom()), QPointF(x + box.height(), box.top()));
     p.setClipping(false);
     p.setPen(QPen{Dark, 1});
+    p.setBrush(Qt::NoBrush);
     p.drawPath(shape);
     p.restore();
 }
@@ -179,9 +180,9 @@ QImage drawBullet(const QColor& ground)
     QPainterPath bullet;
     bullet.moveTo(0.5, 3.0);
     bullet.lineTo(4.0, 1.0);
-    bullet.lineTo(19.0, 1.0);
-    bullet.cubicTo(27.0, 1.0, 31.0, 4.5, 33.5, 6.5);
-    bullet.cubicTo(31.0, 8.5, 27.0, 12.0, 19.0, 12.0);
+    bullet.lineTo(17.0, 1.0);
+    bullet.cubicTo(25.0, 1.0, 30.0, 4.0, 33.5, 6.5);
+    bullet.cubicTo(30.0, 9.0, 25.0, 12.0, 17.0, 12.0);
     bullet.lineTo(4.0, 12.0);
     bullet.lineTo(0.5, 10.0);
     bullet.closeSubpath();
@@ -194,7 +195,7 @@ QImage drawBullet(const QColor& ground)
     p.drawPath(bullet);
     // The cannelure round the body.
     p.setPen(QPen{QColor{110, 56, 18}, 1});
-    p.drawLine(QPointF{15.5, 2}, QPointF{15.5, 11});
+    p.drawLine(QPointF{13.5, 2}, QPointF{13.5, 11});
     return image;
 }
 
@@ -263,11 +264,11 @@ QImage drawChart()
 
     // Bullet velocity: from rest, steeply while the powder burns, then
     // flattening out to the muzzle velocity Vд.
-    const QPointF v0{left, base}, vk{burnt, 104}, vd{right, 58};
+    const QPointF v0{left, base}, vk{burnt, 126}, vd{right, 58};
     QPainterPath velocity;
     velocity.moveTo(v0);
-    velocity.cubicTo(QPointF{60, 170}, QPointF{92, 124}, vk);
-    velocity.cubicTo(QPointF{170, 78}, QPointF{220, 62}, vd);
+    velocity.cubicTo(QPointF{62, 176}, QPointF{92, 142}, vk);
+    velocity.cubicTo(QPointF{166, 96}, QPointF{220, 66}, vd);
     p.setPen(QPen{blue, 2});
     p.drawPath(velocity);
 
