@@ -384,6 +384,11 @@ TEST_F(AnimationWindowTest, PicturesLineUpWithWhatMovesOnThem)
             red += c.red() > 180 && c.green() < 40 && c.blue() < 40;
         }
     }
+    // The window opens on the chart's first 25 columns: a blank strip, not
+    // pieces of its labels.
+    for (int x = 0; x < 25; ++x)
+        for (int y = 0; y < chart.height(); ++y)
+            ASSERT_EQ(chart.pixelColor(x, y), QColor(Qt::white)) << x << "," << y;
     EXPECT_GT(green, 200);
     EXPECT_GT(blue, 200);
     EXPECT_GT(red, 1000);

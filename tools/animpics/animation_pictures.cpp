@@ -209,6 +209,8 @@ QImage drawChart()
     font.setPixelSize(10);
     p.setFont(font);
 
+    // Nothing lies left of the pressure axis: the window opens showing only
+    // the chart's first 25 columns, which should be blank.
     const double left = 34;     // pressure axis
     const double right = 270;   // velocity axis, and the muzzle
     const double base = 196;    // path axis
@@ -232,7 +234,7 @@ QImage drawChart()
         p.drawLine(QPointF{left - 3, y}, QPointF{left, y});
         p.drawLine(QPointF{right, y}, QPointF{right + 3, y});
     }
-    p.drawText(QPointF{2, 10}, QStringLiteral("P, кг/см²"));
+    p.drawText(QPointF{left + 5, 10}, QStringLiteral("P, кг/см²"));
     p.drawText(QRectF{180, 0, 104, 12}, Qt::AlignRight, QStringLiteral("V, м/с"));
     p.drawText(QRectF{100, base + 3, 184, 12}, Qt::AlignRight, QStringLiteral("шлях кулі в каналі ствола"));
 
@@ -306,7 +308,7 @@ QImage drawChart()
     p.drawImage(QPointF{left + 2, 228}, start);
     p.drawImage(QPointF{right - 24, 228}, start);
     p.setPen(Qt::black);
-    p.drawText(QRectF{left - 14, 241, 80, 12}, Qt::AlignLeft, QStringLiteral("початок"));
+    p.drawText(QRectF{left, 241, 80, 12}, Qt::AlignLeft, QStringLiteral("початок"));
     p.drawText(QRectF{right - 96, 241, 110, 12}, Qt::AlignRight, QStringLiteral("дульний зріз"));
     return image;
 }
