@@ -5,7 +5,7 @@
 namespace dpu {
 namespace {
 
-constexpr int FinishedLeft = 700;   // the bullet has flown out of the window's picture
+constexpr int FinishedLeft = 700;   // the end of the flight
 constexpr int RodFrom = 150;        // the rod moves while the bullet is past the gas block ...
 constexpr int RodTo = 300;          // ... and still in the barrel
 constexpr int FallFrom = 315;
@@ -18,8 +18,7 @@ constexpr int ChartMaxWidth = 340;
 
 int bulletTopAt(int bulletLeft)
 {
-    // The curve's origin is one pixel short of the point where the fall starts,
-    // so the first falling tick already drops the bullet one row.
+    // e^x is just above 1 where the fall starts: the bullet drops a row at once.
     return static_cast<int>(std::trunc(std::exp((bulletLeft - 314) / 100.0) + 464));
 }
 

@@ -1,5 +1,5 @@
-// The animation's step rule, tick by tick, against the table of moving ticks
-// and top edges the window is designed for.
+// The animation's step rule, tick by tick, against the timeline of moving
+// ticks and top edges the window is designed for.
 
 #include <gtest/gtest.h>
 
@@ -73,7 +73,7 @@ TEST(GunAnimation, NothingMovesForTheFirstFiftyTicks)
     EXPECT_EQ(delay, 0);
 }
 
-TEST(GunAnimation, MovingTicksFollowTheTable)
+TEST(GunAnimation, MovingTicksFollowTheTimeline)
 {
     const std::vector<Moving> ticks = runToTheEnd();
     ASSERT_EQ(ticks.size(), 135u);
