@@ -13,6 +13,7 @@ std::string InOutError::messageFor(int code)
     case InvalidFilename: return "Invalid filename";
     case TooManyOpenFiles: return "Too many open files";
     case FileAccessDenied: return "File access denied";
+    case ReadBeyondEndOfFile: return "Read beyond end of file";
     case DiskFull: return "Disk full";
     default: return "I/O error " + std::to_string(code);
     }

@@ -15,6 +15,7 @@ public:
         InvalidFilename = 3,
         TooManyOpenFiles = 4,
         FileAccessDenied = 5,
+        ReadBeyondEndOfFile = 100,
         DiskFull = 101,
     };
 

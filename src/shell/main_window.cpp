@@ -2,6 +2,7 @@
 
 #include "control/practical_control.h"
 #include "control/registration_window.h"
+#include "control/theory_test.h"
 #include "course/title_pages_window.h"
 #include "shell/about_window.h"
 #include "slideshow/slideshow_window.h"
@@ -117,8 +118,7 @@ void Tdpu::trenClick()
 
 void Tdpu::testClick()
 {
-    // The theory test window is not part of this build yet: the registration runs alone.
-    launchActivity(true, {});
+    launchActivity(true, [] { return tk::Application::createForm(FormT); });
 }
 
 void Tdpu::zbor_razborClick()

@@ -130,10 +130,9 @@ Picture::Picture(QWidget* parent, const QRect& geometry) : QLabel(parent)
 
 void Picture::loadFromFile(const QString& fileName)
 {
+    // The format is chosen by the extension before the file is looked for, so
+    // a name the loader cannot read (an empty one too) is told as such.
     const QFileInfo info(fileName);
-    if (!info.isFile())
-        throw dpu::Failure("Cannot open file " + fileName.toStdString());
-    // The format is chosen by the extension, as the stored names promise.
     const QString suffix = info.suffix().toLower();
     QByteArray format;
     if (suffix == u"bmp")
@@ -142,6 +141,8 @@ void Picture::loadFromFile(const QString& fileName)
         format = "jpeg";
     else
         throw dpu::Failure("Unknown picture file extension (." + suffix.toStdString() + ")");
+    if (!info.isFile())
+        throw dpu::Failure("Cannot open file " + fileName.toStdString());
     QImageReader reader(fileName, format);
     reader.setDecideFormatFromContent(false);
     const QImage image = reader.read();

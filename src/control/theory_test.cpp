@@ -1,0 +1,204 @@
+#include "control/theory_test.h"
+
+#include "control/registration_window.h"
+#include "core/failure.h"
+#include "core/results_file.h"
+#include "core/theory_rules.h"
+#include "shell/main_window.h"
+#include "toolkit/fonts.h"
+#include "toolkit/message_boxes.h"
+
+#include <QGroupBox>
+#include <QProgressBar>
+#include <QRadioButton>
+
+#include <array>
+
+namespace forms {
+namespace {
+
+// The time allowed, in ticks of one second.
+constexpr int TestTicks = 600;
+// The feedback word is centred on this width, not on the window's.
+constexpr int FeedbackCentreWidth = 633;
+
+QRadioButton* makeAnswerButton(QWidget* parent, const QRect& geometry)
+{
+    auto* button = new QRadioButton(parent);
+    button->setGeometry(geometry);
+    button->setCursor(Qt::ArrowCursor);
+    return button;
+}
+
+}  // namespace
+
+TFormT::TFormT() : Timer1(this, 1000, false, [this] { Timer1Timer(); })
+{
+    setWindowTitle(QStringLiteral("ТЕСТИ"));
+    setClientSize(625, 542);
+    setBorderIcons(false);
+    placeCentred();
+    setColour(tk::clWhite);
+    setWindowFont(11);
+
+    Image1 = new tk::Picture(this, QRect(8, 40, 433, 209));
+    Label2 = new tk::Label(this, QRect(16, 520, 99, 16), QStringLiteral("А час минає :"),
+                           tk::FontSpec{13, tk::clRed, true}, true);
+    Label1 = new tk::Label(this, QRect(32, 286, 49, 20), QStringLiteral("label1"),
+                           tk::FontSpec{16, tk::clBlue, true}, true);
+    Label3 = new tk::Label(this, QRect(224, 7, 7, 24), QString(), tk::FontSpec{19, tk::clRed, true}, true);
+
+    // A captioned frame only: the three answer buttons lie on it but belong to
+    // the window, so they form one group of their own.
+    answer = new QGroupBox(QStringLiteral("Варіанти відповідей"), this);
+    answer->setGeometry(80, 328, 465, 105);
+    answer->setFont(tk::windowFont(16));
+    answer->setFocusPolicy(Qt::NoFocus);
+    ans1 = makeAnswerButton(this, QRect(96, 360, 433, 17));
+    ans2 = makeAnswerButton(this, QRect(96, 384, 441, 17));
+    ans3 = makeAnswerButton(this, QRect(96, 408, 441, 17));
+
+    const tk::FontSpec buttonFont{16, tk::clBlack, false};
+    but_ok = tk::makeButton(this, QRect(80, 456, 129, 33), QStringLiteral("OK"), buttonFont);
+    but_next = tk::makeButton(this, QRect(416, 456, 129, 33), QStringLiteral("ДАЛІ"), buttonFont);
+    tk::onClick(but_ok, [this] { but_okClick(); });
+    tk::onClick(but_next, [this] { but_nextClick(); });
+
+    chas = new QProgressBar(this);
+    chas->setGeometry(120, 520, 497, 16);
+    chas->setRange(0, TestTicks);
+    chas->setValue(0);
+    chas->setTextVisible(false);
+
+    QWidget::setTabOrder(ans1, ans2);
+    QWidget::setTabOrder(ans2, ans3);
+    QWidget::setTabOrder(ans3, but_ok);
+    QWidget::setTabOrder(but_ok, but_next);
+    but_ok->setFocus();
+}
+
+void TFormT::FormCreate()
+{
+    Timer1.setEnabled(true);
+    dpu->PlayCue(QStringLiteral("Звук Microsoft.wav"));
+    dpu::loadQuestions(Deck, QuestionFile);
+    ShowQuestion(0);
+    CurrentQuestion = 0;
+    RightCount = 0;
+    Ticks = 0;
+}
+
+void TFormT::loadPicture(const QString& name)
+{
+    // Refused like a file that is not there: the name came from an editable file.
+    if (!dpu::isNameInsideCurrentFolder(name))
+        throw dpu::Failure("Cannot open file " + name.toStdString());
+    Image1->loadFromFile(name);
+}
+
+void TFormT::ShowQuestion(int i)
+{
+    const dpu::TQuestionRecord& q = Deck.Questions[i];
+    Label1->setText(q.Question.text());
+    ans1->setText(q.Answer1.text());
+    ans2->setText(q.Answer2.text());
+    ans3->setText(q.Answer3.text());
+    // A picture that fails to load leaves the previous one, uncentred, and the
+    // question uncentred too; the error box tells why.
+    loadPicture(q.PictureFile.text());
+    // The outer width, frame included; a wider picture or line gets a negative
+    // left and is cut at both sides.
+    const int windowWidth = frameGeometry().width();
+    Image1->move((windowWidth - Image1->width()) / 2, Image1->y());
+    Label1->move((windowWidth - Label1->width()) / 2, Label1->y());
+}
+
+void TFormT::but_okClick()
+{
+    if (Ended)
+        return;
+    // Only the button of the right answer is looked at; no mark, no judgement.
+    const int right = Deck.RightAnswers[CurrentQuestion];
+    const std::array<QRadioButton*, 3> buttons{ans1, ans2, ans3};
+    if (right >= 1 && right <= 3) {
+        if (buttons[right - 1]->isChecked())
+            ShowRight();
+        else
+            ShowWrong();
+    }
+    if (CurrentQuestion == dpu::QuestionCount - 1) {
+        FinishTest();
+        return;
+    }
+    ++CurrentQuestion;
+    ShowQuestion(CurrentQuestion);
+}
+
+void TFormT::but_nextClick()
+{
+    if (Ended)
+        return;
+    dpu->PlayCue(QStringLiteral("driveby.wav"));
+    // The question and its right answer go to the end; those after it move up.
+    HeldQuestion = Deck.Questions[CurrentQuestion];
+    HeldRight = Deck.RightAnswers[CurrentQuestion];
+    for (int i = CurrentQuestion; i <= dpu::QuestionCount - 2; ++i) {
+        Deck.Questions[i] = Deck.Questions[i + 1];
+        Deck.RightAnswers[i] = Deck.RightAnswers[i + 1];
+    }
+    Deck.Questions[dpu::QuestionCount - 1] = HeldQuestion;
+    Deck.RightAnswers[dpu::QuestionCount - 1] = HeldRight;
+    ShowQuestion(CurrentQuestion);
+}
+
+void TFormT::Timer1Timer()
+{
+    ++Ticks;
+    if (FeedbackAge < 2)
+        ++FeedbackAge;
+    if (FeedbackAge == 2)
+        FormT->Label3->setText(QString());
+    chas->setValue(std::min<int>(Ticks, TestTicks));
+    if (Ticks > TestTicks)
+        FinishTest();
+}
+
+void TFormT::FormClose()
+{
+    Timer1.setEnabled(false);
+    dpu->RestoreMusic();
+}
+
+void ShowRight()
+{
+    ++FormT->RightCount;
+    dpu->PlayCue(QStringLiteral("clap.wav"));
+    FormT->Label3->setText(QStringLiteral("ПРАВИЛЬНО"));
+    FormT->Label3->move((FeedbackCentreWidth - FormT->Label3->width()) / 2, FormT->Label3->y());
+    FormT->FeedbackAge = 0;
+}
+
+void ShowWrong()
+{
+    dpu->PlayCue(QStringLiteral("glass.wav"));
+    FormT->Label3->setText(QStringLiteral("НЕПРАВИЛЬНО"));
+    FormT->Label3->move((FeedbackCentreWidth - FormT->Label3->width()) / 2, FormT->Label3->y());
+    FormT->FeedbackAge = 0;
+}
+
+void FinishTest()
+{
+    FormT->Ended = true;
+    FormT->Label3->setText(QString());
+    // Off before the message box, whose loop would deliver further ticks.
+    FormT->Timer1.setEnabled(false);
+    dpu->PlayCue(QStringLiteral("Drumroll.wav"));
+    tk::showInformationBox(dpu::theoryResultMessage(FormT->RightCount));
+    dpu->RestoreMusic();
+    // A failed write ends the finish here: the window stays open, clock off.
+    const std::array<dpu::ResultEntry, 1> record{{{QString(dpu::ControlKindTheory), FormT->RightCount}}};
+    dpu::appendResults(FormReg->ResultsFile, FormReg->ResultRec, record);
+    FormT->close();
+}
+
+}  // namespace forms

@@ -1,0 +1,90 @@
+#include "core/question_file.h"
+
+#include "core/io_error.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace dpu {
+
+QuestionFile::~QuestionFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void QuestionFile::open(const QString& path)
+{
+    close();
+    const QByteArray name = QFile::encodeName(path);
+    if (name.isEmpty() || name.contains('\0'))
+        throw InOutError{InOutError::InvalidFilename};
+    int fd;
+    do {
+        fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        throw InOutError::fromErrno(errno);
+    m_fd = fd;
+}
+
+void QuestionFile::read(TQuestionRecord& record)
+{
+    if (m_fd < 0)
+        throw InOutError{InOutError::FileAccessDenied};
+    QuestionRecordBytes bytes = record.toBytes();
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(m_fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw InOutError::fromErrno(errno);
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    if (got > 0)
+        record = TQuestionRecord::fromBytes(bytes);
+    if (got < bytes.size())
+        throw InOutError{InOutError::ReadBeyondEndOfFile};
+}
+
+void QuestionFile::close()
+{
+    if (m_fd < 0)
+        return;
+    const int fd = m_fd;
+    m_fd = -1;
+    ::close(fd);  // read only from: nothing of ours is lost if this fails
+}
+
+void loadQuestions(QuestionDeck& deck, QuestionFile& file, const QString& path, RandomGenerator& random)
+{
+    for (int i = 0; i < QuestionCount; ++i)
+        deck.SlotPool[i] = static_cast<std::uint8_t>(i);
+    deck.PoolTop = QuestionCount - 1;
+
+    struct CloseWhenDone {
+        QuestionFile& file;
+        ~CloseWhenDone() { file.close(); }
+    } closeWhenDone{file};
+
+    file.open(path);
+    for (int j = 0; j < QuestionCount; ++j) {
+        // The draw lies below PoolTop: the last free position is taken only
+        // by the last draw, as the program has always shuffled.
+        deck.DrawnPos = static_cast<std::int32_t>(random.drawBelow(static_cast<std::uint32_t>(deck.PoolTop)));
+        file.read(deck.Questions[deck.SlotPool[deck.DrawnPos]]);
+        deck.SlotPool[deck.DrawnPos] = deck.SlotPool[deck.PoolTop];
+        --deck.PoolTop;
+    }
+    file.close();
+    for (int i = 0; i < QuestionCount; ++i)
+        deck.RightAnswers[i] = takeRightAnswerMark(deck.Questions[i]);
+}
+
+}  // namespace dpu

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The teachers' tool dpu-questions on the shipped question text: build, dump,
+# build the dump again to the same bytes, check; and the exit status and the
+# message naming record and field for a damaged file, a missing picture, a
+# short file and a text that cannot be encoded. Needs no X server.
+set -euo pipefail
+
+RUN_DIR="$1"
+TOOL="$RUN_DIR/dpu-questions"
+TEXT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../data/questions" && pwd)/questions.txt"
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cp "$RUN_DIR"/q*.bmp "$WORK/"
+cd "$WORK"
+
+"$TOOL" build "$TEXT" -o query.tst 2>build.err || fail "build: $(cat build.err)"
+[ ! -s build.err ] || fail "build warned: $(cat build.err)"
+[ "$(stat -c %s query.tst)" -eq 5100 ] || fail "twelve records are 5100 bytes"
+"$TOOL" check query.tst >check.out || fail "check of the shipped file"
+
+"$TOOL" dump query.tst >dump.txt || fail "dump"
+grep -q '^відповідь: !5,45 мм$' dump.txt || fail "the dump shows the marks"
+"$TOOL" build dump.txt -o again.tst || fail "build of the dump"
+cmp -s query.tst again.tst || fail "the dump does not build back to the same file"
+"$TOOL" dump query.tst -o dump2.txt && cmp -s dump.txt dump2.txt || fail "dump -o"
+
+# Status 1 and record and field named: a length byte beyond its field.
+cp query.tst bad.tst
+printf '\226' | dd of=bad.tst bs=1 seek=$((2 * 425 + 202)) conv=notrunc status=none   # record 3, answer 2: 150
+set +e
+"$TOOL" check bad.tst 2>bad.err; status=$?
+set -e
+[ "$status" -eq 1 ] || fail "check of a damaged file gave $status"
+grep -q 'запис 3, відповідь 2: довжина 150 більша за місткість поля 100' bad.err || fail "$(cat bad.err)"
+
+# A missing picture.
+rm q05_velocity.bmp
+set +e
+"$TOOL" check query.tst 2>pic.err; status=$?
+set -e
+[ "$status" -eq 1 ] && grep -q 'малюнок: «q05_velocity.bmp»: немає такого файлу' pic.err || fail "missing picture: $(cat pic.err)"
+cp "$RUN_DIR/q05_velocity.bmp" .
+
+# Eleven and a half records.
+head -c $((11 * 425 + 200)) query.tst > short.tst
+set +e
+"$TOOL" check short.tst 2>short.err; status=$?
+set -e
+[ "$status" -eq 1 ] && grep -q 'цілих записів 11, а тест читає 12' short.err || fail "short file: $(cat short.err)"
+
+# A character Windows-1251 lacks: nothing is written, the line is named.
+sed '0,/^відповідь: 20$/s//відповідь: 20 ★/' "$TEXT" > star.txt
+set +e
+"$TOOL" build star.txt -o star.tst 2>star.err; status=$?
+set -e
+[ "$status" -eq 1 ] || fail "build of an unencodable text gave $status"
+[ ! -e star.tst ] || fail "a refused build wrote its file"
+line=$(grep -n '^відповідь: 20 ★$' star.txt | cut -d: -f1)
+grep -q "star.txt:$line: питання 3, відповідь 1: символу «★»" star.err || fail "$(cat star.err)"
+
+# Wrong use.
+set +e
+"$TOOL" frobnicate 2>/dev/null; status=$?
+set -e
+[ "$status" -eq 2 ] || fail "wrong use gave $status"
+echo "question tool test passed"

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# A whole theory test on the real program under Xvfb, with a question file
+# made here by dpu-questions: register, answer the twelve questions by clicks
+# on the answers and on OK, confirm the level box, and find one "теорія"
+# record with the expected score in the results log. The first test of a run
+# always asks the records in one order, so the script knows which answer is
+# right on each screen.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
+
+start_x
+export SDL_AUDIODRIVER=dummy
+start_dpu
+
+# Record r: answer r mod 3 + 1 is right; every picture is one that ships.
+pictures=(q01_rifle q02_caliber q03_magazine q04_range q05_velocity q06_rate
+          q07_carrier q08_return q09_bolt q10_cover q11_order q12_safety)
+{
+    for r in $(seq 0 11); do
+        echo "питання: Питання номер $r?"
+        for n in 1 2 3; do
+            mark=""
+            [ "$n" -eq $((r % 3 + 1)) ] && mark="!"
+            echo "відповідь: ${mark}Відповідь $n"
+        done
+        echo "малюнок: ${pictures[$r]}.bmp"
+        echo
+    done
+} > "$WORK/questions.txt"
+"$RUN_DIR/dpu-questions" build "$WORK/questions.txt" -o "$WORK/run/query.tst" || fail "dpu-questions build"
+"$RUN_DIR/dpu-questions" check "$WORK/run/query.tst" >/dev/null || fail "dpu-questions check"
+
+main=$(wait_window "ДОПРИЗОВНА ПІДГОТОВКА ЮНАКІВ")
+click_at "$main" 340 403   # КОНТРОЛЬ ТЕОРЕТИЧНИХ ЗНАНЬ
+
+reg=$(wait_window "Регістрація")
+click_at "$reg" 200 38      # the name box
+xdotool type --delay 30 "Bondar Olena"
+click_at "$reg" 200 78      # the group box
+xdotool type --delay 30 "10-B"
+xdotool key Return          # ТАК
+
+test_window=$(wait_window "ТЕСТИ")
+[ "$(window_size "$test_window")" = "625x542" ] || fail "test window size $(window_size "$test_window")"
+order=(0 3 10 11 5 8 9 2 4 6 7 1)
+answer_y=(0 368 392 416)    # the middles of ans1, ans2, ans3
+for k in $(seq 0 11); do
+    r=${order[$k]}
+    n=$((r % 3 + 1))
+    # The fifth and the tenth question are answered wrong.
+    if [ "$k" -eq 4 ] || [ "$k" -eq 9 ]; then n=$((n % 3 + 1)); fi
+    click_at "$test_window" 110 "${answer_y[$n]}"
+    click_at "$test_window" 144 472   # OK
+done
+
+box=$(wait_window "Information")
+xdotool windowfocus "$box" 2>/dev/null || true
+xdotool key Return
+
+for _ in $(seq 50); do
+    xdotool search --onlyvisible --name "^ТЕСТИ\$" >/dev/null 2>&1 || break
+    sleep 0.2
+done
+xdotool search --onlyvisible --name "^ТЕСТИ\$" >/dev/null 2>&1 && fail "the test window did not close"
+
+log="$WORK/run/bonuses.bn"
+size=$(stat -c %s "$log")
+[ "$size" -eq 95 ] || fail "the results log holds $size bytes, expected one record of 95"
+byte() { od -An -tu1 -j "$1" -N1 "$log" | tr -d ' '; }
+text() { dd if="$log" bs=1 skip="$1" count="$2" status=none; }
+[ "$(byte 94)" = 10 ] || fail "score $(byte 94), expected 10"
+[ "$(text 1 12)" = "Bondar Olena" ] || fail "name \"$(text 1 12)\""
+[ "$(text 52 4)" = "10-B" ] || fail "group \"$(text 52 4)\""
+[ "$(byte 73)" = 6 ] || fail "kind length $(byte 73)"
+[ "$(text 74 6 | od -An -tx1 | tr -d ' \n')" = "f2e5eef0b3ff" ] || fail "the kind is not теорія"
+
+kill -TERM "$DPU_PID"
+wait_exit
+echo "theory test passed"
