@@ -14,6 +14,7 @@ std::string InOutError::messageFor(int code)
     case TooManyOpenFiles: return "Too many open files";
     case FileAccessDenied: return "File access denied";
     case DiskFull: return "Disk full";
+    case FileLocked: return "The results file is locked by another program";
     default: return "I/O error " + std::to_string(code);
     }
 }
