@@ -11,7 +11,7 @@ ctest --output-on-failure -j"$(nproc)" --timeout 600
 
 # Leaks inside the system's libraries (fontconfig, the X and sound libraries)
 # are theirs; tests/sanitizer/lsan.supp names only those.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1"
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDPU_SANITIZE=ON

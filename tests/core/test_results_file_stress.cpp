@@ -82,7 +82,7 @@ TEST_F(ResultsFileInMemoryTest, WritersKilledAtRandomPointsLeaveOnlyWholeRecords
     constexpr int KillPoints = 200;
     createFile({});
     std::mt19937 random{20261215};
-    std::uniform_int_distribution<int> delayUs{0, 3000};
+    std::uniform_int_distribution<int> delayUs{0, 2000};
     std::set<std::pair<int, int>> returned;
     int tornTails = 0;
     for (int k = 0; k < KillPoints; ++k) {
@@ -92,6 +92,7 @@ TEST_F(ResultsFileInMemoryTest, WritersKilledAtRandomPointsLeaveOnlyWholeRecords
             ::close(pipe[0]);
             ResultsFile file;
             file.open(path());
+            sendNumber(pipe[1], -1);  // started: the kill comes while it writes
             // Single records and pairs, as the theory test and the practical
             // control append them.
             for (int i = 0;; i += 3) {
@@ -106,6 +107,8 @@ TEST_F(ResultsFileInMemoryTest, WritersKilledAtRandomPointsLeaveOnlyWholeRecords
         });
         ASSERT_GT(pid, 0);
         ::close(pipe[1]);
+        int started = 0;
+        ASSERT_EQ(::read(pipe[0], &started, sizeof started), ssize_t(sizeof started));
         std::this_thread::sleep_for(std::chrono::microseconds{delayUs(random)});
         ::kill(pid, SIGKILL);
         for (const int i : readNumbers(pipe[0]))
