@@ -427,8 +427,8 @@ TEST_F(ResultsFileTest, AReadOnlyMountIsAccessDenied)
         QByteArray where;
         ~Unmount() { ::umount2(where.constData(), MNT_DETACH); }
     } unmount{to};
-    ASSERT_EQ(::mount(nullptr, to.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0)
-        << std::strerror(errno);
+    if (::mount(nullptr, to.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+        GTEST_SKIP() << "cannot make the mount read-only here: " << std::strerror(errno);
     ResultsFile file;
     const auto error = errorOf([&] { file.open(view + QStringLiteral("/bonuses.bn")); });
     ASSERT_TRUE(error);
