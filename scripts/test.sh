@@ -1,8 +1,22 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the logic,
-# the windows (offscreen) and the real program under Xvfb.
+# the windows (offscreen) and the real program under Xvfb. Then the same again
+# built with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/,
+# where the first memory error, leak or undefined behaviour fails the test.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/build.sh"
 cd "$root/build"
 ctest --output-on-failure -j"$(nproc)" --timeout 600
+
+# Leaks inside the system's libraries (D-Bus, SDL, GLib...) are theirs;
+# tests/sanitizer/lsan.supp names only those. use_tls=0: the leak checker of
+# g++ 12 crashes at exit on the thread-local storage of a library that was
+# loaded and unloaded at run time, so thread-local memory is not scanned.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1"
+export LSAN_OPTIONS="use_tls=0:suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDPU_SANITIZE=ON
+cmake --build "$root/build-asan" -j"$(nproc)"
+cd "$root/build-asan"
+ctest --output-on-failure -j"$(nproc)" --timeout 900

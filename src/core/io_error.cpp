@@ -15,6 +15,7 @@ std::string InOutError::messageFor(int code)
     case FileAccessDenied: return "File access denied";
     case ReadBeyondEndOfFile: return "Read beyond end of file";
     case DiskFull: return "Disk full";
+    case FileLocked: return "The results file is locked by another program";
     default: return "I/O error " + std::to_string(code);
     }
 }

@@ -17,13 +17,17 @@ public:
         FileAccessDenied = 5,
         ReadBeyondEndOfFile = 100,
         DiskFull = 101,
+        // Another program kept the lock of the results log past our wait
+        // (the DOS code of a lock violation).
+        FileLocked = 33,
     };
 
     explicit InOutError(int code);
 
     int code() const { return m_code; }
 
-    // "File not found", ..., "Disk full"; any other code: "I/O error <code>".
+    // "File not found", ..., "Disk full", "The results file is locked by
+    // another program"; any other code: "I/O error <code>".
     static std::string messageFor(int code);
 
     // The code a failed system call's errno stands for: ENOENT -> 2, EACCES -> 5,

@@ -1,15 +1,15 @@
 #include "core/results_file.h"
 
 #include "core/io_error.h"
+#include "core/termination_hold.h"
 
 #include <QFile>
 
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace dpu {
 
@@ -22,61 +22,36 @@ constexpr off_t RecordSize = static_cast<off_t>(ResultRecordSize);
     throw InOutError::fromErrno(errorNumber);
 }
 
-// An exclusive lock on the whole file for one append. An open-file-description
-// lock (or flock where those are missing) belongs to our descriptor, so it is
-// neither shared with nor dropped by other descriptors of the same file in
-// this process, unlike a classic POSIX record lock.
-class AppendLock {
-public:
-    explicit AppendLock(int fd) : m_fd{fd}
-    {
-        struct flock lock {};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        int rc;
-        do {
-            rc = ::fcntl(m_fd, F_OFD_SETLKW, &lock);
-        } while (rc != 0 && errno == EINTR);
-        if (rc == 0)
-            return;
-        if (errno != EINVAL)
-            throwErrno(errno);
-        m_useFlock = true;
-        do {
-            rc = ::flock(m_fd, LOCK_EX);
-        } while (rc != 0 && errno == EINTR);
-        if (rc != 0)
-            throwErrno(errno);
-    }
+int openLog(FileCalls& calls, const QByteArray& name)
+{
+    int fd;
+    do {
+        fd = calls.open(name.constData(), O_RDWR | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
 
-    ~AppendLock()
-    {
-        if (m_useFlock) {
-            ::flock(m_fd, LOCK_UN);
-        } else {
-            struct flock lock {};
-            lock.l_type = F_UNLCK;
-            lock.l_whence = SEEK_SET;
-            ::fcntl(m_fd, F_OFD_SETLK, &lock);
-        }
-    }
-
-    AppendLock(const AppendLock&) = delete;
-    AppendLock& operator=(const AppendLock&) = delete;
-
-private:
-    int m_fd;
-    bool m_useFlock{false};
-};
-
-int truncateTo(int fd, off_t size)
+int truncateTo(FileCalls& calls, int fd, off_t size)
 {
     int rc;
     do {
-        rc = ::ftruncate(fd, size);
+        rc = calls.ftruncate(fd, size);
     } while (rc != 0 && errno == EINTR);
     return rc;
 }
+
+// Drops the lock taken by ResultsFile::lock() when the append ends.
+class Unlock {
+public:
+    Unlock(FileCalls& calls, int fd) : m_calls{calls}, m_fd{fd} {}
+    ~Unlock() { m_calls.unlock(m_fd); }
+    Unlock(const Unlock&) = delete;
+    Unlock& operator=(const Unlock&) = delete;
+
+private:
+    FileCalls& m_calls;
+    int m_fd;
+};
 
 }  // namespace
 
@@ -88,7 +63,7 @@ void ignoreFileSizeSignal()
 ResultsFile::~ResultsFile()
 {
     if (m_fd >= 0)
-        ::close(m_fd);
+        m_calls->close(m_fd);
 }
 
 void ResultsFile::open(const QString& path)
@@ -97,53 +72,111 @@ void ResultsFile::open(const QString& path)
     const QByteArray name = QFile::encodeName(path);
     if (name.isEmpty() || name.contains('\0'))
         throw InOutError{InOutError::InvalidFilename};
-    int fd;
-    do {
-        fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = openLog(*m_calls, name);
     if (fd < 0)
         throwErrno(errno);
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
+    if (m_calls->fstat(fd, &st) != 0) {
         const int err = errno;
-        ::close(fd);
+        m_calls->close(fd);
         throwErrno(err);
     }
     m_fd = fd;
+    m_name = name;
     m_recordsAtOpen = st.st_size / RecordSize;
 }
 
-std::int64_t ResultsFile::write(const TResultRecord& record)
+// A teacher or a sync tool may delete, rename or replace the log while a
+// control runs; records written to the file we still hold would then be lost
+// with it. The name decides which file is the log.
+void ResultsFile::reopenIfReplaced()
+{
+    struct stat held {};
+    if (m_calls->fstat(m_fd, &held) != 0)
+        throwErrno(errno);
+    struct stat named {};
+    if (m_calls->stat(m_name.constData(), &named) != 0)
+        throwErrno(errno);  // ENOENT: "File not found"
+    if (held.st_nlink > 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+        return;
+    const int fd = openLog(*m_calls, m_name);
+    if (fd < 0)
+        throwErrno(errno);
+    m_calls->close(m_fd);
+    m_fd = fd;
+}
+
+// Waits a bounded time: a machine that died holding the lock on a network
+// folder, or a program that keeps it, must not freeze the window for good.
+void ResultsFile::lock()
+{
+    std::chrono::milliseconds waited{0};
+    for (;;) {
+        if (m_calls->tryLock(m_fd) == 0)
+            return;
+        if (errno != EAGAIN && errno != EACCES && errno != EINTR)
+            throwErrno(errno);
+        if (waited >= m_lockWait.limit)
+            throw InOutError{InOutError::FileLocked};
+        m_calls->sleep(m_lockWait.step);
+        waited += m_lockWait.step;
+    }
+}
+
+std::int64_t ResultsFile::write(std::span<const TResultRecord> records)
 {
     if (m_fd < 0)
         throw InOutError{InOutError::FileAccessDenied};
-    const ResultRecordBytes bytes = record.toBytes();
+    std::vector<char> bytes;
+    bytes.reserve(records.size() * ResultRecordSize);
+    for (const TResultRecord& record : records) {
+        const ResultRecordBytes one = record.toBytes();
+        bytes.insert(bytes.end(), one.begin(), one.end());
+    }
 
-    AppendLock lock{m_fd};
+    reopenIfReplaced();
+    lock();
+    const Unlock unlock{*m_calls, m_fd};
     struct stat st {};
-    if (::fstat(m_fd, &st) != 0)
+    if (m_calls->fstat(m_fd, &st) != 0)
         throwErrno(errno);
     const off_t end = st.st_size / RecordSize * RecordSize;
-    // A torn record left by a writer that died mid-write would shift every
-    // record after it; drop it.
-    if (st.st_size != end && truncateTo(m_fd, end) != 0)
-        throwErrno(errno);
 
-    ssize_t written;
-    do {
-        written = ::pwrite(m_fd, bytes.data(), bytes.size(), end);
-    } while (written < 0 && errno == EINTR);
-    int failure = 0;  // an errno, or -1 for a short write
-    if (written < 0)
-        failure = errno;
-    else if (written != RecordSize)
-        failure = -1;
-    else if (::fdatasync(m_fd) != 0)
-        failure = errno;
+    int failure = 0;  // an errno, or -1 for a write that made no progress
+    {
+        // From here until every byte is in the file a logout cannot cut the
+        // records apart.
+        const TerminationHold hold;
+        // A torn record left by a writer that died mid-write would shift every
+        // record after it; drop it.
+        if (st.st_size != end && truncateTo(*m_calls, m_fd, end) != 0)
+            throwErrno(errno);
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = m_calls->pwrite(m_fd, bytes.data() + done, bytes.size() - done,
+                                              end + static_cast<off_t>(done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                failure = n < 0 ? errno : -1;
+                break;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    if (failure == 0) {
+        int rc;
+        do {
+            rc = m_calls->fdatasync(m_fd);
+        } while (rc != 0 && errno == EINTR);
+        if (rc != 0)
+            failure = errno;
+    }
     if (failure != 0) {
-        // A record that did not reach the disk whole is taken back, so the
-        // file never holds a torn one. Best effort: the error below is the news.
-        truncateTo(m_fd, end);
+        // Records that did not reach the disk whole are taken back, so the
+        // file never holds a torn one nor a part of an append. Best effort:
+        // the error below is the news.
+        truncateTo(*m_calls, m_fd, end);
         if (failure < 0)
             throw InOutError{InOutError::DiskFull};
         throwErrno(failure);
@@ -158,18 +191,22 @@ void ResultsFile::close()
     const int fd = m_fd;
     m_fd = -1;
     // On Linux the descriptor is gone even when close reports EINTR.
-    if (::close(fd) != 0 && errno != EINTR)
+    if (m_calls->close(fd) != 0 && errno != EINTR)
         throwErrno(errno);
 }
 
 void appendResults(ResultsFile& file, TResultRecord& buffer, std::span<const ResultEntry> entries)
 {
+    std::vector<TResultRecord> records;
+    records.reserve(entries.size());
     for (const ResultEntry& entry : entries) {
         buffer.setControlDate(todayControlDateText());
         buffer.setControlKind(entry.kind);
         buffer.Score = static_cast<std::uint8_t>(entry.score);
-        file.write(buffer);
+        records.push_back(buffer);
     }
+    if (!records.empty())
+        file.write(records);
     file.close();
 }
 

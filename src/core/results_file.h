@@ -2,13 +2,17 @@
 // The results log "bonuses.bn": a file of 95-byte records shared by every
 // machine of a class through a network folder. Other programs read and append
 // to it while we hold it open, so each append locks the file, finds the end as
-// it is at that moment and writes the whole record in one call: a record
-// appended by anyone else is never overwritten.
+// it is at that moment and writes its records in one call: a record appended
+// by anyone else is never overwritten, and the records of one append land
+// together or not at all.
 
+#include "core/file_calls.h"
 #include "core/result_record.h"
 
+#include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 
@@ -18,6 +22,13 @@ namespace dpu {
 // instead of killing the program with SIGXFSZ. Called once at start.
 void ignoreFileSizeSignal();
 
+// How long an append waits for a lock that another program holds, trying
+// again every step. The wait runs on the window's thread, so it is short.
+struct LockWait {
+    std::chrono::milliseconds limit{std::chrono::seconds{5}};
+    std::chrono::milliseconds step{50};
+};
+
 class ResultsFile {
 public:
     ResultsFile() = default;
@@ -25,17 +36,28 @@ public:
     ResultsFile(const ResultsFile&) = delete;
     ResultsFile& operator=(const ResultsFile&) = delete;
 
+    // Tests put in failing system calls or a quicker lock wait.
+    void setFileCalls(FileCalls& calls) { m_calls = &calls; }
+    void setLockWait(LockWait wait) { m_lockWait = wait; }
+
     // Opens the existing log for reading and writing; never creates it. Closes
     // an earlier opening first. Throws InOutError ("File not found", "File
     // access denied", ...) at the first failing step.
     void open(const QString& path);
 
-    // Appends one record at the end of the last whole record as it is now,
-    // cutting off a torn trailing record first, and flushes it to disk.
-    // Returns the record number it landed at. On failure the file is cut back
-    // to whole records and InOutError is thrown (a short write: "Disk full");
-    // when not open: "File access denied".
-    std::int64_t write(const TResultRecord& record);
+    // Appends the records, in order, at the end of the last whole record as it
+    // is now, cutting off a torn trailing record first, and flushes them to
+    // disk; a signal that would end the program waits until they are written.
+    // Returns the record number the first one landed at.
+    //
+    // When the file at the opened name is no longer the one we hold (deleted,
+    // renamed, replaced by a copy), the name is opened again first: "File not
+    // found" when nothing is there. A lock that another program keeps past
+    // the lock wait: InOutError::FileLocked. A failed write is cut back, so
+    // either every record is in the file or none (a short write: "Disk full").
+    // When not open: "File access denied".
+    std::int64_t write(std::span<const TResultRecord> records);
+    std::int64_t write(const TResultRecord& record) { return write(std::span{&record, 1}); }
 
     // Harmless when not open; a failed close throws InOutError.
     void close();
@@ -47,6 +69,12 @@ public:
     std::int64_t recordsAtOpen() const { return m_recordsAtOpen; }
 
 private:
+    void reopenIfReplaced();
+    void lock();
+
+    FileCalls* m_calls{&FileCalls::system()};
+    LockWait m_lockWait;
+    QByteArray m_name;
     int m_fd{-1};
     std::int64_t m_recordsAtOpen{0};
 };
@@ -57,10 +85,11 @@ struct ResultEntry {
     int score;
 };
 
-// Writes one record per entry, in order: today's date (taken afresh for each),
-// the kind and the score (stored as one unsigned byte, i.e. modulo 256) go into
-// the buffer, the name and group already in it stay; then closes the file.
-// A failed write or close throws at that step; records written before stay.
+// Writes one record per entry, in order, all in one append: today's date
+// (taken afresh for each), the kind and the score (stored as one unsigned
+// byte, i.e. modulo 256) go into the buffer, the name and group already in it
+// stay; then closes the file. A failed write or close throws at that step; a
+// failed write leaves none of the entries in the file.
 void appendResults(ResultsFile& file, TResultRecord& buffer, std::span<const ResultEntry> entries);
 
 }  // namespace dpu

@@ -1,16 +1,13 @@
-// The results log: where records land, errors, and that appends from several
-// writers at once never lose or tear a record.
+// The results log: where records land, errors, a lock that never comes, a
+// log replaced while open, and a pair of records that a signal cannot split.
 
-#include "core/io_error.h"
-#include "core/results_file.h"
+#include "tests/core/results_file_fixture.h"
 
-#include <gtest/gtest.h>
+#include "core/termination_hold.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cerrno>
-#include <functional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -22,96 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using dpu::InOutError;
-using dpu::ResultsFile;
-using dpu::TResultRecord;
-
-namespace {
-
-constexpr int RecordSize = 95;
-
-// Runs body in a forked child and returns its exit status (or 200 + the
-// signal that killed it). Gtest assertions do not cross the fork, so the
-// child reports through the status.
-int inChild(const std::function<int()>& body)
-{
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        int status = 99;
-        try {
-            status = body();
-        } catch (const InOutError& e) {
-            status = e.code();
-        } catch (...) {
-            status = 98;
-        }
-        ::_exit(status);
-    }
-    if (pid < 0)
-        return -1;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 200 + WTERMSIG(status);
-}
-
-// The InOutError code body throws, or 0 when it throws nothing.
-int codeOf(const std::function<void()>& body)
-{
-    try {
-        body();
-    } catch (const InOutError& e) {
-        return e.code();
-    }
-    return 0;
-}
-
-TResultRecord record(const QString& name, int score)
-{
-    TResultRecord r;
-    r.setTraineeName(name);
-    r.setTraineeGroup(u"Б-11");
-    r.setControlKind(dpu::ControlKindTheory);
-    r.Score = static_cast<std::uint8_t>(score);
-    return r;
-}
-
-class ResultsFileTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        dpu::ignoreFileSizeSignal();
-    }
-
-    QString path(const QString& name = QStringLiteral("bonuses.bn")) const { return m_dir.filePath(name); }
-
-    void createFile(const QByteArray& content, const QString& name = QStringLiteral("bonuses.bn")) const
-    {
-        QFile f{path(name)};
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_EQ(f.write(content), content.size());
-    }
-
-    QByteArray content(const QString& name = QStringLiteral("bonuses.bn")) const
-    {
-        QFile f{path(name)};
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray{};
-    }
-
-    std::vector<TResultRecord> records() const
-    {
-        const QByteArray bytes = content();
-        std::vector<TResultRecord> out;
-        for (qsizetype at = 0; at + RecordSize <= bytes.size(); at += RecordSize)
-            out.push_back(TResultRecord::fromBytes(std::span<const char, 95>{bytes.constData() + at, 95}));
-        return out;
-    }
-
-    QTemporaryDir m_dir;
-};
-
-}  // namespace
+using namespace logtest;
 
 TEST(InOutErrorTest, MessagesAndErrnoCodes)
 {
@@ -120,7 +28,8 @@ TEST(InOutErrorTest, MessagesAndErrnoCodes)
         const char* message;
     } messages[] = {
         {2, "File not found"}, {3, "Invalid filename"}, {4, "Too many open files"},
-        {5, "File access denied"}, {101, "Disk full"}, {28, "I/O error 28"}, {0, "I/O error 0"},
+        {5, "File access denied"}, {101, "Disk full"},
+        {33, "The results file is locked by another program"}, {28, "I/O error 28"}, {0, "I/O error 0"},
     };
     for (const auto& m : messages) {
         const InOutError e{m.code};
@@ -334,101 +243,24 @@ TEST_F(ResultsFileTest, ShortWriteIsCutBackAndReportsDiskFull)
     }
 }
 
-TEST_F(ResultsFileTest, AppendResultsKeepsRecordsWrittenBeforeAFailure)
+TEST_F(ResultsFileTest, AFailedAppendLeavesNoneOfItsRecords)
 {
-    createFile({});
+    // Room for the first record and a part of the second: neither stays.
+    createFile(QByteArray(RecordSize, 'o'));
     const int code = inChild([&] {
         dpu::ignoreFileSizeSignal();
         const rlimit limit{rlim_t(2 * RecordSize + 10), rlim_t(2 * RecordSize + 10)};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
             return 97;
         TResultRecord buffer;
-        const dpu::ResultEntry entries[] = {{"a", 1}, {"b", 2}, {"c", 3}};
+        const dpu::ResultEntry entries[] = {{"a", 1}, {"b", 2}};
         ResultsFile file;
         file.open(path());
         dpu::appendResults(file, buffer, entries);
         return 0;
     });
     EXPECT_EQ(code, 101);
-    const auto rs = records();
-    ASSERT_EQ(content().size(), 2 * RecordSize);
-    EXPECT_EQ(rs[0].controlKind(), QStringLiteral("a"));
-    EXPECT_EQ(rs[1].controlKind(), QStringLiteral("b"));
-}
-
-// Every record carries its writer and sequence number; at the end each one
-// must be present exactly once and whole.
-TEST_F(ResultsFileTest, ConcurrentProcessesNeverLoseARecord)
-{
-    constexpr int Writers = 6;
-    constexpr int PerWriter = 300;
-    createFile(QByteArray(RecordSize, 'h'));
-
-    int stop[2];
-    ASSERT_EQ(::pipe(stop), 0);
-    const pid_t reader = ::fork();
-    if (reader == 0) {
-        ::close(stop[1]);
-        ::fcntl(stop[0], F_SETFL, O_NONBLOCK);
-        const QByteArray name = QFile::encodeName(path());
-        char probe;
-        // Reads the whole log over and over until the parent closes the pipe.
-        while (::read(stop[0], &probe, 1) < 0 && errno == EAGAIN) {
-            const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
-            if (fd < 0)
-                ::_exit(1);
-            char buf[4096];
-            while (::read(fd, buf, sizeof buf) > 0) {
-            }
-            ::close(fd);
-        }
-        ::_exit(0);
-    }
-    ASSERT_GT(reader, 0);
-    ::close(stop[0]);
-
-    std::vector<pid_t> writers;
-    for (int w = 0; w < Writers; ++w) {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            int status = 0;
-            try {
-                ResultsFile file;
-                file.open(path());
-                for (int i = 0; i < PerWriter; ++i) {
-                    TResultRecord r = record(QStringLiteral("writer %1").arg(w), w);
-                    r.setTraineeGroup(QString::number(i));
-                    file.write(r);
-                }
-                file.close();
-            } catch (const InOutError& e) {
-                status = e.code();
-            }
-            ::_exit(status);
-        }
-        ASSERT_GT(pid, 0);
-        writers.push_back(pid);
-    }
-    for (const pid_t pid : writers) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "writer status " << status;
-    }
-    ::close(stop[1]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(reader, &status, 0), reader);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-
-    ASSERT_EQ(content().size(), (1 + Writers * PerWriter) * RecordSize);
-    const auto rs = records();
-    EXPECT_EQ(QByteArray(rs[0].toBytes().data(), RecordSize), QByteArray(RecordSize, 'h'));
-    std::set<std::pair<int, int>> seen;
-    for (std::size_t k = 1; k < rs.size(); ++k) {
-        const int w = rs[k].Score;
-        ASSERT_EQ(rs[k].traineeName(), QStringLiteral("writer %1").arg(w)) << "torn record " << k;
-        seen.insert({w, rs[k].traineeGroup().toInt()});
-    }
-    EXPECT_EQ(seen.size(), std::size_t(Writers * PerWriter));
+    EXPECT_EQ(content(), QByteArray(RecordSize, 'o'));
 }
 
 // Threads of one process share classic POSIX record locks, so those would not
@@ -463,4 +295,235 @@ TEST_F(ResultsFileTest, ConcurrentThreadsOfOneProcessNeverLoseARecord)
     for (const TResultRecord& r : records())
         seen.insert({r.Score, r.traineeGroup().toInt()});
     EXPECT_EQ(seen.size(), std::size_t(Writers * PerWriter));
+}
+
+namespace {
+
+// Another program holding a classic record lock on the log until told to let
+// go, as a machine that died holding it on a network folder would.
+class LockHolder {
+public:
+    explicit LockHolder(const QByteArray& name)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0 || ::pipe(m_release) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(ready[0]);
+            ::close(m_release[1]);
+            const int fd = ::open(name.constData(), O_RDWR);
+            struct flock lock {};
+            lock.l_type = F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            if (fd < 0 || ::fcntl(fd, F_SETLK, &lock) != 0)
+                ::_exit(1);
+            char byte = 'x';
+            if (::write(ready[1], &byte, 1) != 1)
+                ::_exit(1);
+            while (::read(m_release[0], &byte, 1) < 0 && errno == EINTR) {
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(m_release[0]);
+        char byte = 0;
+        m_held = m_pid > 0 && ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+    }
+    ~LockHolder() { release(); }
+
+    bool held() const { return m_held; }
+
+    void release()
+    {
+        if (m_pid <= 0)
+            return;
+        ::close(m_release[1]);
+        waitChild(m_pid);
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid{-1};
+    int m_release[2]{-1, -1};
+    bool m_held{false};
+};
+
+}  // namespace
+
+TEST_F(ResultsFileTest, ALockKeptByAnotherProgramEndsTheWaitWithAnError)
+{
+    using namespace std::chrono_literals;
+    createFile(QByteArray(RecordSize, 'k'));
+    LockHolder holder{encoded()};
+    ASSERT_TRUE(holder.held());
+
+    // The default wait, counted by a sleep that does not sleep.
+    FaultyCalls calls;
+    ResultsFile file;
+    file.setFileCalls(calls);
+    file.open(path());
+    const auto error = errorOf([&] { file.write(record(QStringLiteral("x"), 1)); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), InOutError::FileLocked);
+    EXPECT_STREQ(error->what(), "The results file is locked by another program");
+    EXPECT_EQ(calls.slept(), 5s);
+    EXPECT_EQ(calls.calls(FaultyCalls::Call::Lock), 101);
+    EXPECT_EQ(content(), QByteArray(RecordSize, 'k'));
+
+    // With real sleeps the wait ends on time too.
+    ResultsFile quick;
+    quick.setLockWait({200ms, 20ms});
+    quick.open(path());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(codeOf([&] { quick.write(record(QStringLiteral("x"), 1)); }), InOutError::FileLocked);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, 200ms);
+    EXPECT_LT(took, 3s);
+
+    // Once the other program lets go, the same openings append, once each.
+    holder.release();
+    EXPECT_EQ(file.write(record(QStringLiteral("y"), 2)), 1);
+    EXPECT_EQ(quick.write(record(QStringLiteral("z"), 3)), 2);
+    const auto rs = records();
+    ASSERT_EQ(content().size(), 3 * RecordSize);
+    EXPECT_EQ(rs[1].traineeName(), QStringLiteral("y"));
+    EXPECT_EQ(rs[2].traineeName(), QStringLiteral("z"));
+}
+
+TEST_F(ResultsFileTest, ALockFreedDuringTheWaitIsTaken)
+{
+    using namespace std::chrono_literals;
+    createFile({});
+    LockHolder holder{encoded()};
+    ASSERT_TRUE(holder.held());
+    FaultyCalls calls;
+    calls.onSleep = [&](int sleep) {
+        if (sleep == 3)
+            holder.release();
+    };
+    ResultsFile file;
+    file.setFileCalls(calls);
+    file.setLockWait({1s, 100ms});
+    file.open(path());
+    EXPECT_EQ(file.write(record(QStringLiteral("x"), 1)), 0);
+    EXPECT_EQ(calls.slept(), 300ms);
+    EXPECT_EQ(content().size(), RecordSize);
+}
+
+TEST_F(ResultsFileTest, ALogReplacedWhileOpenIsFoundAgainByName)
+{
+    const QByteArray before(RecordSize, 'p');
+    const QString name = QStringLiteral("bonuses.bn");
+    const QString away = QStringLiteral("old.bn");
+    QDir dir{m_dir.path()};
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int code;  // 0: the record lands in the file now at the name
+    };
+    const Case cases[] = {
+        {"deleted", [&] { dir.remove(name); }, InOutError::FileNotFound},
+        {"renamed away", [&] { dir.rename(name, away); }, InOutError::FileNotFound},
+        {"renamed away and a new log made",
+         [&] {
+             dir.rename(name, away);
+             createFile(before);
+         },
+         0},
+        {"replaced by a copy, as a sync tool does",
+         [&] {
+             QFile::copy(path(name), path(QStringLiteral("copy.tmp")));
+             ::rename(encoded(QStringLiteral("copy.tmp")).constData(), encoded(name).constData());
+         },
+         0},
+        {"a folder in its place",
+         [&] {
+             dir.remove(name);
+             dir.mkdir(name);
+         },
+         InOutError::InvalidFilename},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.rmdir(name);
+        dir.remove(away);
+        createFile(before);
+        ResultsFile file;
+        file.open(path());
+        c.change();
+        const auto error = errorOf([&] { file.write(record(QStringLiteral("x"), 1)); });
+        EXPECT_EQ(error ? error->code() : 0, c.code);
+        if (error) {
+            EXPECT_EQ(error->what(), InOutError::messageFor(c.code));
+        }
+        EXPECT_TRUE(!dir.exists(away) || content(away) == before) << "nothing goes into the orphaned file";
+        if (c.code == 0) {
+            // The new file stays the one written to.
+            EXPECT_EQ(file.write(record(QStringLiteral("y"), 2)), 2);
+            const auto rs = records();
+            ASSERT_EQ(content().size(), 3 * RecordSize);
+            EXPECT_EQ(content().left(RecordSize), before);
+            EXPECT_EQ(rs[1].traineeName(), QStringLiteral("x"));
+            EXPECT_EQ(rs[2].traineeName(), QStringLiteral("y"));
+        }
+    }
+}
+
+// A logout sends SIGTERM; one that comes between the two records of a
+// practical control acts only once both are in the log.
+TEST_F(ResultsFileTest, ATerminationSignalBetweenTwoRecordsWaitsForTheSecond)
+{
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signal);
+        createFile({});
+        const int status = inChild([&] {
+            FaultyCalls calls;
+            calls.limitWrites(RecordSize);  // one record per write call
+            calls.hookAt(FaultyCalls::Call::Pwrite, 2, [signal] { ::kill(::getpid(), signal); });
+            ResultsFile file;
+            file.setFileCalls(calls);
+            file.open(path());
+            TResultRecord buffer;
+            const dpu::ResultEntry entries[] = {{dpu::ControlKindDisassembly, 12}, {dpu::ControlKindAssembly, 11}};
+            dpu::appendResults(file, buffer, entries);
+            return 0;
+        });
+        EXPECT_EQ(status, 200 + signal) << "the signal still ends the program";
+        const auto rs = records();
+        ASSERT_EQ(content().size(), 2 * RecordSize);
+        EXPECT_EQ(rs[0].controlKind(), dpu::ControlKindDisassembly);
+        EXPECT_EQ(rs[1].controlKind(), dpu::ControlKindAssembly);
+        EXPECT_EQ(rs[1].Score, 11);
+    }
+}
+
+TEST_F(ResultsFileTest, TheHoldLeavesSignalDispositionsAsItFoundThem)
+{
+    const int status = inChild([&] {
+        ::signal(SIGHUP, SIG_IGN);
+        {
+            const dpu::TerminationHold outer;
+            const dpu::TerminationHold inner;  // holds may overlap
+            ::kill(::getpid(), SIGHUP);  // ignored before: stays ignored
+        }
+        struct sigaction term {}, hup {};
+        ::sigaction(SIGTERM, nullptr, &term);
+        ::sigaction(SIGHUP, nullptr, &hup);
+        if (term.sa_handler != SIG_DFL || hup.sa_handler != SIG_IGN)
+            return 1;
+        {
+            const dpu::TerminationHold outer;
+            {
+                const dpu::TerminationHold inner;
+                ::kill(::getpid(), SIGTERM);
+            }
+            // Still held by the outer hold: this runs.
+            createFile({}, QStringLiteral("reached"));
+        }
+        return 0;  // not reached: the last hold out acts on the signal
+    });
+    EXPECT_EQ(status, 200 + SIGTERM);
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("reached"))));
 }

@@ -11,9 +11,18 @@ DPU_PID=""
 XVFB_PID=""
 
 cleanup() {
+    local status=$?
     [ -n "$DPU_PID" ] && kill -9 "$DPU_PID" 2>/dev/null || true
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    # A sanitized build (build-asan) reports memory errors, leaks and
+    # undefined behaviour in the program's output: any one fails the test.
+    if [ -f "$WORK/dpu.log" ] && grep -qE "ERROR: [A-Za-z]+Sanitizer|runtime error:" "$WORK/dpu.log"; then
+        echo "FAIL: the sanitizer reported an error" >&2
+        sed 's/^/dpu: /' "$WORK/dpu.log" >&2
+        status=1
+    fi
     rm -rf "$WORK"
+    exit "$status"
 }
 trap cleanup EXIT
 

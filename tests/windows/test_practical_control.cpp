@@ -82,7 +82,9 @@ protected:
     // (0: never); wrong: a wrong press before every right one where possible.
     void run(int disassemblySafetyStage, int assemblySafetyStage, bool wrong)
     {
-        for (int presses = 0; presses < 16; ++presses) {
+        // Up to the finish: a run that began with presses of its own ends
+        // sooner, and at assembly stage 1 no part is due.
+        for (int presses = 0; presses < 16 && !(ZBORKA->direction() == -1 && ZBORKA->stage() == 1); ++presses) {
             const int safetyStage = ZBORKA->direction() == 1 ? disassemblySafetyStage : assemblySafetyStage;
             if (ZBORKA->stage() == safetyStage && ZBORKA->Button1->isVisible())
                 ZBORKA->Button1->click();

@@ -1,0 +1,35 @@
+#pragma once
+// The system calls the results log is written through. The log's code calls
+// them via this interface so tests can put in one that fails at a chosen
+// call, or kills the process there, without touching the real file system.
+// Each call returns what the system call returns and leaves errno set.
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <chrono>
+
+namespace dpu {
+
+class FileCalls {
+public:
+    virtual ~FileCalls() = default;
+
+    virtual int open(const char* name, int flags);
+    virtual int close(int fd);
+    virtual int fstat(int fd, struct stat* st);
+    virtual int stat(const char* name, struct stat* st);
+    // An exclusive lock on the whole file, without waiting: 0, or -1 with
+    // errno EAGAIN (or EACCES) while another holder has it.
+    virtual int tryLock(int fd);
+    virtual void unlock(int fd);
+    virtual int ftruncate(int fd, off_t size);
+    virtual ssize_t pwrite(int fd, const void* data, size_t size, off_t at);
+    virtual int fdatasync(int fd);
+    virtual void sleep(std::chrono::milliseconds time);
+
+    // The real ones.
+    static FileCalls& system();
+};
+
+}  // namespace dpu

@@ -1,0 +1,147 @@
+// What the trainee sees when the results log cannot take the two records of a
+// practical control: the error box with the cause, the window left open, and
+// a log that holds whole records only, none of them twice.
+
+#include "tests/windows/fixture.h"
+
+#include "control/practical_control.h"
+#include "core/stages.h"
+#include "tests/core/results_file_fixture.h"
+
+#include <QFile>
+#include <QLineEdit>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using forms::ZBORKA;
+using logtest::FaultyCalls;
+
+namespace {
+
+void pressCurrentPart()
+{
+    const dpu::PartRect& r = ZBORKA->direction() == 1 ? dpu::disassemblyRect(ZBORKA->stage())
+                                                      : dpu::assemblyRect(ZBORKA->stage() - 1);
+    QTest::mousePress(ZBORKA->Image1, Qt::LeftButton, {}, QPoint{(r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2});
+}
+
+}  // namespace
+
+class ResultsLogFailureTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        startProgram();
+        QFile f{runFile(QStringLiteral("bonuses.bn"))};
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(95, 'e'));  // a record of someone before
+    }
+    void TearDown() override
+    {
+        ZBORKA = nullptr;
+        WindowTest::TearDown();
+    }
+
+    // Registers, then takes the rifle apart and puts it together; the finish
+    // appends the two records.
+    void runControl(const std::function<void()>& beforeFinish)
+    {
+        whenShown(forms::FormReg, [] {
+            forms::FormReg->Edit1->setText(QStringLiteral("Руденко"));
+            forms::FormReg->But_ok->click();
+        });
+        forms::FormReg->showModal();
+        tk::Application::createForm(ZBORKA);
+        ZBORKA->show();
+        for (int presses = 0; presses < 15; ++presses)
+            pressCurrentPart();
+        beforeFinish();
+        pressCurrentPart();
+    }
+};
+
+TEST_F(ResultsLogFailureTest, ErrorBoxesAndWhatStaysInTheLog)
+{
+    using namespace std::chrono_literals;
+    const QString log = runFile(QStringLiteral("bonuses.bn"));
+    int holder = -1;
+    struct Case {
+        const char* what;
+        std::function<void(FaultyCalls&)> before;
+        const char* box;  // empty: no error
+        int records;  // in the log afterwards, the one before included
+    };
+    const Case cases[] = {
+        {"a lock that another program keeps",
+         [&](FaultyCalls&) {
+             holder = ::open(QFile::encodeName(log).constData(), O_RDWR);
+             struct flock lock {};
+             lock.l_type = F_WRLCK;
+             lock.l_whence = SEEK_SET;
+             ASSERT_EQ(::fcntl(holder, F_OFD_SETLK, &lock), 0);
+         },
+         "The results file is locked by another program.", 1},
+        {"the log deleted meanwhile", [&](FaultyCalls&) { QFile::remove(log); }, "File not found.", 0},
+        {"the log renamed and a new one made",
+         [&](FaultyCalls&) {
+             QFile::rename(log, log + QStringLiteral(".old"));
+             QFile f{log};
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         },
+         "", 2},
+        {"the disk full at the second piece",
+         [](FaultyCalls& calls) {
+             calls.limitWrites(100);
+             calls.failAt(FaultyCalls::Call::Pwrite, 2, ENOSPC);
+         },
+         "Disk full.", 1},
+        {"a device error at the flush",
+         [](FaultyCalls& calls) { calls.failAt(FaultyCalls::Call::Fdatasync, 1, EIO); }, "I/O error 5.", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(log + QStringLiteral(".old"));
+        {
+            QFile f{log};
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QByteArray(95, 'e'));
+        }
+        m_errors.clear();
+        FaultyCalls calls;  // its sleep does not sleep: the lock wait takes no time
+        forms::FormReg->ResultsFile.setFileCalls(calls);
+        runControl([&] { c.before(calls); });
+        forms::FormReg->ResultsFile.setFileCalls(dpu::FileCalls::system());
+        if (holder >= 0) {
+            EXPECT_EQ(calls.slept(), 5s);
+            ::close(holder);
+            holder = -1;
+        }
+
+        const QByteArray bytes = readRunFile(QStringLiteral("bonuses.bn"));
+        EXPECT_EQ(bytes.size(), c.records * 95);
+        if (c.records > 0 && c.box[0] != '\0') {
+            EXPECT_EQ(bytes, QByteArray(95, 'e'));
+        }
+        if (c.box[0] == '\0') {
+            EXPECT_TRUE(m_errors.empty());
+            EXPECT_FALSE(ZBORKA->isVisible());
+            const auto rs = logtest::recordsIn(bytes);
+            ASSERT_EQ(rs.size(), 2u);
+            EXPECT_EQ(rs[0].controlKind(), dpu::ControlKindDisassembly);
+            EXPECT_EQ(rs[1].controlKind(), dpu::ControlKindAssembly);
+            EXPECT_EQ(readRunFile(QStringLiteral("bonuses.bn.old")), QByteArray(95, 'e'));
+        } else {
+            ASSERT_EQ(m_errors.size(), 1u);
+            EXPECT_EQ(m_errors[0].text, QString::fromUtf8(c.box));
+            EXPECT_TRUE(ZBORKA->isVisible()) << "the window stays for the close box";
+            // Nothing left to press: no second attempt writes anything.
+            const dpu::PartRect& magazine = dpu::assemblyRect(1);
+            QTest::mousePress(ZBORKA->Image1, Qt::LeftButton, {},
+                              QPoint{(magazine.x1 + magazine.x2) / 2, (magazine.y1 + magazine.y2) / 2});
+            EXPECT_EQ(readRunFile(QStringLiteral("bonuses.bn")), bytes);
+            ZBORKA->close();
+        }
+    }
+}
