@@ -160,6 +160,7 @@ div.chart { margin-top: 2mm; }
 div.chart p { font-size: 8.5pt; margin: 0 0 0.5mm; color: #333; }
 div.chart svg { width: 120mm; height: 36mm; }
 p.empty { font-style: italic; }
+@media print { body { margin: 0 auto; } }
 )";
 
 // The bars' colours, one a kind; light and dark enough to tell apart in grey too.
