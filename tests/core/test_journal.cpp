@@ -687,7 +687,7 @@ TEST_F(JournalTest, CommandLine)
     EXPECT_EQ(run.exitCode, 0);
     const QString help = QString::fromUtf8(run.out);
     for (const char* option : {"--csv", "--json", "--summary", "--html", "--group", "--trainee", "--kind", "--from",
-                               "--to", "--date", "--dates", "Приклади:", "0–3 Низький", "відкидається лише тоді"})
+                               "--to", "--date", "--dates", "Приклади:", "0–3 Низький", "показується як є і відкидається"})
         EXPECT_TRUE(help.contains(QString::fromUtf8(option))) << option;
 
     // A page that cannot be written is reported; nothing half written is left.

@@ -89,10 +89,15 @@ for elf in "$T/root/usr/libexec/dpu/dpu" "$T/root"/usr/bin/dpu-*; do
     done < <(objdump -p "$elf" | awk '$1 == "NEEDED" { print $2 }')
 done
 
-# apt can satisfy every dependency from Debian (a simulation: nothing changes).
+# On a fresh machine apt finds every dependency in Debian: a simulation
+# against an empty list of installed packages (nothing changes here).
 if apt-cache show qt6-qpa-plugins >/dev/null 2>&1; then
-    apt-get install -s -q "$DEB" >"$T/apt.log" 2>&1 || { cat "$T/apt.log"; fail "apt cannot install the package"; }
-    grep -q '^Inst dpu ' "$T/apt.log" || { cat "$T/apt.log"; fail "apt would not install dpu"; }
+    : >"$T/status"
+    apt-get install -s -q -o Dir::State::status="$T/status" "$DEB" >"$T/apt.log" 2>&1 ||
+        { cat "$T/apt.log"; fail "apt cannot install the package on a fresh machine"; }
+    for pkg in dpu qt6-qpa-plugins timgm6mb-soundfont fonts-liberation libqt6widgets6 libsdl2-mixer-2.0-0; do
+        grep -q "^Inst $pkg " "$T/apt.log" || { cat "$T/apt.log"; fail "a fresh machine would not get $pkg"; }
+    done
 fi
 
 echo "package: ok ($(wc -l <"$T/files") entries)"
