@@ -3,6 +3,8 @@
 #include "core/journal.h"
 #include "core/journal_format.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <optional>
@@ -153,6 +155,20 @@ Options parse(const QStringList& arguments)
     return o;
 }
 
+// The log of the current folder, else the one of this user's working folder,
+// where the launcher starts the program.
+QString defaultResultsFile()
+{
+    const QString here = QStringLiteral("bonuses.bn");
+    if (QFileInfo::exists(here))
+        return here;
+    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!dataHome.startsWith(u'/'))  // relative or empty: ignored
+        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
+    const QString own = dataHome + QStringLiteral("/dpu/bonuses.bn");
+    return QFileInfo::exists(own) ? own : here;
+}
+
 QString problemLine(const Problem& p)
 {
     if (p.offset < 0)
@@ -170,8 +186,9 @@ QString helpText()
 Читає файли результатів програми «Допризовна підготовка» (bonuses.bn) —
 один або кілька, наприклад з кількох комп'ютерів класу, — і виводить їхні
 записи: ім'я, групу, дату, вид контролю, бал і рівень. Без ФАЙЛу читає
-bonuses.bn з поточної теки. Записи йдуть у порядку файлів, як їх названо,
-а в кожному файлі — у порядку запису.
+bonuses.bn з поточної теки, а коли його там немає — з робочої теки програми
+цього користувача ($XDG_DATA_HOME/dpu або ~/.local/share/dpu). Записи йдуть
+у порядку файлів, як їх названо, а в кожному файлі — у порядку запису.
 
 Вигляд:
   (типово)        таблиця в UTF-8
@@ -255,7 +272,7 @@ Outcome runJournal(const QStringList& arguments, QDate today)
         return run;
     }
     if (o.files.isEmpty())
-        o.files << QStringLiteral("bonuses.bn");
+        o.files << defaultResultsFile();
 
     Journal journal;
     for (const QString& file : o.files)

@@ -653,14 +653,29 @@ TEST_F(JournalTest, CommandLine)
     run = runCli({QStringLiteral("--csv"), QStringLiteral("--from"), QStringLiteral("15.12.2026"), a, b});
     EXPECT_EQ(parseCsv(QString::fromUtf8(run.out.mid(3))).size(), 1 + 3);
 
-    // No file: bonuses.bn of the current folder.
+    // No file: bonuses.bn of the current folder, else of the user's working
+    // folder, else an error naming bonuses.bn.
     const QString before = QDir::currentPath();
-    QDir::setCurrent(m_dir.path());
+    const QByteArray xdgBefore = qgetenv("XDG_DATA_HOME");
+    ASSERT_TRUE(QDir{m_dir.path()}.mkpath(QStringLiteral("here")));
+    ASSERT_TRUE(QDir{m_dir.path()}.mkpath(QStringLiteral("data/dpu")));
+    ASSERT_TRUE(QFile::copy(b, path(QStringLiteral("data/dpu/bonuses.bn"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(path(QStringLiteral("data"))));
+    QDir::setCurrent(path(QStringLiteral("here")));
+    const Outcome own = runCli({});
     QFile::copy(a, QStringLiteral("bonuses.bn"));
-    run = runCli({});
+    const Outcome here = runCli({});
+    QFile::remove(path(QStringLiteral("data/dpu/bonuses.bn")));
+    QFile::remove(QStringLiteral("bonuses.bn"));
+    const Outcome none = runCli({});
     QDir::setCurrent(before);
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(QString::fromUtf8(run.out).count(u'\n'), 2 + 4);
+    qputenv("XDG_DATA_HOME", xdgBefore);
+    EXPECT_EQ(own.exitCode, 0);
+    EXPECT_EQ(QString::fromUtf8(own.out).count(u'\n'), 2 + 3);
+    EXPECT_EQ(here.exitCode, 0);
+    EXPECT_EQ(QString::fromUtf8(here.out).count(u'\n'), 2 + 4);
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_EQ(QString::fromUtf8(none.err), QStringLiteral("dpu-journal: bonuses.bn: файл не знайдено\n"));
 
     const struct {
         QStringList args;
