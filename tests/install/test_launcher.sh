@@ -94,7 +94,7 @@ cmp -s "$WORK/bonuses.bn" "$T/results" || fail "the results log was replaced"
 cmp -s "$SHARE/r5.bmp" "$WORK/r5.bmp" || fail "a lost picture was not brought back"
 cmp -s "$T/edited" "$WORK/r2.bmp" || fail "a picture edited after the installation was replaced"
 cmp -s "$SHARE/$cue" "$WORK/$cue" || fail "an updated installed file was not taken"
-ls "$WORK" | grep -q '\.new' && fail "temporary copies left behind"
+if ls "$WORK" | grep '\.new' >/dev/null; then fail "temporary copies left behind"; fi
 
 # Without XDG_DATA_HOME, or with a relative one (to be ignored), the folder
 # is under ~/.local/share; a symbolic link to the launcher works too.

@@ -27,9 +27,11 @@ dpkg-deb -I "$DEB" >"$T/info"
 [ "$(dpkg-deb -f "$DEB" Architecture)" = "$(dpkg --print-architecture)" ] || fail "architecture"
 depends=$(dpkg-deb -f "$DEB" Depends)
 echo "Depends: $depends"
+# No pipeline here stops reading early (grep -q, awk exit): under pipefail a
+# writer cut off by SIGPIPE would fail the test at random.
 has_dependency() {
     # A whole package name in the list, alone or as an alternative.
-    printf '%s\n' "$depends" | tr ',|' '\n\n' | sed -E 's/^ *//; s/ .*//' | grep -qx "$1"
+    printf '%s\n' "$depends" | tr ',|' '\n\n' | sed -E 's/^ *//; s/ .*//' | grep -x "$1" >/dev/null
 }
 for pkg in qt6-qpa-plugins timgm6mb-soundfont fonts-liberation; do
     has_dependency "$pkg" || fail "no dependency on $pkg (loaded at run time)"
@@ -78,9 +80,12 @@ grep -q 'dpu-journal --html' "$T/help" || fail "the packaged dpu-journal gives n
 # Each library a packaged program links comes from a Debian package that the
 # package depends on.
 for elf in "$T/root/usr/libexec/dpu/dpu" "$T/root"/usr/bin/dpu-*; do
-    file -b "$elf" | grep -q ELF || continue
+    case "$(file -b "$elf")" in
+    ELF*) ;;
+    *) continue ;;
+    esac
     while IFS= read -r soname; do
-        path=$(ldconfig -p | awk -v lib="$soname" '$1 == lib { print $NF; exit }')
+        path=$(ldconfig -p | awk -v lib="$soname" '$1 == lib && !found { print $NF; found = 1 }')
         [ -n "$path" ] || fail "$soname (linked by $(basename "$elf")) not found on this machine"
         owner=$({ dpkg -S "$(readlink -f "$path")" 2>/dev/null || dpkg -S "$path" 2>/dev/null || true; } | head -n1)
         [ -n "$owner" ] || fail "no package holds $path"
