@@ -11,6 +11,7 @@ packages=(
   fonts-liberation fonts-dejavu-core
   googletest libgtest-dev
   libx11-dev xvfb xdotool x11-utils imagemagick sox
+  dpkg-dev desktop-file-utils
 )
 
 missing=()

@@ -1,6 +1,7 @@
 // svgrender IN.svg OUT WIDTH HEIGHT
 // Renders an SVG drawing to a picture of the given size; the format follows
-// OUT's extension: .jpg (quality 90), .bmp (24-bit) or .ico (16 colours).
+// OUT's extension: .jpg (quality 90), .bmp (24-bit), .ico (16 colours) or .png
+// (with transparency, for the desktop's application icon).
 
 #include "ico_writer.h"
 
@@ -48,7 +49,7 @@ int main(int argc, char *argv[])
     QGuiApplication app{argc, argv};
 
     if (argc != 5)
-        return fail("usage: svgrender IN.svg OUT.{jpg,bmp,ico} WIDTH HEIGHT");
+        return fail("usage: svgrender IN.svg OUT.{jpg,bmp,ico,png} WIDTH HEIGHT");
     const QString inPath{QString::fromLocal8Bit(argv[1])};
     const QString outPath{QString::fromLocal8Bit(argv[2])};
     const int width{parseSize(argv[3])};
@@ -58,8 +59,8 @@ int main(int argc, char *argv[])
                         .arg(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4])));
 
     const QString suffix{QFileInfo{outPath}.suffix().toLower()};
-    if (suffix != u"jpg" && suffix != u"bmp" && suffix != u"ico")
-        return fail(QStringLiteral("%1: unknown output type (use .jpg, .bmp or .ico)").arg(outPath));
+    if (suffix != u"jpg" && suffix != u"bmp" && suffix != u"ico" && suffix != u"png")
+        return fail(QStringLiteral("%1: unknown output type (use .jpg, .bmp, .ico or .png)").arg(outPath));
     if (suffix == u"ico" && (width > 256 || height > 256))
         return fail(QStringLiteral("an icon can be at most 256 x 256"));
 
@@ -71,7 +72,7 @@ int main(int argc, char *argv[])
 
     // JPEG and BMP have no transparency, so they get a white ground.
     QImage image{width, height, QImage::Format_ARGB32_Premultiplied};
-    image.fill(suffix == u"ico" ? Qt::transparent : Qt::white);
+    image.fill(suffix == u"ico" || suffix == u"png" ? Qt::transparent : Qt::white);
     {
         QPainter painter{&image};
         painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
@@ -87,6 +88,8 @@ int main(int argc, char *argv[])
         written = image.convertToFormat(QImage::Format_RGB32).save(&out, "JPG", 90);
     } else if (suffix == u"bmp") {
         written = image.convertToFormat(QImage::Format_RGB888).save(&out, "BMP");
+    } else if (suffix == u"png") {
+        written = image.convertToFormat(QImage::Format_ARGB32).save(&out, "PNG");
     } else {
         const QByteArray bytes{dpu::encodeIco16(image)};
         written = !bytes.isEmpty() && out.write(bytes) == bytes.size();

@@ -1,0 +1,134 @@
+#pragma once
+// The teacher's view of results logs: reading one or more "bonuses.bn" files
+// (from several classroom machines), telling damaged bytes from records,
+// reading the stored dates, filtering, and the latest score of each kind per
+// trainee. Formatting lives in journal_format.h; dpu-journal is a thin shell.
+
+#include "core/result_record.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+namespace dpu::journal {
+
+// The three kinds of control, in the order of a summary's columns.
+enum class Kind { Theory, Disassembly, Assembly, Other };
+inline constexpr int KindCount = 3;
+
+Kind kindOf(const QString& storedKind);
+
+// The kind named on the command line: the stored Ukrainian word, or
+// theory / disassembly / assembly. Empty when the name is unknown.
+std::optional<Kind> kindFromName(const QString& name);
+
+// The four levels of both controls (both are scored from 12): 0-3, 4-6, 7-9,
+// 10-12. A score above 12 cannot come from the program and has no level.
+enum class Level { Low, Medium, Sufficient, High, None };
+inline constexpr int LevelCount = 4;
+
+Level levelOf(int score);
+QString levelName(Level level);  // "Низький" ... "Високий"; "" for None
+
+// Below "Достатній": worth a teacher's attention.
+inline bool isBelowSufficient(Level level) { return level == Level::Low || level == Level::Medium; }
+
+// How a date written with slashes is read when both numbers could be the day
+// ("05/06/2026"). Auto: the way the file's unambiguous slash dates go (a day
+// above 12 shows it), day first when they do not tell.
+enum class SlashOrder { Auto, DayFirst, MonthFirst };
+
+// One record as read from a file.
+struct Entry {
+    QString file;      // as given
+    qint64 offset{0};  // byte offset of the record in its file
+    QString name;
+    QString group;
+    QString date;  // the stored text
+    QString kind;  // the stored text
+    int score{0};
+    std::optional<QDate> day;  // the date read from `date`, when it can be
+};
+
+// Something wrong found while reading: a file that cannot be read (offset -1)
+// or bytes that are not a record (skipped).
+struct Problem {
+    QString file;
+    qint64 offset{-1};
+    QString message;
+};
+
+struct Journal {
+    QList<Entry> entries;  // file order, files in the order read
+    QList<Problem> problems;
+    bool fileFailed{false};  // some file could not be read at all
+};
+
+// Reads one results file and appends its records to `journal`. Whole records
+// only: a partial record at the end (a crash, or a record being written right
+// now) and a record whose length bytes exceed their fields' capacity or whose
+// bytes are all zero are reported with their offset and skipped; the records
+// around them are kept. A missing file, a directory or an unreadable file is
+// reported and skipped.
+void readResultsFile(const QString& path, Journal& journal, SlashOrder order = SlashOrder::Auto);
+
+// The records of raw bytes, as readResultsFile finds them (for tests and reuse).
+void readResultsBytes(const QByteArray& bytes, const QString& file, Journal& journal,
+                      SlashOrder order = SlashOrder::Auto);
+
+// A stored date: dd.MM.yyyy, dd-MM-yyyy, yyyy-MM-dd, yyyy.MM.dd, yyyy/MM/dd,
+// dd/MM/yyyy or MM/dd/yyyy (see SlashOrder), and "d MMM yyyy" with English
+// month names. Leading zeros are optional; a two-digit year means 20yy.
+// Empty when the text is no date of the calendar.
+std::optional<QDate> parseStoredDate(const QString& text, SlashOrder order = SlashOrder::DayFirst);
+
+// A date typed on the command line: yyyy-MM-dd, dd.MM.yyyy or dd.MM.yy.
+std::optional<QDate> parseFilterDate(const QString& text);
+
+struct Filter {
+    QStringList groups;    // any of them; whole text, case and outer blanks ignored
+    QStringList trainees;  // any of them; part of the name, case ignored
+    QList<Kind> kinds;     // any of them
+    std::optional<QDate> from;
+    std::optional<QDate> to;
+
+    bool hasDateRange() const { return from.has_value() || to.has_value(); }
+    // With a date range, a record whose date cannot be read is left out.
+    bool matches(const Entry& entry) const;
+};
+
+QList<Entry> filtered(const QList<Entry>& entries, const Filter& filter);
+
+// The same trainee as typed on different days: blanks squeezed, case ignored.
+QString personKey(const QString& text);
+
+struct Latest {
+    int score{0};
+    QString date;
+};
+
+// One trainee of one group with the latest score of each kind ("latest" is
+// the last record in file order, files in the order given).
+struct SummaryRow {
+    QString name;   // as written in the latest record
+    QString group;  // as written in the latest record
+    std::array<std::optional<Latest>, KindCount> latest;
+    QString lastDate;  // the date of the trainee's last record
+};
+
+// Rows sorted by group, then name, in Ukrainian alphabetical order. Records
+// of an unknown kind do not count.
+QList<SummaryRow> summarize(const QList<Entry>& entries);
+
+// Ukrainian alphabetical order (і, ї, є, ґ in their places).
+bool lessUkrainian(const QString& a, const QString& b);
+
+// The text with control characters replaced by U+FFFD: a name typed with
+// stray control bytes must not drive a terminal or break a document.
+QString printable(const QString& text);
+
+}  // namespace dpu::journal

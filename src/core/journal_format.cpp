@@ -1,0 +1,439 @@
+#include "core/journal_format.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace dpu::journal {
+
+namespace {
+
+const QString Dash = QStringLiteral("—");
+
+const std::array<QString, KindCount> KindTitles = {
+    QStringLiteral("Теорія"), QStringLiteral("Розбирання"), QStringLiteral("Збирання")};
+const std::array<const char*, KindCount> KindKeys = {"theory", "disassembly", "assembly"};
+
+QString scoreLevel(int score)
+{
+    return levelName(levelOf(score));
+}
+
+// Columns padded to their widest cell; numbers right-aligned.
+QString alignColumns(const QStringList& header, const QList<QStringList>& rows, const std::vector<bool>& right)
+{
+    std::vector<qsizetype> width(header.size(), 0);
+    auto measure = [&](const QStringList& cells) {
+        for (qsizetype i = 0; i < cells.size(); ++i)
+            width[i] = std::max(width[i], cells[i].size());
+    };
+    measure(header);
+    for (const QStringList& r : rows)
+        measure(r);
+
+    auto line = [&](const QStringList& cells) {
+        QString out;
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            if (i > 0)
+                out += QStringLiteral("  ");
+            out += right[i] ? cells[i].rightJustified(width[i]) : cells[i].leftJustified(width[i]);
+        }
+        while (out.endsWith(u' '))
+            out.chop(1);
+        return out + u'\n';
+    };
+    QString text = line(header);
+    QStringList rule;
+    for (qsizetype w : width)
+        rule << QString(w, u'-');
+    text += line(rule);
+    for (const QStringList& r : rows)
+        text += line(r);
+    return text;
+}
+
+QString csvField(const QString& text)
+{
+    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
+        return text;
+    QString quoted = text;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+QByteArray csvDocument(const QList<QStringList>& lines)
+{
+    QString text;
+    for (const QStringList& cells : lines) {
+        QStringList fields;
+        for (const QString& c : cells)
+            fields << csvField(printable(c));
+        text += fields.join(u',') + QStringLiteral("\r\n");
+    }
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+QJsonValue optionalLevel(int score)
+{
+    const Level level = levelOf(score);
+    return level == Level::None ? QJsonValue{} : QJsonValue{levelName(level)};
+}
+
+QJsonArray problemsJson(const QList<Problem>& problems)
+{
+    QJsonArray out;
+    for (const Problem& p : problems) {
+        QJsonObject o;
+        o[u"file"] = p.file;
+        o[u"offset"] = p.offset < 0 ? QJsonValue{} : QJsonValue{p.offset};
+        o[u"message"] = p.message;
+        out.append(o);
+    }
+    return out;
+}
+
+QString latestCell(const std::optional<Latest>& latest)
+{
+    if (!latest)
+        return Dash;
+    const QString level = scoreLevel(latest->score);
+    return level.isEmpty() ? QString::number(latest->score) : QStringLiteral("%1 %2").arg(latest->score).arg(level);
+}
+
+QString html(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : printable(text)) {
+        switch (c.unicode()) {
+        case u'&':
+            out += QStringLiteral("&amp;");
+            break;
+        case u'<':
+            out += QStringLiteral("&lt;");
+            break;
+        case u'>':
+            out += QStringLiteral("&gt;");
+            break;
+        case u'"':
+            out += QStringLiteral("&quot;");
+            break;
+        case u'\'':
+            out += QStringLiteral("&#39;");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+const char* const PageStyle = R"(
+@page { size: A4 portrait; margin: 14mm 12mm; }
+* { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
+body { font-family: "DejaVu Sans", "Liberation Sans", Arial, sans-serif; font-size: 10pt; color: #000;
+       max-width: 186mm; margin: 8mm auto; }
+h1 { font-size: 15pt; margin: 0 0 1mm; }
+p.meta, p.legend { font-size: 8.5pt; color: #333; margin: 0 0 1.5mm; }
+p.legend { margin-bottom: 5mm; }
+section.group { break-inside: avoid; page-break-inside: avoid; margin-bottom: 7mm; }
+h2 { font-size: 12pt; border-bottom: 1.2pt solid #000; margin: 0 0 2mm; padding-bottom: 0.5mm; }
+h2 small { font-weight: normal; font-size: 9pt; color: #444; }
+table { border-collapse: collapse; width: 100%; }
+thead { display: table-header-group; }
+tr { break-inside: avoid; page-break-inside: avoid; }
+th, td { border: 0.6pt solid #666; padding: 0.8mm 1.5mm; text-align: left; vertical-align: middle; }
+th { background: #e6e6e6; font-size: 9pt; }
+td.n { width: 7mm; text-align: right; color: #444; }
+td.score, th.score { width: 30mm; text-align: center; }
+td.score b { font-size: 11pt; }
+td.score span.level { font-size: 8pt; }
+td.score span.date { display: block; font-size: 7pt; color: #555; }
+td.below { background: #fbdcdc; }
+span.mark { color: #b00000; font-weight: bold; }
+td.none { color: #888; }
+div.chart { margin-top: 2mm; }
+div.chart p { font-size: 8.5pt; margin: 0 0 0.5mm; color: #333; }
+div.chart svg { width: 120mm; height: 36mm; }
+p.empty { font-style: italic; }
+@media print { body { margin: 0 auto; } }
+)";
+
+// The bars' colours, one a kind; light and dark enough to tell apart in grey too.
+const std::array<const char*, KindCount> KindColours = {"#2f5fa8", "#e0a030", "#5aa55a"};
+
+// A grouped bar chart: for each level, how many of the group's trainees have
+// their latest score of each kind at that level.
+QString levelChart(const QList<const SummaryRow*>& rows)
+{
+    std::array<std::array<int, KindCount>, LevelCount> counts{};
+    int most = 0;
+    for (const SummaryRow* r : rows) {
+        for (int k = 0; k < KindCount; ++k) {
+            if (!r->latest[k])
+                continue;
+            const Level level = levelOf(r->latest[k]->score);
+            if (level == Level::None)
+                continue;
+            int& c = counts[static_cast<int>(level)][k];
+            most = std::max(most, ++c);
+        }
+    }
+
+    constexpr int Base = 96;  // y of the axis
+    constexpr int Tallest = 74;
+    constexpr int GroupWidth = 70;
+    constexpr int BarWidth = 16;
+    constexpr int Left = 12;
+    QString svg = QStringLiteral(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 400 120\" role=\"img\" "
+        "font-family=\"DejaVu Sans, Liberation Sans, Arial, sans-serif\">\n");
+    svg += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%2\" stroke=\"#000\" stroke-width=\"0.8\"/>\n")
+               .arg(Left - 4)
+               .arg(Base)
+               .arg(Left + LevelCount * GroupWidth);
+    for (int l = 0; l < LevelCount; ++l) {
+        const int x0 = Left + l * GroupWidth + (GroupWidth - KindCount * BarWidth - 2 * 3) / 2;
+        for (int k = 0; k < KindCount; ++k) {
+            const int count = counts[l][k];
+            const int height = most == 0 ? 0 : (count * Tallest + most / 2) / most;
+            const int x = x0 + k * (BarWidth + 3);
+            svg += QStringLiteral("<rect class=\"bar\" data-level=\"%1\" data-kind=\"%2\" data-count=\"%3\" "
+                                  "x=\"%4\" y=\"%5\" width=\"%6\" height=\"%7\" fill=\"%8\"/>\n")
+                       .arg(l)
+                       .arg(QString::fromLatin1(KindKeys[k]))
+                       .arg(count)
+                       .arg(x)
+                       .arg(Base - height)
+                       .arg(BarWidth)
+                       .arg(height)
+                       .arg(QString::fromLatin1(KindColours[k]));
+            svg += QStringLiteral("<text x=\"%1\" y=\"%2\" font-size=\"9\" text-anchor=\"middle\">%3</text>\n")
+                       .arg(x + BarWidth / 2)
+                       .arg(Base - height - 2)
+                       .arg(count);
+        }
+        svg += QStringLiteral("<text x=\"%1\" y=\"%2\" font-size=\"10\" text-anchor=\"middle\">%3</text>\n")
+                   .arg(Left + l * GroupWidth + GroupWidth / 2)
+                   .arg(Base + 13)
+                   .arg(levelName(static_cast<Level>(l)));
+    }
+    for (int k = 0; k < KindCount; ++k) {
+        const int y = 22 + k * 16;
+        svg += QStringLiteral("<rect x=\"302\" y=\"%1\" width=\"10\" height=\"10\" fill=\"%2\"/>\n")
+                   .arg(y)
+                   .arg(QString::fromLatin1(KindColours[k]));
+        svg += QStringLiteral("<text x=\"316\" y=\"%1\" font-size=\"10\">%2</text>\n").arg(y + 9).arg(KindTitles[k]);
+    }
+    svg += QStringLiteral("</svg>\n");
+    return svg;
+}
+
+QString scoreCell(const std::optional<Latest>& latest)
+{
+    if (!latest)
+        return QStringLiteral("<td class=\"score none\">%1</td>").arg(Dash);
+    const Level level = levelOf(latest->score);
+    const bool below = isBelowSufficient(level);
+    QString cell = below ? QStringLiteral("<td class=\"score below\"><span class=\"mark\">▼</span> ")
+                         : QStringLiteral("<td class=\"score\">");
+    cell += QStringLiteral("<b>%1</b>").arg(latest->score);
+    if (level != Level::None)
+        cell += QStringLiteral(" <span class=\"level\">%1</span>").arg(levelName(level));
+    if (!latest->date.isEmpty())
+        cell += QStringLiteral(" <span class=\"date\">%1</span>").arg(html(latest->date));
+    return cell + QStringLiteral("</td>");
+}
+
+QString pupilsWord(qsizetype n)
+{
+    const qsizetype last2 = n % 100;
+    const qsizetype last = n % 10;
+    if (last2 >= 11 && last2 <= 14)
+        return QStringLiteral("учнів");
+    if (last == 1)
+        return QStringLiteral("учень");
+    if (last >= 2 && last <= 4)
+        return QStringLiteral("учні");
+    return QStringLiteral("учнів");
+}
+
+}  // namespace
+
+QString formatTable(const QList<Entry>& entries)
+{
+    QList<QStringList> rows;
+    for (const Entry& e : entries) {
+        rows << QStringList{printable(e.name), printable(e.group), printable(e.date), printable(e.kind),
+                            QString::number(e.score), scoreLevel(e.score)};
+    }
+    return alignColumns({QStringLiteral("Ім'я"), QStringLiteral("Група"), QStringLiteral("Дата"),
+                         QStringLiteral("Вид контролю"), QStringLiteral("Бал"), QStringLiteral("Рівень")},
+                        rows, {false, false, false, false, true, false});
+}
+
+QByteArray formatCsv(const QList<Entry>& entries)
+{
+    QList<QStringList> lines;
+    lines << QStringList{QStringLiteral("Ім'я"), QStringLiteral("Група"), QStringLiteral("Дата"),
+                         QStringLiteral("Вид контролю"), QStringLiteral("Бал"), QStringLiteral("Рівень")};
+    for (const Entry& e : entries)
+        lines << QStringList{e.name, e.group, e.date, e.kind, QString::number(e.score), scoreLevel(e.score)};
+    return csvDocument(lines);
+}
+
+QByteArray formatJson(const QList<Entry>& entries, const QList<Problem>& problems)
+{
+    QJsonArray records;
+    for (const Entry& e : entries) {
+        QJsonObject o;
+        o[u"file"] = e.file;
+        o[u"offset"] = e.offset;
+        o[u"name"] = e.name;
+        o[u"group"] = e.group;
+        o[u"date"] = e.date;
+        o[u"isoDate"] = e.day ? QJsonValue{e.day->toString(Qt::ISODate)} : QJsonValue{};
+        o[u"kind"] = e.kind;
+        o[u"score"] = e.score;
+        o[u"level"] = optionalLevel(e.score);
+        records.append(o);
+    }
+    QJsonObject root;
+    root[u"records"] = records;
+    root[u"problems"] = problemsJson(problems);
+    return QJsonDocument{root}.toJson(QJsonDocument::Indented);
+}
+
+QString formatSummaryTable(const QList<SummaryRow>& rows)
+{
+    QList<QStringList> cells;
+    for (const SummaryRow& r : rows) {
+        QStringList line{printable(r.group), printable(r.name)};
+        for (const auto& latest : r.latest)
+            line << latestCell(latest);
+        line << printable(r.lastDate);
+        cells << line;
+    }
+    return alignColumns({QStringLiteral("Група"), QStringLiteral("Ім'я"), KindTitles[0], KindTitles[1], KindTitles[2],
+                         QStringLiteral("Остання дата")},
+                        cells, {false, false, false, false, false, false});
+}
+
+QByteArray formatSummaryCsv(const QList<SummaryRow>& rows)
+{
+    QList<QStringList> lines;
+    QStringList header{QStringLiteral("Група"), QStringLiteral("Ім'я")};
+    for (const QString& kind : KindTitles)
+        header << kind << QStringLiteral("Рівень (%1)").arg(kind.toLower());
+    header << QStringLiteral("Остання дата");
+    lines << header;
+    for (const SummaryRow& r : rows) {
+        QStringList line{r.group, r.name};
+        for (const auto& latest : r.latest) {
+            if (latest)
+                line << QString::number(latest->score) << scoreLevel(latest->score);
+            else
+                line << QString() << QString();
+        }
+        line << r.lastDate;
+        lines << line;
+    }
+    return csvDocument(lines);
+}
+
+QByteArray formatSummaryJson(const QList<SummaryRow>& rows, const QList<Problem>& problems)
+{
+    QJsonArray trainees;
+    for (const SummaryRow& r : rows) {
+        QJsonObject o;
+        o[u"name"] = r.name;
+        o[u"group"] = r.group;
+        o[u"lastDate"] = r.lastDate;
+        for (int k = 0; k < KindCount; ++k) {
+            const auto& latest = r.latest[k];
+            QJsonValue v;
+            if (latest) {
+                QJsonObject l;
+                l[u"score"] = latest->score;
+                l[u"level"] = optionalLevel(latest->score);
+                l[u"date"] = latest->date;
+                v = l;
+            }
+            o[QString::fromLatin1(KindKeys[k])] = v;
+        }
+        trainees.append(o);
+    }
+    QJsonObject root;
+    root[u"trainees"] = trainees;
+    root[u"problems"] = problemsJson(problems);
+    return QJsonDocument{root}.toJson(QJsonDocument::Indented);
+}
+
+QByteArray formatHtml(const QList<SummaryRow>& rows, const PageInfo& info)
+{
+    const QString title = QStringLiteral("Результати контролю знань — Допризовна підготовка");
+    QString page = QStringLiteral(
+                       "<!DOCTYPE html>\n"
+                       "<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"uk\">\n"
+                       "<head>\n<meta charset=\"utf-8\"/>\n<title>%1</title>\n<style>")
+                       .arg(title);
+    page += QString::fromUtf8(PageStyle);
+    page += QStringLiteral("</style>\n</head>\n<body>\n<h1>%1</h1>\n").arg(title);
+
+    QStringList files;
+    for (const QString& f : info.files)
+        files << html(f);
+    page += QStringLiteral("<p class=\"meta\">Складено %1 з файлів: %2.")
+                .arg(info.made.toString(QStringLiteral("dd.MM.yyyy")), files.join(QStringLiteral(", ")));
+    if (!info.selection.isEmpty())
+        page += QStringLiteral(" Відбір: %1.").arg(html(info.selection));
+    page += QStringLiteral("</p>\n");
+    page += QStringLiteral(
+        "<p class=\"legend\">Для кожного учня — останній бал кожного виду контролю (з 12). "
+        "Рівні: 0–3 Низький, 4–6 Середній, 7–9 Достатній, 10–12 Високий. "
+        "<span class=\"mark\">▼</span> — нижче рівня «Достатній».</p>\n");
+
+    if (rows.isEmpty())
+        page += QStringLiteral("<p class=\"empty\">Немає записів, що відповідають відбору.</p>\n");
+
+    // Rows come sorted by group, so each group is one run.
+    for (qsizetype start = 0; start < rows.size();) {
+        const QString key = personKey(rows[start].group);
+        QList<const SummaryRow*> group;
+        qsizetype end = start;
+        for (; end < rows.size() && personKey(rows[end].group) == key; ++end)
+            group << &rows[end];
+
+        const QString groupName =
+            rows[start].group.isEmpty() ? QStringLiteral("(групу не вказано)") : html(rows[start].group);
+        page += QStringLiteral("<section class=\"group\">\n<h2>Група %1 <small>(%2 %3)</small></h2>\n")
+                    .arg(groupName)
+                    .arg(group.size())
+                    .arg(pupilsWord(group.size()));
+        page += QStringLiteral("<table>\n<thead><tr><th>№</th><th>Прізвище, ім'я</th>");
+        for (const QString& kind : KindTitles)
+            page += QStringLiteral("<th class=\"score\">%1</th>").arg(kind);
+        page += QStringLiteral("</tr></thead>\n<tbody>\n");
+        int n = 0;
+        for (const SummaryRow* r : group) {
+            const QString name = r->name.isEmpty() ? QStringLiteral("(без імені)") : html(r->name);
+            page += QStringLiteral("<tr><td class=\"n\">%1</td><td class=\"name\">%2</td>").arg(++n).arg(name);
+            for (const auto& latest : r->latest)
+                page += scoreCell(latest);
+            page += QStringLiteral("</tr>\n");
+        }
+        page += QStringLiteral("</tbody>\n</table>\n");
+        page += QStringLiteral("<div class=\"chart\">\n<p>Рівні групи за останніми балами (кількість учнів)</p>\n");
+        page += levelChart(group);
+        page += QStringLiteral("</div>\n</section>\n");
+        start = end;
+    }
+    page += QStringLiteral("</body>\n</html>\n");
+    return page.toUtf8();
+}
+
+}  // namespace dpu::journal

@@ -1,0 +1,39 @@
+#pragma once
+// What dpu-journal prints: a table for the terminal, CSV for a spreadsheet,
+// JSON for other programs, and a printable HTML page for the class register.
+
+#include "core/journal.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace dpu::journal {
+
+// Records, one a line: name, group, date, kind, score, level.
+QString formatTable(const QList<Entry>& entries);
+// UTF-8 with a byte order mark, CRLF line ends and RFC 4180 quoting: what
+// LibreOffice and Excel open with the Cyrillic intact.
+QByteArray formatCsv(const QList<Entry>& entries);
+// {"records": [...], "problems": [...]}, UTF-8.
+QByteArray formatJson(const QList<Entry>& entries, const QList<Problem>& problems);
+
+// One line per trainee and group with the latest score of each kind.
+QString formatSummaryTable(const QList<SummaryRow>& rows);
+QByteArray formatSummaryCsv(const QList<SummaryRow>& rows);
+QByteArray formatSummaryJson(const QList<SummaryRow>& rows, const QList<Problem>& problems);
+
+struct PageInfo {
+    QDate made;          // shown as the date the page was made
+    QStringList files;   // the results files read
+    QString selection;   // the filters in words, empty for none
+};
+
+// A self-contained page (inline style and SVG, no network), laid out for A4:
+// per group, each trainee's latest score of each kind with its level, scores
+// below "Достатній" marked, and a bar chart of the group's levels. Written as
+// well-formed XHTML so that any XML reader can check it.
+QByteArray formatHtml(const QList<SummaryRow>& rows, const PageInfo& info);
+
+}  // namespace dpu::journal

@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# The launcher of a real installation (cmake --install into a scratch prefix):
+# the first start fills the user's working folder and starts the program inside
+# it; later starts keep the results log and the teacher's question file, bring
+# back what is missing and take newer installed files.
+# Usage: test_launcher.sh BUILD_DIR
+set -euo pipefail
+
+BUILD="$1"
+T="$(mktemp -d)"
+PID=""
+cleanup() {
+    [ -n "$PID" ] && kill -9 "$PID" 2>/dev/null || true
+    rm -rf "$T"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+P="$T/prefix"
+cmake --install "$BUILD" --prefix "$P" >"$T/install.log" || { cat "$T/install.log"; fail "cmake --install"; }
+SHARE="$P/share/dpu"
+PROGRAM="$P/libexec/dpu/dpu"
+[ -x "$P/bin/dpu" ] || fail "no launcher in bin"
+[ -x "$PROGRAM" ] || fail "no program in libexec/dpu"
+[ -f "$SHARE/bonuses.bn" ] && [ ! -s "$SHARE/bonuses.bn" ] || fail "the installed results log is missing or not empty"
+
+mkdir -p "$T/home"
+export HOME="$T/home"
+export XDG_DATA_HOME="$T/data"
+WORK="$T/data/dpu"
+
+same_as_installed() {
+    local rel
+    while IFS= read -r rel; do
+        cmp -s "$SHARE/$rel" "$WORK/$rel" || fail "$rel differs from the installed copy"
+    done < <(cd "$SHARE" && find . -type f | sed 's|^\./||')
+}
+
+# First start, with the real program: it must be running inside the working
+# folder, which then holds every installed run-time file.
+QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy "$P/bin/dpu" >"$T/dpu.log" 2>&1 &
+PID=$!
+started=""
+for _ in $(seq 150); do
+    if [ "$(readlink "/proc/$PID/exe" 2>/dev/null)" = "$PROGRAM" ]; then
+        started=yes
+        break
+    fi
+    kill -0 "$PID" 2>/dev/null || break
+    sleep 0.1
+done
+[ -n "$started" ] || { cat "$T/dpu.log"; fail "the launcher did not start the program"; }
+[ "$(readlink "/proc/$PID/cwd")" = "$WORK" ] || fail "the program runs in $(readlink "/proc/$PID/cwd"), not $WORK"
+sleep 1
+kill -0 "$PID" 2>/dev/null || { cat "$T/dpu.log"; fail "the program ended right after its start"; }
+kill "$PID"
+wait "$PID" 2>/dev/null || true
+PID=""
+same_as_installed
+[ "$(ls "$WORK" | wc -l)" -gt 10 ] || fail "the working folder holds too little: $(ls "$WORK")"
+
+# From here a stand-in program tells where it was started and with what.
+cat >"$PROGRAM" <<'EOF'
+#!/bin/sh
+pwd >"$HOME/started-in"
+printf '%s\n' "$@" >"$HOME/arguments"
+EOF
+chmod +x "$PROGRAM"
+
+# Between the starts: results are written, the teacher puts in a question
+# file, a picture is lost, another is edited by hand, and an update of the
+# program brings a new results template, question file and sound.
+head -c 190 /dev/urandom >"$WORK/bonuses.bn"
+cp "$WORK/bonuses.bn" "$T/results"
+echo "the teacher's own questions" >"$WORK/query.tst"
+rm "$WORK/r5.bmp"
+echo "edited by hand" >>"$WORK/r2.bmp"
+cp "$WORK/r2.bmp" "$T/edited"
+touch -d '-1 hour' "$SHARE/r2.bmp"
+echo "shipped questions" >"$SHARE/query.tst"
+touch -d '+1 hour' "$SHARE/query.tst" "$SHARE/bonuses.bn"
+cue=$(cd "$SHARE" && ls *.wav | head -n1)
+echo "updated" >>"$SHARE/$cue"
+touch -d '+1 hour' "$SHARE/$cue"
+
+"$P/bin/dpu" -x "two words"
+[ "$(cat "$HOME/started-in")" = "$WORK" ] || fail "second start in $(cat "$HOME/started-in")"
+[ "$(cat "$HOME/arguments")" = "$(printf -- '-x\ntwo words')" ] || fail "arguments not passed on"
+cmp -s "$WORK/bonuses.bn" "$T/results" || fail "the results log was replaced"
+[ "$(cat "$WORK/query.tst")" = "the teacher's own questions" ] || fail "the teacher's question file was replaced"
+cmp -s "$SHARE/r5.bmp" "$WORK/r5.bmp" || fail "a lost picture was not brought back"
+cmp -s "$T/edited" "$WORK/r2.bmp" || fail "a picture edited after the installation was replaced"
+cmp -s "$SHARE/$cue" "$WORK/$cue" || fail "an updated installed file was not taken"
+if ls "$WORK" | grep '\.new' >/dev/null; then fail "temporary copies left behind"; fi
+
+# Without XDG_DATA_HOME, or with a relative one (to be ignored), the folder
+# is under ~/.local/share; a symbolic link to the launcher works too.
+for xdg in unset relative; do
+    rm -rf "$HOME"
+    mkdir -p "$HOME"
+    if [ "$xdg" = unset ]; then
+        env -u XDG_DATA_HOME "$P/bin/dpu"
+    else
+        ln -s "$P/bin/dpu" "$T/dpu-link"
+        XDG_DATA_HOME=relative/data "$T/dpu-link"
+        rm "$T/dpu-link"
+    fi
+    [ "$(cat "$HOME/started-in")" = "$HOME/.local/share/dpu" ] || fail "XDG_DATA_HOME $xdg: started in $(cat "$HOME/started-in")"
+    [ -f "$HOME/.local/share/dpu/r1.bmp" ] || fail "XDG_DATA_HOME $xdg: folder not filled"
+done
+
+# A working folder that cannot be made stops the launcher with a message.
+rm -rf "$HOME"
+mkdir -p "$HOME"
+: >"$T/blocked"
+if XDG_DATA_HOME="$T/blocked" "$P/bin/dpu" 2>"$T/err"; then
+    fail "started although the working folder cannot be made"
+fi
+[ -s "$T/err" ] || fail "no message when the working folder cannot be made"
+[ ! -f "$HOME/started-in" ] || fail "the program was started without its working folder"
+
+echo "launcher: ok"
