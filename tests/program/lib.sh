@@ -75,6 +75,15 @@ click_at() {
     sleep 0.15
 }
 
+# A real double click of the left button at client coordinates: the X server
+# sends two presses 60 ms apart, which Qt takes as a double click.
+double_click_at() {
+    xdotool mousemove --window "$1" "$2" "$3"
+    sleep 0.1
+    xdotool click --repeat 2 --delay 60 1
+    sleep 0.5
+}
+
 wait_exit() {
     for _ in $(seq 100); do
         kill -0 "$DPU_PID" 2>/dev/null || { wait "$DPU_PID" 2>/dev/null || true; DPU_PID=""; return 0; }

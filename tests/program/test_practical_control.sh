@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A whole practical control on the real program under Xvfb: register, take the
-# rifle apart and put it together by mouse presses on the pictures, with both
-# safety actions, confirm the scores box, and find two records of 12 in the
-# results log. Then SIGTERM ends the program.
+# rifle apart and put it together by mouse presses on the pictures (one of
+# them a double click, which counts as two presses), with both safety
+# actions, confirm the scores box, and find two records of 12 in the results
+# log. Then SIGTERM ends the program.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
 start_x
@@ -24,7 +25,12 @@ safety() { click_at "$control" 400 404; }
 # Centres of the parts, in the order they come off and go back.
 click_at "$control" 421 260          # 1 magazine
 safety                               # at stage 2: the right moment
-for p in "704 227" "178 200" "449 173" "551 175" "431 174" "517 115" "270 171" \
+click_at "$control" 704 227          # 2 cleaning-kit case
+click_at "$control" 178 200          # 3 cleaning rod
+# (500, 175) is on the receiver cover at stage 4 and on the return mechanism
+# at stage 5: a double click takes off both.
+double_click_at "$control" 500 175
+for p in "431 174" "517 115" "270 171" \
          "257 132" "546 134" "436 93" "509 64" "475 20"; do
     click_at "$control" $p
 done

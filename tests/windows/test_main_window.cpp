@@ -124,9 +124,12 @@ TEST_F(MainWindowTest, AnyButtonAndADoubleClickToggleTheMusic)
     EXPECT_FALSE(forms::dpu->Playenable->isChecked());
     EXPECT_FALSE(forms::dpu->MediaPlayer1.isPlaying());
 
-    // A real double click on the picture: two presses, back where it began.
-    QTest::mouseDClick(forms::dpu->Image1, Qt::LeftButton, {}, QPoint(330, 495));
-    EXPECT_FALSE(forms::dpu->Playenable->isChecked());
+    // A double click of either button is two presses: back where it began.
+    for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        doubleClick(forms::dpu->Image1, button, QPoint(330, 495));
+        EXPECT_FALSE(forms::dpu->Playenable->isChecked()) << button;
+        EXPECT_FALSE(forms::dpu->MediaPlayer1.isPlaying()) << button;
+    }
     QTest::mousePress(forms::dpu->Image1, Qt::LeftButton, {}, QPoint(330, 495));
     EXPECT_TRUE(forms::dpu->Playenable->isChecked());
     EXPECT_TRUE(forms::dpu->MediaPlayer1.isPlaying());

@@ -207,6 +207,17 @@ TEST_F(PracticalControlTest, EdgesAndOverlapsOfTheRectangles)
     EXPECT_EQ(ZBORKA->assemblyScore(), 12);
 }
 
+TEST_F(PracticalControlTest, ADoubleClickIsTwoPresses)
+{
+    openControl();
+    while (ZBORKA->stage() < 4)
+        press(centre(currentRect()));
+    // (500, 175) takes off the cover at stage 4 and the return mechanism at 5.
+    doubleClick(ZBORKA->Image1, Qt::LeftButton, {500, 175});
+    EXPECT_EQ(ZBORKA->stage(), 6);
+    EXPECT_EQ(ZBORKA->disassemblyScore(), 12);
+}
+
 TEST_F(PracticalControlTest, SafetyButtonVisibilityThroughBothPhases)
 {
     openControl();
