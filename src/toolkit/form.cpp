@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QScreen>
 
 namespace tk {
@@ -123,7 +124,9 @@ void Form::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        auto* focused = qobject_cast<QAbstractButton*>(focusWidget());
+        // Only a push button takes Enter: on a check box it would toggle it,
+        // which is the space bar's job.
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
         QAbstractButton* target = focused ? focused : m_defaultButton;
         if (target && target->isVisible() && target->isEnabled()) {
             target->click();

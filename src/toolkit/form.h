@@ -34,7 +34,8 @@ public:
     int modalResult() const { return m_modalResult; }
     void setModalResult(int result) { m_modalResult = result; }
 
-    // Enter presses the focused button, else the default one; Esc the cancel one.
+    // Enter presses the focused push button, else the default one; Esc the
+    // cancel one.
     void setDefaultButton(QAbstractButton* button) { m_defaultButton = button; }
     void setCancelButton(QAbstractButton* button) { m_cancelButton = button; }
 

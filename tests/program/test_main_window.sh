@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program under Xvfb: the main window comes up with its caption and
 # client size, the music comes out of the sound device, a double click on the
-# word МУЗИКА leaves it playing, a press on МУЗИКА silences it, and the close
+# word МУЗИКА leaves it playing, Enter on the focused music box does nothing,
+# a press on МУЗИКА silences it, the space bar brings it back, and the close
 # box ends the program.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
@@ -40,8 +41,16 @@ playing() {
 double_click_at "$main" 330 495
 playing || fail "silent after a double click on МУЗИКА"
 
+# Enter on the focused check box does nothing: no button is the default one.
+xdotool key Tab Tab Tab Tab Return
+playing || fail "silent after Enter on the music box"
+
 click_at "$main" 330 495
 if playing; then fail "still playing after the press on МУЗИКА"; fi
+
+# Space still toggles the focused box.
+xdotool key space
+playing || fail "silent after the space bar on the music box"
 
 "$XCLOSE" "$main"
 wait_exit

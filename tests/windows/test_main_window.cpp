@@ -135,6 +135,33 @@ TEST_F(MainWindowTest, AnyButtonAndADoubleClickToggleTheMusic)
     EXPECT_TRUE(forms::dpu->MediaPlayer1.isPlaying());
 }
 
+TEST_F(MainWindowTest, EnterPressesOnlyAFocusedPushButton)
+{
+    startProgram();
+    forms::dpu->show();
+    forms::dpu->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(forms::dpu));
+    // On the music box Enter does nothing; the space bar toggles it.
+    forms::dpu->Playenable->setFocus();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        QTest::keyClick(forms::dpu->Playenable, key);
+        EXPECT_TRUE(forms::dpu->Playenable->isChecked()) << key;
+        EXPECT_TRUE(forms::dpu->MediaPlayer1.isPlaying()) << key;
+    }
+    QTest::keyClick(forms::dpu->Playenable, Qt::Key_Space);
+    EXPECT_FALSE(forms::dpu->Playenable->isChecked());
+
+    // On a menu button Enter presses it.
+    bool shown = false;
+    whenShown(forms::FormReg, [&] {
+        shown = true;
+        forms::FormReg->But_Cancel->click();
+    });
+    forms::dpu->test->setFocus();
+    QTest::keyClick(forms::dpu->test, Qt::Key_Return);
+    EXPECT_TRUE(shown);
+}
+
 TEST_F(MainWindowTest, WithoutMusicTheBoxCannotStayTickedAndCuesStillPlay)
 {
     QFile::remove(runFile(QStringLiteral("Arrock2.mid")));
