@@ -2,12 +2,14 @@
 # A whole practical control on the real program under Xvfb: register, take the
 # rifle apart and put it together by mouse presses on the pictures (one of
 # them a double click, which counts as two presses), with both safety
-# actions, confirm the scores box, and find two records of 12 in the results
-# log. Then SIGTERM ends the program.
+# actions, confirm the scores box, and find two records of 12 with today's
+# date in the results log. Then SIGTERM ends the program.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
 start_x
 export SDL_AUDIODRIVER=dummy
+# A fresh machine's locale, whose short date names the month.
+export LC_ALL=C.UTF-8
 start_dpu
 
 main=$(wait_window "ДОПРИЗОВНА ПІДГОТОВКА ЮНАКІВ")
@@ -58,6 +60,8 @@ text() { dd if="$log" bs=1 skip="$1" count="$2" status=none; }
 [ "$(text 1 14)" = "Ivanenko Petro" ] || fail "name \"$(text 1 14)\""
 [ "$(text 96 14)" = "Ivanenko Petro" ] || fail "second name \"$(text 96 14)\""
 [ "$(text 52 4)" = "11-A" ] || fail "group \"$(text 52 4)\""
+today=$(date +%d.%m.%Y)
+[ "$(byte 62)" = 10 ] && [ "$(text 63 10)" = "$today" ] || fail "date \"$(text 63 10)\", expected $today"
 # The kinds in Windows-1251: "розбирання" first, then "збирання".
 [ "$(byte 73)" = 10 ] && [ "$(byte 168)" = 8 ] || fail "kind lengths $(byte 73) and $(byte 168)"
 [ "$(text 74 10 | od -An -tx1 | tr -d ' \n')" = "f0eee7e1e8f0e0ededff" ] || fail "first kind is not розбирання"
