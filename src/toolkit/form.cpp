@@ -69,7 +69,10 @@ int Form::showModal()
     // An error in the show handler is reported before the window shows; the
     // window still opens.
     guarded([this] { FormShow(); });
+    // Centred only the first time: a window shown again (the registration)
+    // stays where the user moved it.
     if (m_centred) {
+        m_centred = false;
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             const QRect desk = screen->availableGeometry();
             move(desk.x() + (desk.width() - width()) / 2, desk.y() + (desk.height() - height()) / 2);

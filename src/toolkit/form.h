@@ -45,6 +45,7 @@ protected:
     // System menu with close box; minimise too when asked. Never maximise.
     void setBorderIcons(bool minimize);
     void placeAt(int left, int top);
+    // In the centre of the desktop when first shown.
     void placeCentred();
     void setColour(const QColor& colour);
     // The window font, which controls without a font of their own use.

@@ -67,6 +67,21 @@ window_size() {
     xdotool getwindowgeometry "$1" | awk '/Geometry/ {print $2}'
 }
 
+# Top-left corner on the screen as X,Y.
+window_position() {
+    xdotool getwindowgeometry "$1" | awk '/Position/ {print $2}'
+}
+
+# Waits until no visible window has this caption.
+wait_gone() {
+    local caption="$1"
+    for _ in $(seq 50); do
+        xdotool search --onlyvisible --name "^${caption}\$" >/dev/null 2>&1 || return 0
+        sleep 0.2
+    done
+    fail "the window \"$caption\" is still there"
+}
+
 # A press of the left button at client coordinates.
 click_at() {
     xdotool mousemove --window "$1" "$2" "$3"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# A whole practical control on the real program under Xvfb: register, take the
-# rifle apart and put it together by mouse presses on the pictures (one of
-# them a double click, which counts as two presses), with both safety
-# actions, confirm the scores box, and find two records of 12 with today's
-# date in the results log. Then SIGTERM ends the program.
+# A whole practical control on the real program under Xvfb: register (the
+# registration window keeps the place it is moved to), take the rifle apart
+# and put it together by mouse presses on the pictures (one of them a double
+# click, which counts as two presses), with both safety actions, confirm the
+# scores box, and find two records of 12 with today's date in the results log.
+# Then SIGTERM ends the program.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
 start_x
@@ -15,7 +16,19 @@ start_dpu
 main=$(wait_window "ДОПРИЗОВНА ПІДГОТОВКА ЮНАКІВ")
 click_at "$main" 340 433   # КОНТРОЛЬ НЕПОВНОГО РОЗБИРАННЯ-ЗБИРАННЯ АК
 
+# The registration opens in the middle of the 1024 x 768 screen; moved away
+# and left with ВИХІД, it opens again where it was put.
 reg=$(wait_window "Регістрація")
+pos=$(window_position "$reg")
+[ "$pos" = "322,309" ] || fail "registration at $pos, expected 322,309"
+xdotool windowmove "$reg" 100 120
+sleep 0.3
+click_at "$reg" 249 121     # ВИХІД
+wait_gone "Регістрація"
+click_at "$main" 340 433
+reg=$(wait_window "Регістрація")
+pos=$(window_position "$reg")
+[ "$pos" = "100,120" ] || fail "registration shown again at $pos, expected 100,120"
 click_at "$reg" 200 38      # the name box
 xdotool type --delay 30 "Ivanenko Petro"
 click_at "$reg" 200 78      # the group box
@@ -45,10 +58,7 @@ box=$(wait_window "Information")
 xdotool windowfocus "$box" 2>/dev/null || true
 xdotool key Return
 
-for _ in $(seq 50); do
-    xdotool search --onlyvisible --name "^НЕПОВНЕ РОЗБИРАННЯ АВТОМАТА КАЛАШНИКОВА\$" >/dev/null 2>&1 || break
-    sleep 0.2
-done
+wait_gone "НЕПОВНЕ РОЗБИРАННЯ АВТОМАТА КАЛАШНИКОВА"
 
 log="$WORK/run/bonuses.bn"
 size=$(stat -c %s "$log")
