@@ -36,6 +36,9 @@ start_x() {
     done
     [ -s "$WORK/display" ] || fail "Xvfb did not start"
     export DISPLAY=":$(head -n1 "$WORK/display")"
+    # The program must come up on this X server whatever platform the caller
+    # chose for Qt (the window tests use offscreen).
+    export QT_QPA_PLATFORM=xcb
 }
 
 # Copies the run folder and starts the program inside the copy.
