@@ -5,6 +5,7 @@
 
 #include "shell/about_window.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -183,6 +184,38 @@ TEST_F(MainWindowTest, WithoutMusicTheBoxCannotStayTickedAndCuesStillPlay)
     EXPECT_EQ(forms::dpu->MediaPlayer1.fileName(), QStringLiteral("glass.wav"));
     EXPECT_TRUE(forms::dpu->MediaPlayer1.isPlaying());
     EXPECT_EQ(m_errors.size(), 1u);
+}
+
+TEST_F(MainWindowTest, AMusicFileThatIsNoRegularFileIsAStartFailure)
+{
+    QFile::remove(runFile(QStringLiteral("Arrock2.mid")));
+    ASSERT_TRUE(QDir().mkdir(runFile(QStringLiteral("Arrock2.mid"))));
+    startProgram();
+    ASSERT_EQ(m_errors.size(), 1u);
+    EXPECT_EQ(m_errors[0].text, QStringLiteral("Couldn't open Arrock2.mid: not a regular file."));
+    EXPECT_FALSE(forms::dpu->musicAvailable());
+    EXPECT_FALSE(forms::dpu->Playenable->isChecked());
+    forms::dpu->Playenable->click();
+    EXPECT_FALSE(forms::dpu->Playenable->isChecked()) << "unticked for good";
+}
+
+TEST_F(MainWindowTest, RestoreMusicRefusesAMusicFileReplacedByAFolder)
+{
+    startProgram();
+    // As a control does, with the music file swapped while it ran.
+    forms::dpu->PlayCue(QStringLiteral("cashreg.wav"));
+    QFile::remove(runFile(QStringLiteral("Arrock2.mid")));
+    ASSERT_TRUE(QDir().mkdir(runFile(QStringLiteral("Arrock2.mid"))));
+    forms::dpu->RestoreMusic();
+    forms::dpu->refresh();
+    EXPECT_EQ(forms::dpu->MediaPlayer1.fileName(), QStringLiteral("Arrock2.mid"));
+    EXPECT_FALSE(forms::dpu->MediaPlayer1.isOpen());
+    EXPECT_FALSE(forms::dpu->MediaPlayer1.isPlaying());
+    forms::dpu->MainTimer.tick();
+    EXPECT_FALSE(forms::dpu->MediaPlayer1.isPlaying());
+    // The program goes on: cues still play.
+    forms::dpu->PlayCue(QStringLiteral("glass.wav"));
+    EXPECT_TRUE(forms::dpu->MediaPlayer1.isPlaying());
 }
 
 TEST_F(MainWindowTest, ACueSilencesTheMusicAndRestoreMusicPutsItBackSilentAtItsStart)
