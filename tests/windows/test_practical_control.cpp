@@ -4,6 +4,7 @@
 #include "tests/windows/fixture.h"
 
 #include "control/practical_control.h"
+#include "core/practical_rules.h"
 #include "core/result_record.h"
 #include "core/stages.h"
 
@@ -78,11 +79,12 @@ protected:
         ZBORKA->show();
     }
 
-    // One whole run. safetyStage: where each phase's safety button is pressed
-    // (0: never); wrong: a wrong press before every right one where possible.
+    // A run from where the window stands to the finish. safetyStage: where
+    // each phase's safety button is pressed (0: never); wrong: a wrong press
+    // before every right one where possible.
     void run(int disassemblySafetyStage, int assemblySafetyStage, bool wrong)
     {
-        for (int presses = 0; presses < 16; ++presses) {
+        for (int presses = 0; presses < 16 && !finished(); ++presses) {
             const int safetyStage = ZBORKA->direction() == 1 ? disassemblySafetyStage : assemblySafetyStage;
             if (ZBORKA->stage() == safetyStage && ZBORKA->Button1->isVisible())
                 ZBORKA->Button1->click();
@@ -92,6 +94,9 @@ protected:
             press(centre(currentRect()));
         }
     }
+
+    // The assembly is back at stage 1: no part is left to press.
+    static bool finished() { return ZBORKA->direction() == dpu::AssemblyPhase && ZBORKA->stage() == 1; }
 
     std::vector<dpu::TResultRecord> records() const
     {
