@@ -170,9 +170,10 @@ QString levelName(Level level)
 
 namespace {
 
-// "15 Dec 2026": the short date of the C locale, the one a machine without a
-// chosen language has. From the 10th of a month on, the stored text is cut in
-// the year ("15 Dec 202") and no longer tells the date.
+// "5 Dec 2026": the short date of the C locale, as logs written before the
+// program switched such locales to dd.MM.yyyy hold it. From the 10th of a
+// month on those old texts are cut in the year ("15 Dec 202") and no longer
+// tell the date.
 std::optional<QDate> parseMonthNameDate(const QString& text)
 {
     static const QRegularExpression pattern{QStringLiteral(R"(^\s*(\d{1,2}) ([A-Za-z]{3}) (\d{4})\s*$)")};

@@ -364,10 +364,7 @@ TEST_F(JournalTest, ReadsTheDatesTheWriterStoresUnderCommonLanguages)
         ASSERT_EQ(j.entries.size(), 2);
         for (int i = 0; i < 2; ++i) {
             SCOPED_TRACE(j.entries[i].date.toStdString());
-            if (QString::fromLatin1(name) == u"C" && days[i].day() >= 10)
-                EXPECT_FALSE(j.entries[i].day) << "\"15 Dec 2026\" is stored cut in the year";
-            else
-                EXPECT_EQ(j.entries[i].day, days[i]);
+            EXPECT_EQ(j.entries[i].day, days[i]);
         }
     }
 }
