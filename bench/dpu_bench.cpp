@@ -120,7 +120,7 @@ void BM_AppendRecord(benchmark::State& state)
         file.write(record);
         file.close();
     }
-    state.counters["file_MB"] = static_cast<double>(state.range(0)) * dpu::ResultRecordSize / 1e6;
+    state.counters["file_bytes"] = static_cast<double>(state.range(0)) * dpu::ResultRecordSize;
     QFile::remove(path);
 }
 // 1 record (95 bytes) and 11,302,545 records (1,073,741,775 bytes, just under 1 GiB).
@@ -184,6 +184,11 @@ BENCHMARK(BM_StagePress)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char* argv[])
 {
+    // The offscreen platform says so at every modal window; nothing to learn.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        if (!text.contains(u"does not support raise"))
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
     if (qgetenv("QT_QPA_PLATFORM").isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qgetenv("SDL_AUDIODRIVER").isEmpty())

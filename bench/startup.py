@@ -114,13 +114,14 @@ def main():
     parser.add_argument("--runs", type=int, default=7, help="launches of each program per driver")
     parser.add_argument("--audio", default="dummy,disk", help="SDL audio drivers, comma separated")
     parser.add_argument("--settle", type=float, default=2.0, help="seconds from first paint to the memory reading")
+    parser.add_argument("--dpu", help="the dpu binary to measure (default: BUILD/run/dpu)")
     parser.add_argument("--idle", type=float, default=10.0, help="seconds of idle CPU measured")
     args = parser.parse_args()
 
     build = os.path.abspath(args.build)
     run_dir = os.path.join(build, "run")
     programs = {
-        "dpu": os.path.join(run_dir, "dpu"),
+        "dpu": os.path.abspath(args.dpu) if args.dpu else os.path.join(run_dir, "dpu"),
         "floor_plain": os.path.join(build, "bench", "floor_plain"),
         "floor_midi": os.path.join(build, "bench", "floor_midi"),
     }
