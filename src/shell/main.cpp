@@ -16,6 +16,7 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     tk::Application::initialise();
+    forms::Tdpu::StartMusicAfterFirstPaint = true;
     tk::Application::createForm(forms::dpu);
     dpu::FirstPaintProbe::watch(forms::dpu);
     tk::Application::createForm(forms::FormReg);
