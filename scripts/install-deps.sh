@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev fluidsynth timgm6mb-soundfont
   abcmidi
   fonts-liberation fonts-dejavu-core
-  googletest libgtest-dev
+  googletest libgtest-dev libbenchmark-dev
   libx11-dev xvfb xdotool x11-utils imagemagick sox
   dpkg-dev desktop-file-utils
 )

@@ -3,6 +3,7 @@
 
 #include "control/registration_window.h"
 #include "core/results_file.h"
+#include "shell/first_paint_probe.h"
 #include "shell/main_window.h"
 #include "toolkit/application.h"
 
@@ -15,7 +16,9 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     tk::Application::initialise();
+    forms::Tdpu::StartMusicAfterFirstPaint = true;
     tk::Application::createForm(forms::dpu);
+    dpu::FirstPaintProbe::watch(forms::dpu);
     tk::Application::createForm(forms::FormReg);
     return tk::Application::run(forms::dpu);
 }

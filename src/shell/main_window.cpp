@@ -11,6 +11,8 @@
 #include "toolkit/message_boxes.h"
 
 #include <QDebug>
+#include <QFile>
+#include <QTimer>
 
 namespace forms {
 namespace {
@@ -63,6 +65,24 @@ Tdpu::Tdpu() : MainTimer(this, 1000, true, [this] { MainTimerTimer(); })
 void Tdpu::FormCreate()
 {
     MusicAvailable = true;
+    // A missing or unreadable music file is told before the window shows,
+    // even when the music itself starts later.
+    QFile music(MediaPlayer1.fileName());
+    if (!music.open(QIODevice::ReadOnly)) {
+        MusicAvailable = false;
+        Playenable->setChecked(false);  // its click handler finds the music gone
+        tk::showErrorBox(QStringLiteral("Couldn't open %1").arg(MediaPlayer1.fileName()));
+        return;
+    }
+    if (StartMusicAfterFirstPaint)
+        MusicPending = true;
+    else
+        startMusic();
+}
+
+void Tdpu::startMusic()
+{
+    MusicPending = false;
     QString openError;
     bool openFailed = false;
     try {
@@ -83,6 +103,22 @@ void Tdpu::FormCreate()
         tk::showErrorBox(openError);
 }
 
+void Tdpu::startPendingMusic()
+{
+    if (MusicPending)
+        startMusic();
+}
+
+void Tdpu::paintEvent(QPaintEvent* event)
+{
+    tk::Form::paintEvent(event);
+    // Queued, so the whole first frame is painted and shown before the wait.
+    if (MusicPending && !MusicStartQueued) {
+        MusicStartQueued = true;
+        QTimer::singleShot(0, this, [this] { startPendingMusic(); });
+    }
+}
+
 void Tdpu::FormClose()
 {
     MainTimer.setEnabled(false);
@@ -90,6 +126,7 @@ void Tdpu::FormClose()
 
 void Tdpu::launchActivity(bool withRegistration, const std::function<tk::Form*()>& createActivity)
 {
+    startPendingMusic();
     MainTimer.setEnabled(false);
     if (MusicAvailable)
         MediaPlayer1.stop();
@@ -134,6 +171,7 @@ void Tdpu::AboutButClick()
 
 void Tdpu::playenableClick()
 {
+    startPendingMusic();
     if (!MusicAvailable) {
         Playenable->setChecked(false);
         return;
@@ -143,6 +181,7 @@ void Tdpu::playenableClick()
 
 void Tdpu::refresh()
 {
+    startPendingMusic();
     if (MusicAvailable)
         followTheBox();
 }
@@ -157,6 +196,7 @@ void Tdpu::followTheBox()
 
 void Tdpu::MainTimerTimer()
 {
+    startPendingMusic();
     if (!MusicAvailable)
         return;
     const auto position = MediaPlayer1.position();
@@ -179,6 +219,7 @@ void Tdpu::Image1MouseDown(Qt::MouseButton, int x, int y)
 
 void Tdpu::PlayCue(const QString& name)
 {
+    startPendingMusic();
     MediaPlayer1.setFileName(name);
     try {
         MediaPlayer1.open();
@@ -191,6 +232,7 @@ void Tdpu::PlayCue(const QString& name)
 
 void Tdpu::RestoreMusic()
 {
+    startPendingMusic();
     MediaPlayer1.setFileName(MusicFile);
     try {
         MediaPlayer1.open();

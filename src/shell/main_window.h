@@ -52,15 +52,31 @@ public:
     // resumed. createActivity makes the window through the application object.
     void launchActivity(bool withRegistration, const std::function<tk::Form*()>& createActivity);
 
+    // Loading the synthesiser's sound font takes longer than everything else
+    // at start-up, so the program opens the music only once the window has
+    // painted itself. Set before the window is made; when off (tests), the
+    // creation handler starts the music itself.
+    static inline bool StartMusicAfterFirstPaint = false;
+
 protected:
     void FormCreate() override;
     void FormClose() override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     friend class TFormReg;  // the only writer of Registered
 
     // Plays when the music box is ticked, else stops.
     void followTheBox();
+    // Opens and plays the music; a failure makes it unavailable for the run,
+    // and a failed open is reported in the error box.
+    void startMusic();
+    // Starts the music now if it still waits for the first paint, so nothing
+    // touches the player before it.
+    void startPendingMusic();
+
+    bool MusicPending{false};
+    bool MusicStartQueued{false};
 
     bool MusicAvailable{false};
     bool Registered{false};
