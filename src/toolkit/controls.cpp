@@ -145,6 +145,21 @@ void Picture::loadFromFile(const QString& fileName)
         throw dpu::Failure("Cannot open file " + fileName.toStdString());
     QImageReader reader(fileName, format);
     reader.setDecideFormatFromContent(false);
+    // A damaged or hostile header may claim any size: the size is read first
+    // and a picture far larger than any the program shows (the largest is
+    // 692 x 519) is refused before a pixel is allocated; the decoder's own
+    // limit on what it allocates backs this up.
+    constexpr int MaxPictureSide = 8192;
+    constexpr qint64 MaxPicturePixels = 4096 * 4096;
+    constexpr int MaxPictureMegabytes = 96;
+    reader.setAllocationLimit(MaxPictureMegabytes);
+    const QSize claimed = reader.size();
+    if (claimed.isValid()
+        && (claimed.width() > MaxPictureSide || claimed.height() > MaxPictureSide
+            || qint64{claimed.width()} * claimed.height() > MaxPicturePixels))
+        throw dpu::Failure("Picture " + fileName.toStdString() + " is too large: "
+                           + std::to_string(claimed.width()) + " x " + std::to_string(claimed.height())
+                           + " pixels");
     const QImage image = reader.read();
     if (image.isNull())
         throw dpu::Failure(format == "bmp" ? "Bitmap image is not valid" : "JPEG image is not valid");
