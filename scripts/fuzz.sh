@@ -3,9 +3,11 @@
 # for FUZZ_SECONDS (default 50) from its seeds and its kept inputs. An input
 # that makes a target fail is written to tests/fuzz/corpus/TARGET/: keep it
 # there (commit it) once fixed, and every test run replays it.
+# "fuzz.sh build": only build them and run each once over its inputs.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${FUZZ_SECONDS:-50}"
+mode="${1:-fuzz}"
 build="$root/build-fuzz"
 
 CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDPU_FUZZ=ON
@@ -21,11 +23,17 @@ failed=()
 for target in questions journal picture; do
     work="$(mktemp -d)"
     kept="$root/tests/fuzz/corpus/$target"
-    echo "== fuzz_$target: ${seconds} s"
+    if [ "$mode" = build ]; then
+        limit=(-runs=0)
+        echo "== fuzz_$target: its inputs once"
+    else
+        limit=(-max_total_time="$seconds")
+        echo "== fuzz_$target: ${seconds} s"
+    fi
     log="$work.log"
     status=0
     "$build/tests/fuzz/fuzz_$target" "$work" "$kept" "$build/tests/fuzz/seeds/$target" \
-        -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+        "${limit[@]}" -rss_limit_mb=2048 -timeout=10 \
         -max_len="${max_len[$target]}" -artifact_prefix="$kept/" -print_final_stats=1 \
         >"$log" 2>&1 || status=$?
     # The progress lines are many; the failure report and the statistics are not.
