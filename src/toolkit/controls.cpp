@@ -146,9 +146,9 @@ void Picture::loadFromFile(const QString& fileName)
     QImageReader reader(fileName, format);
     reader.setDecideFormatFromContent(false);
     // A damaged or hostile header may claim any size: the size is read first
-    // and a picture far larger than any the program shows (the largest is
-    // 692 x 519) is refused before a pixel is allocated; the decoder's own
-    // limit on what it allocates backs this up.
+    // and a picture far larger than any the program shows (none is wider
+    // than 800 pixels) is refused before a pixel is allocated; the decoder's
+    // own limit on what it allocates backs this up.
     constexpr int MaxPictureSide = 8192;
     constexpr qint64 MaxPicturePixels = 4096 * 4096;
     constexpr int MaxPictureMegabytes = 96;
