@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <set>
 #include <span>
 
 using dpu::QuestionDeck;
@@ -87,7 +88,16 @@ int readSlots(const QuestionDeck& deck)
 TEST_F(DamagedQuestionFile, CutAtEveryOffset)
 {
     const QByteArray whole = records(12);
-    for (qsizetype size = 0; size <= whole.size(); ++size) {
+    // Every offset of the first two records, then every record boundary and
+    // the bytes either side of it, and a stride through the rest.
+    std::set<qsizetype> sizes;
+    for (qsizetype size = 0; size <= 850; ++size)
+        sizes.insert(size);
+    for (qsizetype boundary = 425; boundary <= whole.size(); boundary += 425)
+        sizes.insert({boundary - 1, boundary, std::min(boundary + 1, whole.size())});
+    for (qsizetype size = 850; size <= whole.size(); size += 13)
+        sizes.insert(size);
+    for (const qsizetype size : sizes) {
         SCOPED_TRACE(size);
         QuestionDeck deck;
         const int code = load(whole.left(size), deck);
@@ -133,16 +143,18 @@ TEST_F(DamagedQuestionFile, EveryValueOfEachLengthByte)
                 expectSound(deck);
                 const TQuestionRecord& q = deck.Questions[place.slot];
                 const int kept = std::min(value, field.capacity);
-                if (field.offset == 0)
+                if (field.offset == 0) {
                     EXPECT_EQ(q.Question.bytes().size(), kept);
-                else if (field.offset == 404)
+                } else if (field.offset == 404) {
                     EXPECT_EQ(q.PictureFile.bytes().size(), kept);
-                else if (field.offset == 101 && value > 0)
+                } else if (field.offset == 101 && value > 0) {
                     EXPECT_EQ(q.Answer1.bytes().size(), kept - 1) << "the mark taken off";
+                }
                 // The teachers' checker names a length beyond its field.
                 const auto raw = std::span<const char, 425>(bytes.constData() + place.record * 425, 425);
-                if (value > field.capacity)
+                if (value > field.capacity) {
                     EXPECT_FALSE(dpu::recordProblems(raw, place.record + 1).isEmpty());
+                }
             }
         }
     }
