@@ -144,7 +144,7 @@ TEST_F(BadPictures, EachGivesItsErrorAndTheNextLoads)
         {"huge.bmp", bitmap(50000, 50000, 24, {}, 4096), "Picture huge.bmp is too large: 50000 x 50000 pixels."},
         {"tall.bmp", bitmap(1, 50000, 24, {}, 4096), "Picture tall.bmp is too large: 1 x 50000 pixels."},
         {"huge.jpg", jpegClaiming(50000, 50000), "Picture huge.jpg is too large: 50000 x 50000 pixels."},
-        {"wide.jpg", jpegClaiming(65535, 1), "Picture wide.jpg is too large: 65535 x 1 pixels."},
+        {"wide.jpg", jpegClaiming(60000, 1), "Picture wide.jpg is too large: 60000 x 1 pixels."},
     };
     const long before = peakKilobytes();
     for (const Case& c : cases) {
