@@ -57,6 +57,55 @@ QString widenYear(const QString& format)
     return out;
 }
 
+// The fields of a date format, outside quoted text, are day, month and year
+// in digits (d, dd, M, MM, yyyy) and nothing else: no month or weekday names.
+bool isNumericDate(const QString& format)
+{
+    bool day = false, month = false, year = false;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format[i];
+        if (c == u'\'') {
+            quoted = !quoted;
+            ++i;
+            continue;
+        }
+        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+        if (quoted || !letter) {
+            ++i;
+            continue;
+        }
+        qsizetype run = 0;
+        while (i + run < format.size() && format[i + run] == c)
+            ++run;
+        i += run;
+        if (c == u'd' && run <= 2)
+            day = true;
+        else if (c == u'M' && run <= 2)
+            month = true;
+        else if (c == u'y' && run == 4)
+            year = true;
+        else
+            return false;
+    }
+    return day && month && year;
+}
+
+// The date's digits are all ASCII (Windows-1251 has no others) and all lie in
+// the first ControlDateChars characters: the cut drops at most separators or a
+// trailing mark such as a final dot.
+bool cutKeepsTheDate(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!c.isDigit())
+            continue;
+        if (c > u'9' || i >= qsizetype{ControlDateChars})
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 QByteArray toCp1251(QStringView text)
@@ -110,14 +159,19 @@ TResultRecord TResultRecord::fromBytes(std::span<const char, ResultRecordSize> b
 QString controlDateText(QDate date, const QLocale& locale)
 {
     const QString format = widenYear(locale.dateFormat(QLocale::ShortFormat));
-    QString text = locale.toString(date, format);
-    if (text.size() > qsizetype{ControlDateChars}) {
-        qsizetype n = ControlDateChars;
-        if (text[n - 1].isHighSurrogate())  // never keep half a character
-            --n;
-        text.truncate(n);
+    if (isNumericDate(format)) {
+        QString text = locale.toString(date, format);
+        if (cutKeepsTheDate(text)) {
+            qsizetype n = std::min(text.size(), qsizetype{ControlDateChars});
+            if (n < text.size() && text[n - 1].isHighSurrogate())  // never keep half a character
+                --n;
+            text.truncate(n);
+            return text;
+        }
     }
-    return text;
+    // A month name, or a date the field cannot hold whole: the teacher still
+    // needs the right day, month and year.
+    return date.toString(u"dd.MM.yyyy");
 }
 
 QString todayControlDateText()

@@ -93,7 +93,9 @@ struct TResultRecord {
 static_assert(sizeof(TResultRecord) == ResultRecordSize);
 
 // The date as stored in ControlDate: the locale's short date format with a
-// two-digit year widened to four (dd.MM.yy -> dd.MM.yyyy), cut to 10 characters.
+// two-digit year widened to four (dd.MM.yy -> dd.MM.yyyy), cut to 10
+// characters. Where that format is not all digits (C's "d MMM yyyy"), or the
+// cut or the code page would lose part of the date, dd.MM.yyyy instead.
 QString controlDateText(QDate date, const QLocale& locale);
 
 // Today's date in the user's locale (QLocale::system()).

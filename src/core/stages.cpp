@@ -1,6 +1,7 @@
 #include "core/stages.h"
 
-#include <cassert>
+#include <stdexcept>
+#include <string>
 
 namespace dpu {
 namespace {
@@ -43,30 +44,36 @@ constexpr std::array<std::string_view, PartCount> kPartNames = {
     "газова трубка з дуловою накладкою",
 };
 
+// The tables are read by index in every build, not only where assertions are
+// on: a wrong number is a fault to report, never a read past the table.
+int index(int number, int count, const char* what)
+{
+    if (number < 1 || number > count)
+        throw std::out_of_range(std::string(what) + " " + std::to_string(number) + " is not in 1.." +
+                                std::to_string(count));
+    return number - 1;
+}
+
 }  // namespace
 
 std::string_view stagePicture(int stage)
 {
-    assert(stage >= 1 && stage <= StageCount);
-    return kStagePictures[stage - 1];
+    return kStagePictures[index(stage, StageCount, "stage")];
 }
 
 const PartRect& disassemblyRect(int part)
 {
-    assert(part >= 1 && part <= PartCount);
-    return kDisassemblyRects[part - 1];
+    return kDisassemblyRects[index(part, PartCount, "part")];
 }
 
 const PartRect& assemblyRect(int part)
 {
-    assert(part >= 1 && part <= PartCount);
-    return kAssemblyRects[part - 1];
+    return kAssemblyRects[index(part, PartCount, "part")];
 }
 
 std::string_view partName(int part)
 {
-    assert(part >= 1 && part <= PartCount);
-    return kPartNames[part - 1];
+    return kPartNames[index(part, PartCount, "part")];
 }
 
 }  // namespace dpu

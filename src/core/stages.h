@@ -39,6 +39,8 @@ enum class Part {
     GasTube,  // gas tube with the handguard
 };
 
+// Each accessor throws std::out_of_range for a number outside its range.
+
 // File name of the picture of a stage, 1..9.
 std::string_view stagePicture(int stage);
 

@@ -201,18 +201,23 @@ void Picture::show(const QPixmap& pixmap)
 
 void Picture::mousePressEvent(QMouseEvent* event)
 {
+    pressed(event);
+}
+
+// A real X server delivers the second press of a double click only as this
+// event (press, release, double click, release): it is that press, once.
+void Picture::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    pressed(event);
+}
+
+void Picture::pressed(QMouseEvent* event)
+{
     if (onMouseDown) {
         const QPoint at = event->position().toPoint();
         const Qt::MouseButton button = event->button();
         guarded([&] { onMouseDown(button, at.x(), at.y()); });
     }
-    event->accept();
-}
-
-// Qt delivers the second press of a double click as a press too; the extra
-// double-click event must not count as a third.
-void Picture::mouseDoubleClickEvent(QMouseEvent* event)
-{
     event->accept();
 }
 

@@ -57,7 +57,8 @@ private:
 
 // A picture control: loads a bitmap or JPEG by file name and sizes itself to it
 // with the top-left corner fixed. Mouse presses of any button reach onMouseDown
-// with the press position in picture coordinates.
+// with the press position in picture coordinates; the second press of a double
+// click counts as a press.
 class Picture : public QLabel {
     Q_OBJECT
 
@@ -81,6 +82,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    void pressed(QMouseEvent* event);
     void show(const QPixmap& pixmap);
     QString m_loadedFile;
 };

@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QScreen>
 
 namespace tk {
@@ -68,7 +69,10 @@ int Form::showModal()
     // An error in the show handler is reported before the window shows; the
     // window still opens.
     guarded([this] { FormShow(); });
+    // Centred only the first time: a window shown again (the registration)
+    // stays where the user moved it.
     if (m_centred) {
+        m_centred = false;
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             const QRect desk = screen->availableGeometry();
             move(desk.x() + (desk.width() - width()) / 2, desk.y() + (desk.height() - height()) / 2);
@@ -123,7 +127,9 @@ void Form::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        auto* focused = qobject_cast<QAbstractButton*>(focusWidget());
+        // Only a push button takes Enter: on a check box it would toggle it,
+        // which is the space bar's job.
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
         QAbstractButton* target = focused ? focused : m_defaultButton;
         if (target && target->isVisible() && target->isEnabled()) {
             target->click();

@@ -34,7 +34,8 @@ public:
     int modalResult() const { return m_modalResult; }
     void setModalResult(int result) { m_modalResult = result; }
 
-    // Enter presses the focused button, else the default one; Esc the cancel one.
+    // Enter presses the focused push button, else the default one; Esc the
+    // cancel one.
     void setDefaultButton(QAbstractButton* button) { m_defaultButton = button; }
     void setCancelButton(QAbstractButton* button) { m_cancelButton = button; }
 
@@ -44,6 +45,7 @@ protected:
     // System menu with close box; minimise too when asked. Never maximise.
     void setBorderIcons(bool minimize);
     void placeAt(int left, int top);
+    // In the centre of the desktop when first shown.
     void placeCentred();
     void setColour(const QColor& colour);
     // The window font, which controls without a font of their own use.

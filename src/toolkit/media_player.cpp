@@ -13,7 +13,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <limits>
+#include <optional>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tk {
 
@@ -111,6 +117,34 @@ void ensureAudio()
     state.ready = true;
 }
 
+// The whole sound file, read once. Only a regular file will do: a folder
+// crashes the mixer, a device such as /dev/zero never ends and a pipe may
+// block for ever. The check is made on the opened file, so a file swapped
+// for something else in between cannot slip through.
+QByteArray readSoundFile(const QString& name)
+{
+    const std::string shownName = name.toStdString();
+    const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        throw dpu::Failure{"Couldn't open " + shownName};
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw dpu::Failure{"Couldn't open " + shownName + ": not a regular file"};
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw dpu::Failure{"Couldn't open " + shownName};
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError || bytes.size() > std::numeric_limits<int>::max()) {
+        throw dpu::Failure{"Couldn't read " + shownName};
+    }
+    return bytes;
+}
+
 std::int64_t steadyMs()
 {
     using namespace std::chrono;
@@ -157,9 +191,16 @@ void MediaPlayer::open()
     }
     ensureAudio();
 
-    const QByteArray path = QFile::encodeName(m_fileName);
+    QByteArray bytes = readSoundFile(m_fileName);
+    const std::optional<std::int64_t> length =
+        kind == Kind::Midi ? dpu::midiDurationMs(bytes) : dpu::wavDurationMs(bytes);
+    if (!length) {
+        throw dpu::Failure{"\"" + shownName + "\" is damaged or not a " +
+                           (kind == Kind::Midi ? "MIDI" : "WAVE") + " file"};
+    }
+
     SDL_ClearError();
-    SDL_RWops* source = SDL_RWFromFile(path.constData(), "rb");
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.constData(), static_cast<int>(bytes.size()));
     if (source == nullptr) {
         throw dpu::Failure{mediaError()};
     }
@@ -169,18 +210,7 @@ void MediaPlayer::open()
         throw dpu::Failure{mediaError()};
     }
 
-    QFile file{m_fileName};
-    std::optional<std::int64_t> length;
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = file.readAll();
-        length = kind == Kind::Midi ? dpu::midiDurationMs(bytes) : dpu::wavDurationMs(bytes);
-    }
-    if (!length) {
-        Mix_FreeMusic(music);
-        throw dpu::Failure{"\"" + shownName + "\" is damaged or not a " +
-                           (kind == Kind::Midi ? "MIDI" : "WAVE") + " file"};
-    }
-
+    m_bytes = std::move(bytes);  // the mixer may read from them while the music is loaded
     m_music = music;
     m_length = *length;
     m_error = NoError;
@@ -253,6 +283,7 @@ void MediaPlayer::close()
     }
     Mix_FreeMusic(m_music);
     m_music = nullptr;
+    m_bytes.clear();
     m_length = 0;
     m_accumulated = 0;
     m_running = false;

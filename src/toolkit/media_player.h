@@ -4,6 +4,7 @@
 // tell where a MIDI tune is, so the player keeps length and position itself:
 // the length from the file, the position from the time it has been playing.
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -26,8 +27,9 @@ public:
     void setFileName(const QString& name);  // bare name, relative to the current dir
     QString fileName() const;
 
-    // Closes the device held before, then opens fileName(). Throws dpu::Failure
-    // with the media system's text; after a failed open nothing is open.
+    // Closes the device held before, then opens fileName(), which must be a
+    // regular file. Throws dpu::Failure with the media system's text; after a
+    // failed open nothing is open.
     void open();
     // Starts or resumes playing and returns at once; from the start when the
     // end was reached. Never throws: error() tells how it went.
@@ -51,6 +53,7 @@ private:
 
     Clock m_clock;
     QString m_fileName;
+    QByteArray m_bytes;  // the open file's contents, which the mixer plays from
     _Mix_Music* m_music{nullptr};
     std::int64_t m_length{0};
     std::int64_t m_accumulated{0};  // play time before the current run

@@ -166,20 +166,34 @@ TEST(ResultRecord, DamagedLengthByteReadsNoMoreThanTheCapacity)
 
 TEST(ControlDate, ShortFormatWithFourDigitYearCutToTen)
 {
-    const QDate date{2024, 3, 5};
+    const QDate winter{2026, 12, 15};
+    const QDate spring{2024, 3, 5};
     const struct {
         const char* locale;
+        QDate date;
         const char* expected;
     } cases[] = {
-        {"uk_UA", "05.03.2024"},  // Qt says dd.MM.yy
-        {"en_US", "3/5/2024"},  // M/d/yy
-        {"hu_HU", "2024. 03. "},  // yyyy. MM. dd. is longer than 10
-        {"hr_HR", "05. 03. 20"},  // dd. MM. yyyy.
+        {"uk_UA", winter, "15.12.2026"},  // Qt says dd.MM.yy
+        {"uk_UA", spring, "05.03.2024"},
+        {"en_US", winter, "12/15/2026"},  // M/d/yy
+        {"en_US", spring, "3/5/2024"},
+        {"en_GB", winter, "15/12/2026"},  // dd/MM/yyyy
+        {"sr_RS", winter, "15.12.2026"},  // d.M.yy.: only the last dot is cut
+        {"bg_BG", winter, "15.12.2026"},  // d.MM.yy 'г'.: only the year mark is cut
+        // Where the short format names the month, or where the cut or the
+        // code page would lose part of the date, dd.MM.yyyy stands instead.
+        {"C", winter, "15.12.2026"},      // d MMM yyyy: "15 Dec 2026"
+        {"C", spring, "05.03.2024"},
+        {"hu_HU", winter, "15.12.2026"},  // yyyy. MM. dd. would lose the day
+        {"hr_HR", winter, "15.12.2026"},  // dd. MM. yyyy. would lose the year's end
+        {"sk_SK", winter, "15.12.2026"},  // d. M. yyyy
+        {"ar_EG", winter, "15.12.2026"},  // Arabic-Indic digits
+        {"fa_IR", winter, "15.12.2026"},  // Persian digits
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale);
-        EXPECT_EQ(dpu::controlDateText(date, QLocale{QString::fromLatin1(c.locale)}),
-                  QString::fromLatin1(c.expected));
+        EXPECT_EQ(dpu::controlDateText(c.date, QLocale{QString::fromLatin1(c.locale)}).toStdString(),
+                  c.expected);
     }
 }
 

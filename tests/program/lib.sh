@@ -45,6 +45,9 @@ start_x() {
     done
     [ -s "$WORK/display" ] || fail "Xvfb did not start"
     export DISPLAY=":$(head -n1 "$WORK/display")"
+    # The program must come up on this X server whatever platform the caller
+    # chose for Qt (the window tests use offscreen).
+    export QT_QPA_PLATFORM=xcb
 }
 
 # Copies the run folder and starts the program inside the copy.
@@ -76,12 +79,36 @@ window_size() {
     xdotool getwindowgeometry "$1" | awk '/Geometry/ {print $2}'
 }
 
+# Top-left corner on the screen as X,Y.
+window_position() {
+    xdotool getwindowgeometry "$1" | awk '/Position/ {print $2}'
+}
+
+# Waits until no visible window has this caption.
+wait_gone() {
+    local caption="$1"
+    for _ in $(seq 50); do
+        xdotool search --onlyvisible --name "^${caption}\$" >/dev/null 2>&1 || return 0
+        sleep 0.2
+    done
+    fail "the window \"$caption\" is still there"
+}
+
 # A press of the left button at client coordinates.
 click_at() {
     xdotool mousemove --window "$1" "$2" "$3"
     sleep 0.1
     xdotool click 1
     sleep 0.15
+}
+
+# A real double click of the left button at client coordinates: the X server
+# sends two presses 60 ms apart, which Qt takes as a double click.
+double_click_at() {
+    xdotool mousemove --window "$1" "$2" "$3"
+    sleep 0.1
+    xdotool click --repeat 2 --delay 60 1
+    sleep 0.5
 }
 
 wait_exit() {

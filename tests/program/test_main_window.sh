@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The real program under Xvfb: the main window comes up with its caption and
-# client size, the music comes out of the sound device, a press on the word
-# МУЗИКА silences it, and the close box ends the program.
+# client size, the music comes out of the sound device, a double click on the
+# word МУЗИКА leaves it playing, Enter on the focused music box does nothing,
+# a press on МУЗИКА silences it, the space bar brings it back, and the close
+# box ends the program.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
 start_x
@@ -24,13 +26,31 @@ played=$(stat -c %s "$WORK/audio.raw" 2>/dev/null || echo 0)
 [ "$played" -gt 100000 ] || fail "hardly any sound written ($played bytes)"
 audible $((played - 100000)) 100000 || fail "the music is silent"
 
+# Whether the music plays over the next two seconds.
+playing() {
+    sleep 1
+    local from to
+    from=$(stat -c %s "$WORK/audio.raw")
+    sleep 2
+    to=$(stat -c %s "$WORK/audio.raw")
+    [ "$to" -gt "$from" ] || fail "the sound device stopped writing"
+    audible "$from" $((to - from))
+}
+
+# A double click on МУЗИКА is two presses: off and on again.
+double_click_at "$main" 330 495
+playing || fail "silent after a double click on МУЗИКА"
+
+# Enter on the focused check box does nothing: no button is the default one.
+xdotool key Tab Tab Tab Tab Return
+playing || fail "silent after Enter on the music box"
+
 click_at "$main" 330 495
-sleep 1
-from=$(stat -c %s "$WORK/audio.raw")
-sleep 2
-to=$(stat -c %s "$WORK/audio.raw")
-[ "$to" -gt "$from" ] || fail "the sound device stopped writing"
-if audible "$from" $((to - from)); then fail "still playing after the press on МУЗИКА"; fi
+if playing; then fail "still playing after the press on МУЗИКА"; fi
+
+# Space still toggles the focused box.
+xdotool key space
+playing || fail "silent after the space bar on the music box"
 
 "$XCLOSE" "$main"
 wait_exit

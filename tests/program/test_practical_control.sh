@@ -1,18 +1,34 @@
 #!/usr/bin/env bash
-# A whole practical control on the real program under Xvfb: register, take the
-# rifle apart and put it together by mouse presses on the pictures, with both
-# safety actions, confirm the scores box, and find two records of 12 in the
-# results log. Then SIGTERM ends the program.
+# A whole practical control on the real program under Xvfb: register (the
+# registration window keeps the place it is moved to), take the rifle apart
+# and put it together by mouse presses on the pictures (one of them a double
+# click, which counts as two presses), with both safety actions, confirm the
+# scores box, and find two records of 12 with today's date in the results log.
+# Then SIGTERM ends the program.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
 start_x
 export SDL_AUDIODRIVER=dummy
+# A fresh machine's locale, whose short date names the month.
+export LC_ALL=C.UTF-8
 start_dpu
 
 main=$(wait_window "ДОПРИЗОВНА ПІДГОТОВКА ЮНАКІВ")
 click_at "$main" 340 433   # КОНТРОЛЬ НЕПОВНОГО РОЗБИРАННЯ-ЗБИРАННЯ АК
 
+# The registration opens in the middle of the 1024 x 768 screen; moved away
+# and left with ВИХІД, it opens again where it was put.
 reg=$(wait_window "Регістрація")
+pos=$(window_position "$reg")
+[ "$pos" = "322,309" ] || fail "registration at $pos, expected 322,309"
+xdotool windowmove "$reg" 100 120
+sleep 0.3
+click_at "$reg" 249 121     # ВИХІД
+wait_gone "Регістрація"
+click_at "$main" 340 433
+reg=$(wait_window "Регістрація")
+pos=$(window_position "$reg")
+[ "$pos" = "100,120" ] || fail "registration shown again at $pos, expected 100,120"
 click_at "$reg" 200 38      # the name box
 xdotool type --delay 30 "Ivanenko Petro"
 click_at "$reg" 200 78      # the group box
@@ -24,7 +40,12 @@ safety() { click_at "$control" 400 404; }
 # Centres of the parts, in the order they come off and go back.
 click_at "$control" 421 260          # 1 magazine
 safety                               # at stage 2: the right moment
-for p in "704 227" "178 200" "449 173" "551 175" "431 174" "517 115" "270 171" \
+click_at "$control" 704 227          # 2 cleaning-kit case
+click_at "$control" 178 200          # 3 cleaning rod
+# (500, 175) is on the receiver cover at stage 4 and on the return mechanism
+# at stage 5: a double click takes off both.
+double_click_at "$control" 500 175
+for p in "431 174" "517 115" "270 171" \
          "257 132" "546 134" "436 93" "509 64" "475 20"; do
     click_at "$control" $p
 done
@@ -37,10 +58,7 @@ box=$(wait_window "Information")
 xdotool windowfocus "$box" 2>/dev/null || true
 xdotool key Return
 
-for _ in $(seq 50); do
-    xdotool search --onlyvisible --name "^НЕПОВНЕ РОЗБИРАННЯ АВТОМАТА КАЛАШНИКОВА\$" >/dev/null 2>&1 || break
-    sleep 0.2
-done
+wait_gone "НЕПОВНЕ РОЗБИРАННЯ АВТОМАТА КАЛАШНИКОВА"
 
 log="$WORK/run/bonuses.bn"
 size=$(stat -c %s "$log")
@@ -52,6 +70,8 @@ text() { dd if="$log" bs=1 skip="$1" count="$2" status=none; }
 [ "$(text 1 14)" = "Ivanenko Petro" ] || fail "name \"$(text 1 14)\""
 [ "$(text 96 14)" = "Ivanenko Petro" ] || fail "second name \"$(text 96 14)\""
 [ "$(text 52 4)" = "11-A" ] || fail "group \"$(text 52 4)\""
+today=$(date +%d.%m.%Y)
+[ "$(byte 62)" = 10 ] && [ "$(text 63 10)" = "$today" ] || fail "date \"$(text 63 10)\", expected $today"
 # The kinds in Windows-1251: "розбирання" first, then "збирання".
 [ "$(byte 73)" = 10 ] && [ "$(byte 168)" = 8 ] || fail "kind lengths $(byte 73) and $(byte 168)"
 [ "$(text 74 10 | od -An -tx1 | tr -d ' \n')" = "f0eee7e1e8f0e0ededff" ] || fail "first kind is not розбирання"

@@ -45,6 +45,14 @@ void WindowTest::startProgram()
     tk::Application::createForm(forms::FormReg);
 }
 
+void WindowTest::doubleClick(QWidget* widget, Qt::MouseButton button, QPoint at)
+{
+    QTest::mousePress(widget, button, {}, at);
+    QTest::mouseRelease(widget, button, {}, at);
+    QTest::mouseDClick(widget, button, {}, at);
+    QTest::mouseRelease(widget, button, {}, at);
+}
+
 QByteArray WindowTest::readRunFile(const QString& name) const
 {
     QFile file(m_dir.filePath(name));

@@ -39,6 +39,10 @@ protected:
         whenShownImpl([&reference]() -> QWidget* { return reference; }, std::move(action));
     }
 
+    // A double click as a real X server delivers it to Qt: press, release,
+    // double click, release. QTest::mouseDClick alone sends only the third.
+    static void doubleClick(QWidget* widget, Qt::MouseButton button, QPoint at);
+
     QString runFile(const QString& name) const { return m_dir.filePath(name); }
     QByteArray readRunFile(const QString& name) const;
 

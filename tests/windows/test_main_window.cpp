@@ -5,6 +5,7 @@
 
 #include "shell/about_window.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -124,12 +125,42 @@ TEST_F(MainWindowTest, AnyButtonAndADoubleClickToggleTheMusic)
     EXPECT_FALSE(forms::dpu->Playenable->isChecked());
     EXPECT_FALSE(forms::dpu->MediaPlayer1.isPlaying());
 
-    // A real double click on the picture: two presses, back where it began.
-    QTest::mouseDClick(forms::dpu->Image1, Qt::LeftButton, {}, QPoint(330, 495));
-    EXPECT_FALSE(forms::dpu->Playenable->isChecked());
+    // A double click of either button is two presses: back where it began.
+    for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        doubleClick(forms::dpu->Image1, button, QPoint(330, 495));
+        EXPECT_FALSE(forms::dpu->Playenable->isChecked()) << button;
+        EXPECT_FALSE(forms::dpu->MediaPlayer1.isPlaying()) << button;
+    }
     QTest::mousePress(forms::dpu->Image1, Qt::LeftButton, {}, QPoint(330, 495));
     EXPECT_TRUE(forms::dpu->Playenable->isChecked());
     EXPECT_TRUE(forms::dpu->MediaPlayer1.isPlaying());
+}
+
+TEST_F(MainWindowTest, EnterPressesOnlyAFocusedPushButton)
+{
+    startProgram();
+    forms::dpu->show();
+    forms::dpu->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(forms::dpu));
+    // On the music box Enter does nothing; the space bar toggles it.
+    forms::dpu->Playenable->setFocus();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        QTest::keyClick(forms::dpu->Playenable, key);
+        EXPECT_TRUE(forms::dpu->Playenable->isChecked()) << key;
+        EXPECT_TRUE(forms::dpu->MediaPlayer1.isPlaying()) << key;
+    }
+    QTest::keyClick(forms::dpu->Playenable, Qt::Key_Space);
+    EXPECT_FALSE(forms::dpu->Playenable->isChecked());
+
+    // On a menu button Enter presses it.
+    bool shown = false;
+    whenShown(forms::FormReg, [&] {
+        shown = true;
+        forms::FormReg->But_Cancel->click();
+    });
+    forms::dpu->test->setFocus();
+    QTest::keyClick(forms::dpu->test, Qt::Key_Return);
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(MainWindowTest, WithoutMusicTheBoxCannotStayTickedAndCuesStillPlay)
@@ -153,6 +184,38 @@ TEST_F(MainWindowTest, WithoutMusicTheBoxCannotStayTickedAndCuesStillPlay)
     EXPECT_EQ(forms::dpu->MediaPlayer1.fileName(), QStringLiteral("glass.wav"));
     EXPECT_TRUE(forms::dpu->MediaPlayer1.isPlaying());
     EXPECT_EQ(m_errors.size(), 1u);
+}
+
+TEST_F(MainWindowTest, AMusicFileThatIsNoRegularFileIsAStartFailure)
+{
+    QFile::remove(runFile(QStringLiteral("Arrock2.mid")));
+    ASSERT_TRUE(QDir().mkdir(runFile(QStringLiteral("Arrock2.mid"))));
+    startProgram();
+    ASSERT_EQ(m_errors.size(), 1u);
+    EXPECT_EQ(m_errors[0].text, QStringLiteral("Couldn't open Arrock2.mid: not a regular file."));
+    EXPECT_FALSE(forms::dpu->musicAvailable());
+    EXPECT_FALSE(forms::dpu->Playenable->isChecked());
+    forms::dpu->Playenable->click();
+    EXPECT_FALSE(forms::dpu->Playenable->isChecked()) << "unticked for good";
+}
+
+TEST_F(MainWindowTest, RestoreMusicRefusesAMusicFileReplacedByAFolder)
+{
+    startProgram();
+    // As a control does, with the music file swapped while it ran.
+    forms::dpu->PlayCue(QStringLiteral("cashreg.wav"));
+    QFile::remove(runFile(QStringLiteral("Arrock2.mid")));
+    ASSERT_TRUE(QDir().mkdir(runFile(QStringLiteral("Arrock2.mid"))));
+    forms::dpu->RestoreMusic();
+    forms::dpu->refresh();
+    EXPECT_EQ(forms::dpu->MediaPlayer1.fileName(), QStringLiteral("Arrock2.mid"));
+    EXPECT_FALSE(forms::dpu->MediaPlayer1.isOpen());
+    EXPECT_FALSE(forms::dpu->MediaPlayer1.isPlaying());
+    forms::dpu->MainTimer.tick();
+    EXPECT_FALSE(forms::dpu->MediaPlayer1.isPlaying());
+    // The program goes on: cues still play.
+    forms::dpu->PlayCue(QStringLiteral("glass.wav"));
+    EXPECT_TRUE(forms::dpu->MediaPlayer1.isPlaying());
 }
 
 TEST_F(MainWindowTest, ACueSilencesTheMusicAndRestoreMusicPutsItBackSilentAtItsStart)

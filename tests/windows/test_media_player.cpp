@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <sys/stat.h>
+
 namespace {
 
 // A scratch folder as the current directory, holding copies of the files the
@@ -36,6 +38,11 @@ protected:
         writeFile("broken.mid", "MThd this is no tune");
         writeFile("broken.wav", "RIFF\x10\0\0\0WAVEjunk");
         writeFile("notes.txt", "text");
+        // Names of sound files that are no regular files: a folder, an endless
+        // device and a pipe nobody writes to.
+        ASSERT_TRUE(QDir{m_dir.path()}.mkdir(QStringLiteral("folder.mid")));
+        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), m_dir.filePath("zero.mid")));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(m_dir.filePath("pipe.wav")).constData(), 0600), 0);
         m_previousDir = QDir::currentPath();
         QDir::setCurrent(m_dir.path());
         m_player.setClock([this] { return m_now; });
@@ -69,7 +76,7 @@ protected:
 TEST_F(MediaPlayerTest, OpenRefusesWhatItCannotPlayAndLeavesNothingOpen)
 {
     const char* refused[] = {"missing.wav", "missing.mid", "notes.txt", "noextension",
-                             "broken.mid", "broken.wav"};
+                             "broken.mid", "broken.wav", "folder.mid", "zero.mid", "pipe.wav"};
     for (const char* name : refused) {
         openFile("cashreg.wav");  // something open before: a failed open must not keep it
         m_player.setFileName(QString::fromUtf8(name));

@@ -4,6 +4,7 @@
 #include "tests/windows/fixture.h"
 
 #include "control/practical_control.h"
+#include "core/practical_rules.h"
 #include "core/result_record.h"
 #include "core/stages.h"
 
@@ -78,13 +79,12 @@ protected:
         ZBORKA->show();
     }
 
-    // One whole run. safetyStage: where each phase's safety button is pressed
-    // (0: never); wrong: a wrong press before every right one where possible.
+    // A run from where the window stands to the finish. safetyStage: where
+    // each phase's safety button is pressed (0: never); wrong: a wrong press
+    // before every right one where possible.
     void run(int disassemblySafetyStage, int assemblySafetyStage, bool wrong)
     {
-        // Up to the finish: a run that began with presses of its own ends
-        // sooner, and at assembly stage 1 no part is due.
-        for (int presses = 0; presses < 16 && !(ZBORKA->direction() == -1 && ZBORKA->stage() == 1); ++presses) {
+        for (int presses = 0; presses < 16 && !finished(); ++presses) {
             const int safetyStage = ZBORKA->direction() == 1 ? disassemblySafetyStage : assemblySafetyStage;
             if (ZBORKA->stage() == safetyStage && ZBORKA->Button1->isVisible())
                 ZBORKA->Button1->click();
@@ -94,6 +94,9 @@ protected:
             press(centre(currentRect()));
         }
     }
+
+    // The assembly is back at stage 1: no part is left to press.
+    static bool finished() { return ZBORKA->direction() == dpu::AssemblyPhase && ZBORKA->stage() == 1; }
 
     std::vector<dpu::TResultRecord> records() const
     {
@@ -207,6 +210,17 @@ TEST_F(PracticalControlTest, EdgesAndOverlapsOfTheRectangles)
     press({250, 130});
     EXPECT_EQ(ZBORKA->stage(), 8);
     EXPECT_EQ(ZBORKA->assemblyScore(), 12);
+}
+
+TEST_F(PracticalControlTest, ADoubleClickIsTwoPresses)
+{
+    openControl();
+    while (ZBORKA->stage() < 4)
+        press(centre(currentRect()));
+    // (500, 175) takes off the cover at stage 4 and the return mechanism at 5.
+    doubleClick(ZBORKA->Image1, Qt::LeftButton, {500, 175});
+    EXPECT_EQ(ZBORKA->stage(), 6);
+    EXPECT_EQ(ZBORKA->disassemblyScore(), 12);
 }
 
 TEST_F(PracticalControlTest, SafetyButtonVisibilityThroughBothPhases)

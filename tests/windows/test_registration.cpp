@@ -6,6 +6,8 @@
 #include "core/result_record.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 
 using forms::FormReg;
@@ -98,4 +100,24 @@ TEST_F(RegistrationTest, WithoutTheLogTheWindowStillWorksAndTheFirstWriteFails)
     EXPECT_TRUE(forms::dpu->registered());
     EXPECT_FALSE(FormReg->ResultsFile.isOpen());
     EXPECT_FALSE(QFile::exists(runFile(QStringLiteral("bonuses.bn")))) << "the log is never created";
+}
+
+TEST_F(RegistrationTest, CentredWhenFirstShownThenStaysWhereItWasMoved)
+{
+    QPoint first, second;
+    whenShown(FormReg, [&] {
+        first = FormReg->pos();
+        FormReg->move(first - QPoint(100, 80));  // the trainee drags it away
+        FormReg->But_Cancel->click();
+    });
+    FormReg->showModal();
+    whenShown(FormReg, [&] {
+        second = FormReg->pos();
+        FormReg->But_Cancel->click();
+    });
+    FormReg->showModal();
+
+    const QRect desk = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(first, QPoint(desk.x() + (desk.width() - 380) / 2, desk.y() + (desk.height() - 150) / 2));
+    EXPECT_EQ(second, first - QPoint(100, 80));
 }
