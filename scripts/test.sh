@@ -3,6 +3,8 @@
 # the windows (offscreen) and the real program under Xvfb. Then the same again
 # built with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/,
 # where the first memory error, leak or undefined behaviour fails the test.
+# Last, the fuzz targets built with clang in build-fuzz/ run once over their
+# kept inputs (.ci/run then fuzzes them; scripts/fuzz.sh).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/build.sh"
@@ -20,3 +22,5 @@ cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDPU_S
 cmake --build "$root/build-asan" -j"$(nproc)"
 cd "$root/build-asan"
 ctest --output-on-failure -j"$(nproc)" --timeout 900
+
+bash "$root/scripts/fuzz.sh" build

@@ -5,11 +5,16 @@
 #include "toolkit/form.h"
 #include "toolkit/guard.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtEndian>
+
+#include <algorithm>
+#include <climits>
 
 namespace tk {
 namespace {
@@ -145,6 +150,33 @@ void Picture::loadFromFile(const QString& fileName)
         throw dpu::Failure("Cannot open file " + fileName.toStdString());
     QImageReader reader(fileName, format);
     reader.setDecideFormatFromContent(false);
+    // A damaged or hostile header may claim any size: the size is read first
+    // and a picture far larger than any the program shows (none is wider
+    // than 800 pixels) is refused before a pixel is allocated; the decoder's
+    // own limit on what it allocates backs this up.
+    constexpr int MaxPictureSide = 8192;
+    constexpr qint64 MaxPicturePixels = 4096 * 4096;
+    constexpr int MaxPictureMegabytes = 96;
+    reader.setAllocationLimit(MaxPictureMegabytes);
+    QSize claimed = reader.size();
+    if (!claimed.isValid() && format == "bmp") {
+        // Qt refuses some huge bitmap headers without telling their size;
+        // the size is read here so that the error says what is wrong.
+        QFile file(fileName);
+        const QByteArray header = file.open(QIODevice::ReadOnly) ? file.read(26) : QByteArray();
+        if (header.size() == 26 && header.startsWith("BM")
+            && qFromLittleEndian<quint32>(header.constData() + 14) >= 40)
+            // A negative height is a top-down bitmap; -2^31 has no positive int.
+            claimed = QSize(qFromLittleEndian<qint32>(header.constData() + 18),
+                            static_cast<int>(std::min<qint64>(
+                                qAbs(qint64{qFromLittleEndian<qint32>(header.constData() + 22)}), INT_MAX)));
+    }
+    if (claimed.isValid()
+        && (claimed.width() > MaxPictureSide || claimed.height() > MaxPictureSide
+            || qint64{claimed.width()} * claimed.height() > MaxPicturePixels))
+        throw dpu::Failure("Picture " + fileName.toStdString() + " is too large: "
+                           + std::to_string(claimed.width()) + " x " + std::to_string(claimed.height())
+                           + " pixels");
     const QImage image = reader.read();
     if (image.isNull())
         throw dpu::Failure(format == "bmp" ? "Bitmap image is not valid" : "JPEG image is not valid");

@@ -121,7 +121,10 @@ void ensureAudio()
 // crashes the mixer, a device such as /dev/zero never ends and a pipe may
 // block for ever. The check is made on the opened file, so a file swapped
 // for something else in between cannot slip through.
-QByteArray readSoundFile(const QString& name)
+// A file larger than maxBytes is refused before it is read: the sounds the
+// program plays are a few hundred kilobytes, and the whole file is held in
+// memory while it plays.
+QByteArray readSoundFile(const QString& name, std::int64_t maxBytes)
 {
     const std::string shownName = name.toStdString();
     const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -132,6 +135,12 @@ QByteArray readSoundFile(const QString& name)
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         throw dpu::Failure{"Couldn't open " + shownName + ": not a regular file"};
+    }
+    if (info.st_size > maxBytes) {
+        ::close(fd);
+        throw dpu::Failure{"Cannot play \"" + shownName + "\": the file is too large (" +
+                           std::to_string(info.st_size / (1024 * 1024)) + " MB; at most " +
+                           std::to_string(maxBytes / (1024 * 1024)) + " MB)"};
     }
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
@@ -191,7 +200,10 @@ void MediaPlayer::open()
     }
     ensureAudio();
 
-    QByteArray bytes = readSoundFile(m_fileName);
+    // Many times the largest tune or cue the program has.
+    constexpr std::int64_t MaxMidiBytes = std::int64_t{4} * 1024 * 1024;
+    constexpr std::int64_t MaxWaveBytes = std::int64_t{32} * 1024 * 1024;
+    QByteArray bytes = readSoundFile(m_fileName, kind == Kind::Midi ? MaxMidiBytes : MaxWaveBytes);
     const std::optional<std::int64_t> length =
         kind == Kind::Midi ? dpu::midiDurationMs(bytes) : dpu::wavDurationMs(bytes);
     if (!length) {

@@ -95,6 +95,28 @@ TEST_F(MediaPlayerTest, OpenRefusesWhatItCannotPlayAndLeavesNothingOpen)
     }
 }
 
+// A file far larger than any real tune or cue is refused from its size alone,
+// before a byte of it is read.
+TEST_F(MediaPlayerTest, OpenRefusesAHugeFileWithoutReadingIt)
+{
+    for (const char* name : {"Arrock2.mid", "clap.wav"}) {
+        QFile file{m_dir.filePath(name)};
+        ASSERT_TRUE(file.resize(qint64{300} * 1024 * 1024)) << name;  // sparse: no disk taken
+        file.close();
+        m_player.setFileName(QString::fromUtf8(name));
+        try {
+            m_player.open();
+            ADD_FAILURE() << name << " opened";
+        } catch (const dpu::Failure& failure) {
+            EXPECT_NE(std::string(failure.what()).find("the file is too large (300 MB"), std::string::npos)
+                << failure.what();
+        }
+        EXPECT_FALSE(m_player.isOpen()) << name;
+    }
+    openFile("cashreg.wav");  // and the player goes on
+    EXPECT_TRUE(m_player.isOpen());
+}
+
 TEST_F(MediaPlayerTest, OpensBothKindsWithTheirLengthsAndAnyCaseOfExtension)
 {
     openFile("cashreg.wav");
