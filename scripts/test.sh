@@ -23,4 +23,6 @@ cmake --build "$root/build-asan" -j"$(nproc)"
 cd "$root/build-asan"
 ctest --output-on-failure -j"$(nproc)" --timeout 900
 
-bash "$root/scripts/fuzz.sh" build
+# The fuzz targets built with clang, each fuzzed for a bounded time
+# (FUZZ_SECONDS, default 50) from its seeds and every input that ever failed.
+bash "$root/scripts/fuzz.sh"
