@@ -3,8 +3,8 @@
 # the windows (offscreen) and the real program under Xvfb. Then the same again
 # built with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/,
 # where the first memory error, leak or undefined behaviour fails the test.
-# Last, the fuzz targets built with clang in build-fuzz/ run once over their
-# kept inputs (.ci/run then fuzzes them; scripts/fuzz.sh).
+# Last, the fuzz targets built with clang in build-fuzz/ are fuzzed for a
+# bounded time each (scripts/fuzz.sh).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/build.sh"
