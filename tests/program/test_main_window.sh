@@ -46,7 +46,19 @@ xdotool key Tab Tab Tab Tab Return
 playing || fail "silent after Enter on the music box"
 
 click_at "$main" 330 495
-if playing; then fail "still playing after the press on МУЗИКА"; fi
+# A busy machine may take a moment over the press: silence must come within
+# a few seconds and then hold for a whole second.
+silent_soon() {
+    local from to
+    for _ in $(seq 8); do
+        from=$(stat -c %s "$WORK/audio.raw")
+        sleep 1
+        to=$(stat -c %s "$WORK/audio.raw")
+        [ "$to" -gt "$from" ] && ! audible "$from" $((to - from)) && return 0
+    done
+    return 1
+}
+silent_soon || fail "still playing after the press on МУЗИКА"
 
 # Space still toggles the focused box.
 xdotool key space

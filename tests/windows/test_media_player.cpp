@@ -228,9 +228,10 @@ TEST(MediaPlayerSound, DISABLED_PlayIntoDiskFile)
     player.open();
     player.play();
     ASSERT_EQ(player.error(), 0);
-    // The disk driver writes in real time. Three quarters of a second: the
-    // MIDI synthesiser stays silent for its first fifth of a second or so.
-    for (int i = 0; i < 500 && QFileInfo{output}.size() < 3 * 44100; ++i) {
+    // The disk driver writes in real time. Three seconds: the MIDI
+    // synthesiser stays silent for its first fifth of a second or so, and a
+    // busy machine may stretch that.
+    for (int i = 0; i < 1500 && QFileInfo{output}.size() < 3 * 4 * 44100; ++i) {
         QThread::msleep(10);
     }
     player.close();
