@@ -50,8 +50,8 @@ int main(int argc, char** argv)
         return 1;
     }
     // Indexed8 saves as an 8-bit bitmap, RGB888 as a 24-bit one.
-    const bool ok{save(coursepics::toIndexed256(coursepics::drawRiflePicture()), dir, "rifle.bmp")
+    const bool ok{save(stagepics::toIndexed256(coursepics::drawRiflePicture()), dir, "rifle.bmp")
                   && save(coursepics::drawVariantsPicture().convertToFormat(QImage::Format_RGB888), dir, "variants.bmp")
-                  && save(coursepics::toIndexed256(coursepics::drawAccessoriesPicture()), dir, "accessories.bmp")};
+                  && save(stagepics::toIndexed256(coursepics::drawAccessoriesPicture()), dir, "accessories.bmp")};
     return ok ? 0 : 1;
 }

@@ -24,7 +24,7 @@ int main(int argc, char** argv)
         const QImage drawn{partpics::drawPartPicture(part)};
         // RGB888 saves as a 24-bit bitmap, Indexed8 as a 256-colour one.
         const QImage stored{partpics::storedInTrueColour(part) ? drawn.convertToFormat(QImage::Format_RGB888)
-                                                                : partpics::toIndexed8(drawn)};
+                                                                : stagepics::toIndexed256(drawn)};
         const QString path{outDir.filePath(partpics::partPictureName(part))};
         if (!stored.save(path, "BMP")) {
             std::fprintf(stderr, "partpics: cannot write %s\n", qPrintable(path));

@@ -5,10 +5,10 @@
 
 #include <QImage>
 
-namespace coursepics {
+namespace stagepics {
 
 // An 8-bit indexed copy of the image with at most 256 colours picked by median
 // cut; pure white and black are always among them.
 QImage toIndexed256(const QImage& image);
 
-}  // namespace coursepics
+}  // namespace stagepics

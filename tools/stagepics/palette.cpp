@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-namespace coursepics {
+namespace stagepics {
 namespace {
 
 struct Entry {
@@ -122,4 +122,4 @@ QImage toIndexed256(const QImage& image)
     return rgb.convertToFormat(QImage::Format_Indexed8, palette, Qt::ThresholdDither | Qt::AvoidDither);
 }
 
-}  // namespace coursepics
+}  // namespace stagepics
