@@ -67,11 +67,12 @@ void Tdpu::FormCreate()
     MusicAvailable = true;
     // A missing or unreadable music file is told before the window shows,
     // even when the music itself starts later.
-    QFile music(MediaPlayer1.fileName());
-    if (!music.open(QIODevice::ReadOnly)) {
+    try {
+        tk::MediaPlayer::checkFile(MediaPlayer1.fileName());
+    } catch (const std::exception& e) {
         MusicAvailable = false;
         Playenable->setChecked(false);  // its click handler finds the music gone
-        tk::showErrorBox(QStringLiteral("Couldn't open %1").arg(MediaPlayer1.fileName()));
+        tk::showErrorBox(QString::fromUtf8(e.what()));
         return;
     }
     if (StartMusicAfterFirstPaint)

@@ -124,7 +124,7 @@ void ensureAudio()
 // A file larger than maxBytes is refused before it is read: the sounds the
 // program plays are a few hundred kilobytes, and the whole file is held in
 // memory while it plays.
-QByteArray readSoundFile(const QString& name, std::int64_t maxBytes)
+int openSoundFile(const QString& name, std::int64_t maxBytes)
 {
     const std::string shownName = name.toStdString();
     const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -142,6 +142,13 @@ QByteArray readSoundFile(const QString& name, std::int64_t maxBytes)
                            std::to_string(info.st_size / (1024 * 1024)) + " MB; at most " +
                            std::to_string(maxBytes / (1024 * 1024)) + " MB)"};
     }
+    return fd;
+}
+
+QByteArray readSoundFile(const QString& name, std::int64_t maxBytes)
+{
+    const std::string shownName = name.toStdString();
+    const int fd = openSoundFile(name, maxBytes);
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
@@ -154,6 +161,14 @@ QByteArray readSoundFile(const QString& name, std::int64_t maxBytes)
     return bytes;
 }
 
+// Many times the largest tune or cue the program has.
+std::int64_t maxBytesOf(Kind kind)
+{
+    constexpr std::int64_t MaxMidiBytes = std::int64_t{4} * 1024 * 1024;
+    constexpr std::int64_t MaxWaveBytes = std::int64_t{32} * 1024 * 1024;
+    return kind == Kind::Midi ? MaxMidiBytes : MaxWaveBytes;
+}
+
 std::int64_t steadyMs()
 {
     using namespace std::chrono;
@@ -163,6 +178,11 @@ std::int64_t steadyMs()
 }  // namespace
 
 MediaPlayer::MediaPlayer() : m_clock{steadyMs} {}
+
+void MediaPlayer::checkFile(const QString& name)
+{
+    ::close(openSoundFile(name, maxBytesOf(kindOf(name))));
+}
 
 MediaPlayer::~MediaPlayer()
 {
@@ -200,10 +220,7 @@ void MediaPlayer::open()
     }
     ensureAudio();
 
-    // Many times the largest tune or cue the program has.
-    constexpr std::int64_t MaxMidiBytes = std::int64_t{4} * 1024 * 1024;
-    constexpr std::int64_t MaxWaveBytes = std::int64_t{32} * 1024 * 1024;
-    QByteArray bytes = readSoundFile(m_fileName, kind == Kind::Midi ? MaxMidiBytes : MaxWaveBytes);
+    QByteArray bytes = readSoundFile(m_fileName, maxBytesOf(kind));
     const std::optional<std::int64_t> length =
         kind == Kind::Midi ? dpu::midiDurationMs(bytes) : dpu::wavDurationMs(bytes);
     if (!length) {

@@ -43,6 +43,11 @@ public:
     std::int64_t length() const;    // ms; 0 when nothing is open
     int error() const;              // of the last command; 0 = ok
 
+    // Throws dpu::Failure, with open()'s text, when open() would refuse the
+    // file for what it is (missing, unreadable, no regular file, too large);
+    // cheap: neither reads it nor starts the audio.
+    static void checkFile(const QString& name);
+
     // Closes the audio device and SDL's audio. Players must be closed first.
     // Lets a process flush the disk driver's output before it exits.
     static void shutdownAudio();
