@@ -1,24 +1,60 @@
 #include "core/media_timing.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <vector>
+
+#include <unistd.h>
 
 namespace dpu {
 
 namespace {
 
-// Reads big- or little-endian fields with every access bounds-checked, so a
-// damaged file can only end the parse, never read past the buffer.
+// A window of the source kept in memory; reads outside it move it.
+class Window {
+public:
+    explicit Window(ByteSource& source) : m_source{source}, m_buffer(std::min<std::uint64_t>(source.size(), Capacity)) {}
+
+    std::uint64_t size() const { return m_source.size(); }
+
+    std::optional<std::uint8_t> at(std::uint64_t pos)
+    {
+        if (pos < m_start || pos - m_start >= m_held) {
+            if (m_buffer.empty()) {
+                return std::nullopt;
+            }
+            m_start = pos;
+            m_held = m_source.read(pos, m_buffer.data(), m_buffer.size());
+            if (m_held == 0) {
+                return std::nullopt;
+            }
+        }
+        return m_buffer[static_cast<std::size_t>(pos - m_start)];
+    }
+
+private:
+    static constexpr std::uint64_t Capacity{64 * 1024};
+
+    ByteSource& m_source;
+    std::vector<std::uint8_t> m_buffer;
+    std::uint64_t m_start{0};
+    std::size_t m_held{0};
+};
+
+// Reads big- or little-endian fields between two offsets of the source, with
+// every access bounds-checked, so a damaged file can only end the parse, never
+// read past its part.
 class Reader {
 public:
-    explicit Reader(std::span<const std::uint8_t> bytes) : m_bytes{bytes} {}
+    Reader(Window& bytes, std::uint64_t begin, std::uint64_t end) : m_bytes{bytes}, m_pos{begin}, m_end{end} {}
+    explicit Reader(Window& bytes) : Reader(bytes, 0, bytes.size()) {}
 
-    std::size_t pos() const { return m_pos; }
-    std::size_t left() const { return m_bytes.size() - m_pos; }
-    bool atEnd() const { return m_pos >= m_bytes.size(); }
+    std::uint64_t pos() const { return m_pos; }
+    std::uint64_t left() const { return m_end - m_pos; }
+    bool atEnd() const { return m_pos >= m_end; }
 
-    bool skip(std::size_t n)
+    bool skip(std::uint64_t n)
     {
         if (n > left()) {
             return false;
@@ -29,34 +65,37 @@ public:
 
     std::optional<std::uint32_t> uintBE(int size)
     {
-        if (static_cast<std::size_t>(size) > left()) {
-            return std::nullopt;
-        }
         std::uint32_t v{0};
         for (int i = 0; i < size; ++i) {
-            v = (v << 8) | m_bytes[m_pos++];
+            auto b = byte();
+            if (!b) {
+                return std::nullopt;
+            }
+            v = (v << 8) | *b;
         }
         return v;
     }
 
     std::optional<std::uint32_t> uintLE(int size)
     {
-        if (static_cast<std::size_t>(size) > left()) {
-            return std::nullopt;
-        }
         std::uint32_t v{0};
         for (int i = 0; i < size; ++i) {
-            v |= static_cast<std::uint32_t>(m_bytes[m_pos++]) << (8 * i);
+            auto b = byte();
+            if (!b) {
+                return std::nullopt;
+            }
+            v |= static_cast<std::uint32_t>(*b) << (8 * i);
         }
         return v;
     }
 
     std::optional<std::uint8_t> byte()
     {
-        if (atEnd()) {
-            return std::nullopt;
+        auto b = peek();
+        if (b) {
+            ++m_pos;
         }
-        return m_bytes[m_pos++];
+        return b;
     }
 
     std::optional<std::uint8_t> peek() const
@@ -64,7 +103,7 @@ public:
         if (atEnd()) {
             return std::nullopt;
         }
-        return m_bytes[m_pos];
+        return m_bytes.at(m_pos);
     }
 
     // MIDI variable-length quantity: at most four bytes, seven bits each.
@@ -89,24 +128,54 @@ public:
         if (left() < 4) {
             return false;
         }
-        bool same = std::equal(id, id + 4, m_bytes.begin() + static_cast<std::ptrdiff_t>(m_pos));
-        if (same) {
-            m_pos += 4;
+        for (std::uint64_t i = 0; i < 4; ++i) {
+            auto b = m_bytes.at(m_pos + i);
+            if (!b || *b != static_cast<std::uint8_t>(id[i])) {
+                return false;
+            }
         }
-        return same;
+        m_pos += 4;
+        return true;
     }
 
-    std::span<const std::uint8_t> take(std::size_t n)
+    // The next n bytes as a reader of their own; this one moves past them.
+    // n must not exceed left().
+    Reader part(std::uint64_t n)
     {
-        auto part = m_bytes.subspan(m_pos, n);
+        Reader inner{m_bytes, m_pos, m_pos + n};
         m_pos += n;
-        return part;
+        return inner;
+    }
+
+private:
+    Window& m_bytes;
+    std::uint64_t m_pos;
+    std::uint64_t m_end;
+};
+
+// A buffer seen as a source.
+class SpanBytes final : public ByteSource {
+public:
+    explicit SpanBytes(std::span<const std::uint8_t> bytes) : m_bytes{bytes} {}
+    std::uint64_t size() const override { return m_bytes.size(); }
+    std::size_t read(std::uint64_t offset, std::uint8_t* into, std::size_t n) override
+    {
+        if (offset >= m_bytes.size()) {
+            return 0;
+        }
+        n = std::min<std::size_t>(n, m_bytes.size() - offset);
+        std::copy_n(m_bytes.begin() + static_cast<std::ptrdiff_t>(offset), n, into);
+        return n;
     }
 
 private:
     std::span<const std::uint8_t> m_bytes;
-    std::size_t m_pos{0};
 };
+
+std::span<const std::uint8_t> spanOf(const QByteArray& bytes)
+{
+    return {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())};
+}
 
 struct TempoChange {
     std::int64_t tick;
@@ -117,10 +186,8 @@ constexpr std::uint32_t DefaultTempo{500000};  // 120 beats a minute
 
 // Walks one track; adds its tempo changes and returns the tick of its last
 // event, or empty if the track is damaged.
-std::optional<std::int64_t> scanTrack(std::span<const std::uint8_t> track,
-                                      std::vector<TempoChange>& tempos)
+std::optional<std::int64_t> scanTrack(Reader in, std::vector<TempoChange>& tempos)
 {
-    Reader in{track};
     std::int64_t tick{0};
     std::uint8_t runningStatus{0};
     while (!in.atEnd()) {
@@ -161,10 +228,13 @@ std::optional<std::int64_t> scanTrack(std::span<const std::uint8_t> track,
             if (!type || !length || *length > in.left()) {
                 return std::nullopt;
             }
-            auto data = in.take(*length);
-            if (*type == 0x51 && data.size() == 3) {
-                tempos.push_back({tick, static_cast<std::uint32_t>(data[0]) << 16 |
-                                            static_cast<std::uint32_t>(data[1]) << 8 | data[2]});
+            Reader data = in.part(*length);
+            if (*type == 0x51 && *length == 3) {
+                auto micros = data.uintBE(3);
+                if (!micros) {
+                    return std::nullopt;
+                }
+                tempos.push_back({tick, *micros});
             } else if (*type == 0x2F) {
                 return tick;  // end of track; anything after it is ignored
             }
@@ -177,8 +247,9 @@ std::optional<std::int64_t> scanTrack(std::span<const std::uint8_t> track,
 
 }  // namespace
 
-std::optional<std::int64_t> midiDurationMs(std::span<const std::uint8_t> bytes)
+std::optional<std::int64_t> midiDurationMs(ByteSource& source)
 {
+    Window bytes{source};
     Reader in{bytes};
     if (!in.tag("MThd")) {
         return std::nullopt;
@@ -207,7 +278,7 @@ std::optional<std::int64_t> midiDurationMs(std::span<const std::uint8_t> bytes)
         if (!length || *length > in.left()) {
             return std::nullopt;
         }
-        auto chunk = in.take(*length);
+        Reader chunk = in.part(*length);
         if (!isTrack) {
             continue;  // unknown chunks are allowed and skipped
         }
@@ -249,14 +320,20 @@ std::optional<std::int64_t> midiDurationMs(std::span<const std::uint8_t> bytes)
     return std::llround(micros / 1000.0);
 }
 
-std::optional<std::int64_t> midiDurationMs(const QByteArray& bytes)
+std::optional<std::int64_t> midiDurationMs(std::span<const std::uint8_t> bytes)
 {
-    return midiDurationMs(std::span{reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                    static_cast<std::size_t>(bytes.size())});
+    SpanBytes source{bytes};
+    return midiDurationMs(source);
 }
 
-std::optional<std::int64_t> wavDurationMs(std::span<const std::uint8_t> bytes)
+std::optional<std::int64_t> midiDurationMs(const QByteArray& bytes)
 {
+    return midiDurationMs(spanOf(bytes));
+}
+
+std::optional<std::int64_t> wavDurationMs(ByteSource& source)
+{
+    Window bytes{source};
     Reader in{bytes};
     if (!in.tag("RIFF") || !in.skip(4) || !in.tag("WAVE")) {
         return std::nullopt;
@@ -278,20 +355,19 @@ std::optional<std::int64_t> wavDurationMs(std::span<const std::uint8_t> bytes)
             }
             // Recorders that never finished a file leave a bogus size; the
             // player plays what is there.
-            std::size_t present = std::min<std::size_t>(*size, in.left());
+            std::uint64_t present = std::min<std::uint64_t>(*size, in.left());
             return static_cast<std::int64_t>(present) * 1000 / bytesPerSecond;
         }
         if (*size > in.left()) {
             return std::nullopt;
         }
-        auto chunk = in.take(*size);
+        Reader chunk = in.part(*size);
         if (isFormat) {
-            Reader fmt{chunk};
-            auto tag = fmt.uintLE(2);
-            auto channels = fmt.uintLE(2);
-            auto sampleRate = fmt.uintLE(4);
-            auto byteRate = fmt.uintLE(4);
-            auto blockAlign = fmt.uintLE(2);
+            auto tag = chunk.uintLE(2);
+            auto channels = chunk.uintLE(2);
+            auto sampleRate = chunk.uintLE(4);
+            auto byteRate = chunk.uintLE(4);
+            auto blockAlign = chunk.uintLE(2);
             if (!tag || !channels || !sampleRate || !byteRate || !blockAlign || *channels == 0) {
                 return std::nullopt;
             }
@@ -307,10 +383,36 @@ std::optional<std::int64_t> wavDurationMs(std::span<const std::uint8_t> bytes)
     return std::nullopt;  // no data chunk
 }
 
+std::optional<std::int64_t> wavDurationMs(std::span<const std::uint8_t> bytes)
+{
+    SpanBytes source{bytes};
+    return wavDurationMs(source);
+}
+
 std::optional<std::int64_t> wavDurationMs(const QByteArray& bytes)
 {
-    return wavDurationMs(std::span{reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                   static_cast<std::size_t>(bytes.size())});
+    return wavDurationMs(spanOf(bytes));
+}
+
+std::size_t FileBytes::read(std::uint64_t offset, std::uint8_t* into, std::size_t n)
+{
+    std::size_t done{0};
+    while (done < n && offset + done < m_size) {
+        const ssize_t got = ::pread(m_fd, into + done, n - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            m_failed = true;
+            break;
+        }
+        if (got == 0) {
+            break;  // shorter than it was: the parse ends as at a damaged end
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    m_bytesRead += done;
+    return done;
 }
 
 }  // namespace dpu

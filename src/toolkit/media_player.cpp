@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <optional>
 #include <string>
 
@@ -117,14 +117,19 @@ void ensureAudio()
     state.ready = true;
 }
 
-// The whole sound file, read once. Only a regular file will do: a folder
-// crashes the mixer, a device such as /dev/zero never ends and a pipe may
-// block for ever. The check is made on the opened file, so a file swapped
-// for something else in between cannot slip through.
-// A file larger than maxBytes is refused before it is read: the sounds the
-// program plays are a few hundred kilobytes, and the whole file is held in
-// memory while it plays.
-int openSoundFile(const QString& name, std::int64_t maxBytes)
+// A sound file, opened once: the timing reads what it needs through the
+// descriptor and the mixer then reads the same file, so a name swapped for
+// another file in between changes nothing. Only a regular file will do: a
+// folder crashes the mixer, a device such as /dev/zero never ends and a pipe
+// may block for ever. A file larger than maxBytes is refused before it is
+// read: the sounds the program plays are a few hundred kilobytes, and the
+// MIDI synthesiser holds its whole tune in memory.
+struct SoundFile {
+    int fd;
+    std::uint64_t size;
+};
+
+SoundFile openSoundFile(const QString& name, std::int64_t maxBytes)
 {
     const std::string shownName = name.toStdString();
     const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -142,23 +147,7 @@ int openSoundFile(const QString& name, std::int64_t maxBytes)
                            std::to_string(info.st_size / (1024 * 1024)) + " MB; at most " +
                            std::to_string(maxBytes / (1024 * 1024)) + " MB)"};
     }
-    return fd;
-}
-
-QByteArray readSoundFile(const QString& name, std::int64_t maxBytes)
-{
-    const std::string shownName = name.toStdString();
-    const int fd = openSoundFile(name, maxBytes);
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        throw dpu::Failure{"Couldn't open " + shownName};
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError || bytes.size() > std::numeric_limits<int>::max()) {
-        throw dpu::Failure{"Couldn't read " + shownName};
-    }
-    return bytes;
+    return {fd, static_cast<std::uint64_t>(info.st_size)};
 }
 
 // Many times the largest tune or cue the program has.
@@ -181,7 +170,7 @@ MediaPlayer::MediaPlayer() : m_clock{steadyMs} {}
 
 void MediaPlayer::checkFile(const QString& name)
 {
-    ::close(openSoundFile(name, maxBytesOf(kindOf(name))));
+    ::close(openSoundFile(name, maxBytesOf(kindOf(name))).fd);
 }
 
 MediaPlayer::~MediaPlayer()
@@ -220,26 +209,41 @@ void MediaPlayer::open()
     }
     ensureAudio();
 
-    QByteArray bytes = readSoundFile(m_fileName, maxBytesOf(kind));
+    const SoundFile file = openSoundFile(m_fileName, maxBytesOf(kind));
+    dpu::FileBytes bytes{file.fd, file.size};
     const std::optional<std::int64_t> length =
         kind == Kind::Midi ? dpu::midiDurationMs(bytes) : dpu::wavDurationMs(bytes);
+    if (bytes.failed()) {
+        ::close(file.fd);
+        throw dpu::Failure{"Couldn't read " + shownName};
+    }
     if (!length) {
+        ::close(file.fd);
         throw dpu::Failure{"\"" + shownName + "\" is damaged or not a " +
                            (kind == Kind::Midi ? "MIDI" : "WAVE") + " file"};
     }
 
+    // The mixer reads from the start of the same descriptor (the timing used
+    // pread and left the offset alone) and closes it when done with it: a MIDI
+    // tune once loaded, a WAVE file, which it streams, when the music is freed.
+    FILE* stream = ::fdopen(file.fd, "rb");
+    if (stream == nullptr) {
+        ::close(file.fd);
+        throw dpu::Failure{"Couldn't open " + shownName};
+    }
     SDL_ClearError();
-    SDL_RWops* source = SDL_RWFromConstMem(bytes.constData(), static_cast<int>(bytes.size()));
+    SDL_RWops* source = SDL_RWFromFP(stream, SDL_TRUE);
     if (source == nullptr) {
+        std::fclose(stream);
         throw dpu::Failure{mediaError()};
     }
     // The kind follows the name, not the mixer's guess from the contents.
+    // The mixer closes the source itself when it fails.
     Mix_Music* music = Mix_LoadMUSType_RW(source, kind == Kind::Midi ? MUS_MID : MUS_WAV, 1);
     if (music == nullptr) {
         throw dpu::Failure{mediaError()};
     }
 
-    m_bytes = std::move(bytes);  // the mixer may read from them while the music is loaded
     m_music = music;
     m_length = *length;
     m_error = NoError;
@@ -312,7 +316,6 @@ void MediaPlayer::close()
     }
     Mix_FreeMusic(m_music);
     m_music = nullptr;
-    m_bytes.clear();
     m_length = 0;
     m_accumulated = 0;
     m_running = false;

@@ -4,7 +4,6 @@
 // tell where a MIDI tune is, so the player keeps length and position itself:
 // the length from the file, the position from the time it has been playing.
 
-#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -58,7 +57,6 @@ private:
 
     Clock m_clock;
     QString m_fileName;
-    QByteArray m_bytes;  // the open file's contents, which the mixer plays from
     _Mix_Music* m_music{nullptr};
     std::int64_t m_length{0};
     std::int64_t m_accumulated{0};  // play time before the current run

@@ -5,10 +5,14 @@
 #include <QFile>
 
 #include <cstdint>
+#include <cstdio>
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -181,7 +185,13 @@ Bytes riff(std::initializer_list<Bytes> chunks)
     return chunk("RIFF", body, false);
 }
 
-TEST(WavDuration, Cases)
+struct WavCase {
+    std::string name;
+    Bytes bytes;
+    std::optional<std::int64_t> ms;
+};
+
+std::vector<WavCase> wavCases()
 {
     const Bytes format = chunk("fmt ", fmt(8000, 1, 16), false);  // 16000 bytes a second
     const Bytes data = chunk("data", Bytes(8000, 0), false);
@@ -192,12 +202,7 @@ TEST(WavDuration, Cases)
     Bytes lyingList = riff({chunk("LIST", Bytes(4, 0), false), format, data});
     lyingList[16] = 0xFF;  // the LIST size now reaches past the end
 
-    struct Case {
-        std::string name;
-        Bytes bytes;
-        std::optional<std::int64_t> ms;
-    };
-    const std::vector<Case> cases{
+    return {
         {"mono 16-bit", riff({format, data}), 500},
         {"stereo 44.1 kHz", riff({chunk("fmt ", fmt(44100, 2, 16), false), chunk("data", Bytes(176400, 0), false)}), 1000},
         {"other chunks skipped, odd size padded", riff({chunk("fact", le32(4000), false), format, oddList, data}), 500},
@@ -211,9 +216,99 @@ TEST(WavDuration, Cases)
         {"zero byte rate", riff({chunk("fmt ", fmt(0, 1, 16), false), data}), std::nullopt},
         {"chunk longer than the file", lyingList, std::nullopt},
     };
-    for (const Case& c : cases) {
+}
+
+TEST(WavDuration, Cases)
+{
+    for (const WavCase& c : wavCases()) {
         EXPECT_EQ(dpu::wavDurationMs(c.bytes), c.ms) << c.name;
     }
+}
+
+// The player times a sound file through its descriptor, piece by piece.
+class TimingFromFile : public testing::Test {
+protected:
+    // The bytes as a file, opened for reading; the descriptor stays open.
+    int fileOf(const Bytes& bytes)
+    {
+        std::FILE* file = std::tmpfile();
+        EXPECT_NE(file, nullptr);
+        if (!bytes.empty()) {
+            EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+        }
+        std::fflush(file);
+        m_files.push_back(file);
+        return ::fileno(file);
+    }
+
+    void TearDown() override
+    {
+        for (std::FILE* file : m_files) {
+            std::fclose(file);
+        }
+    }
+
+    std::vector<std::FILE*> m_files;
+};
+
+TEST_F(TimingFromFile, GivesTheSameAnswersAsFromMemory)
+{
+    // A tune far longer than the reading window, so reads cross its edges
+    // inside events: 30,000 notes of 96 ticks at 96 a quarter, one second at
+    // 60 beats a minute.
+    Bytes notes{tempo({0x00}, 1000000)};
+    for (int i = 0; i < 30000; ++i) {
+        append(notes, {0x00, 0x90, 0x3C, 0x64, 0x60, 0x80, 0x3C, 0x00});
+    }
+    append(notes, EndOfTrack);
+    std::vector<MidiCase> midi = midiCases();
+    midi.push_back({"long tune", smf(0, 96, {notes}), std::int64_t{30000} * 1000});
+    for (const MidiCase& c : midi) {
+        dpu::FileBytes file{fileOf(c.bytes), c.bytes.size()};
+        EXPECT_EQ(dpu::midiDurationMs(file), c.ms) << c.name;
+        EXPECT_FALSE(file.failed()) << c.name;
+    }
+    for (const WavCase& c : wavCases()) {
+        dpu::FileBytes file{fileOf(c.bytes), c.bytes.size()};
+        EXPECT_EQ(dpu::wavDurationMs(file), c.ms) << c.name;
+    }
+}
+
+TEST_F(TimingFromFile, ReadsOnlyWhatTheTimingNeeds)
+{
+    // A WAVE file is timed from its headers: its sound is not read.
+    const Bytes wave = riff({chunk("fmt ", fmt(44100, 2, 16), false), chunk("data", Bytes(8 * 176400, 0), false)});
+    dpu::FileBytes waveFile{fileOf(wave), wave.size()};
+    EXPECT_EQ(dpu::wavDurationMs(waveFile), 8000);
+    EXPECT_LE(waveFile.bytesRead(), std::uint64_t{64 * 1024});
+
+    // A MIDI file's length needs every track, no byte read twice.
+    Bytes notes;
+    for (int i = 0; i < 20000; ++i) {
+        append(notes, {0x00, 0x90, 0x3C, 0x64, 0x60, 0x80, 0x3C, 0x00});
+    }
+    const Bytes tune = smf(0, 96, {notes});
+    dpu::FileBytes tuneFile{fileOf(tune), tune.size()};
+    EXPECT_EQ(dpu::midiDurationMs(tuneFile), std::int64_t{20000} * 500);
+    EXPECT_LE(tuneFile.bytesRead(), tune.size());
+    EXPECT_GT(tuneFile.bytesRead(), tune.size() / 2);
+}
+
+TEST_F(TimingFromFile, AFailedReadIsToldFromADamagedFile)
+{
+    const int folder = ::open("/", O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    dpu::FileBytes unreadable{folder, 4096};  // reading a folder fails
+    EXPECT_FALSE(dpu::midiDurationMs(unreadable));
+    EXPECT_TRUE(unreadable.failed());
+    ::close(folder);
+
+    // A file shorter than it was said to be (cut while timed) is damaged, not unreadable.
+    const Bytes good = smf(0, 480, {track({{0x00, 0x90, 0x3C, 0x64}, EndOfTrack})});
+    const Bytes cut{good.begin(), good.end() - 3};
+    dpu::FileBytes shrunk{fileOf(cut), good.size()};
+    EXPECT_FALSE(dpu::midiDurationMs(shrunk));
+    EXPECT_FALSE(shrunk.failed());
 }
 
 QByteArray runFile(const QString& name)

@@ -117,6 +117,48 @@ TEST_F(MediaPlayerTest, OpenRefusesAHugeFileWithoutReadingIt)
     EXPECT_TRUE(m_player.isOpen());
 }
 
+std::int64_t residentKb()
+{
+    QFile status{QStringLiteral("/proc/self/status")};
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+        }
+    }
+    return -1;
+}
+
+// The player times a file from its headers and the mixer streams a WAVE file:
+// a cue near the size limit is never held in memory whole.
+TEST_F(MediaPlayerTest, ALargeCueIsNotReadIntoMemory)
+{
+    const std::uint32_t dataBytes = 30 * 1024 * 1024;  // 178 s of 44.1 kHz stereo
+    QByteArray wave;
+    wave.append("RIFF").append(4, '\0').append("WAVEfmt ");
+    const char format[] = {16, 0, 0, 0, 1, 0, 2, 0, 0x44, static_cast<char>(0xAC), 0, 0,
+                           0x10, static_cast<char>(0xB1), 2, 0, 4, 0, 16, 0};
+    wave.append(format, sizeof format).append("data");
+    wave.append(reinterpret_cast<const char*>(&dataBytes), 4);  // little-endian, as this machine
+    QFile file{m_dir.filePath("long.wav")};
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(wave);
+    ASSERT_TRUE(file.resize(wave.size() + dataBytes));  // silence, without writing it
+    file.close();
+
+    openFile("cashreg.wav");  // the audio device is up before the measure
+    m_player.close();
+    const std::int64_t before = residentKb();
+    openFile("long.wav");
+    const std::int64_t after = residentKb();
+    EXPECT_NEAR(m_player.length(), 178'000, 1000);
+    EXPECT_LT(after - before, 8 * 1024) << "resident memory grew from " << before << " to " << after << " kB";
+    m_player.play();
+    EXPECT_EQ(m_player.error(), 0);
+}
+
 TEST_F(MediaPlayerTest, OpensBothKindsWithTheirLengthsAndAnyCaseOfExtension)
 {
     openFile("cashreg.wav");
