@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -127,6 +128,7 @@ void ensureAudio()
 struct SoundFile {
     int fd;
     std::uint64_t size;
+    FileIdentity identity;
 };
 
 SoundFile openSoundFile(const QString& name, std::int64_t maxBytes)
@@ -147,7 +149,8 @@ SoundFile openSoundFile(const QString& name, std::int64_t maxBytes)
                            std::to_string(info.st_size / (1024 * 1024)) + " MB; at most " +
                            std::to_string(maxBytes / (1024 * 1024)) + " MB)"};
     }
-    return {fd, static_cast<std::uint64_t>(info.st_size)};
+    return {fd, static_cast<std::uint64_t>(info.st_size),
+            {info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec}};
 }
 
 // Many times the largest tune or cue the program has.
@@ -200,7 +203,7 @@ QString MediaPlayer::fileName() const
 
 void MediaPlayer::open()
 {
-    close();
+    closeKeepingTune();
     m_error = DeviceRefused;
     const std::string shownName = m_fileName.toStdString();
     const Kind kind = kindOf(m_fileName);
@@ -210,6 +213,14 @@ void MediaPlayer::open()
     ensureAudio();
 
     const SoundFile file = openSoundFile(m_fileName, maxBytesOf(kind));
+    if (kind == Kind::Midi && m_kept.music != nullptr && m_kept.identity == file.identity) {
+        ::close(file.fd);
+        m_music = std::exchange(m_kept.music, nullptr);
+        m_length = m_kept.length;
+        m_identity = m_kept.identity;
+        m_error = NoError;
+        return;
+    }
     dpu::FileBytes bytes{file.fd, file.size};
     const std::optional<std::int64_t> length =
         kind == Kind::Midi ? dpu::midiDurationMs(bytes) : dpu::wavDurationMs(bytes);
@@ -246,6 +257,7 @@ void MediaPlayer::open()
 
     m_music = music;
     m_length = *length;
+    m_identity = kind == Kind::Midi ? std::optional{file.identity} : std::nullopt;
     m_error = NoError;
 }
 
@@ -305,6 +317,15 @@ void MediaPlayer::stop()
 
 void MediaPlayer::close()
 {
+    closeKeepingTune();
+    if (m_kept.music != nullptr) {
+        Mix_FreeMusic(m_kept.music);
+        m_kept = {};
+    }
+}
+
+void MediaPlayer::closeKeepingTune()
+{
     m_error = NoError;
     if (m_music == nullptr) {
         return;
@@ -314,8 +335,19 @@ void MediaPlayer::close()
         Mix_ResumeMusic();  // leave the mixer unpaused for the next music
         g_owner = nullptr;
     }
-    Mix_FreeMusic(m_music);
+    if (m_identity) {
+        // A loaded tune is kept for the next open of the same file: loading
+        // it again means a new synthesiser and its sound font, tens of
+        // milliseconds on the window's thread every time the music comes back.
+        if (m_kept.music != nullptr) {
+            Mix_FreeMusic(m_kept.music);
+        }
+        m_kept = {m_music, m_length, *m_identity};
+    } else {
+        Mix_FreeMusic(m_music);
+    }
     m_music = nullptr;
+    m_identity.reset();
     m_length = 0;
     m_accumulated = 0;
     m_running = false;

@@ -8,10 +8,22 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 struct _Mix_Music;
 
 namespace tk {
+
+// Which file, as it was when opened: a file replaced or rewritten under the
+// same name is another one.
+struct FileIdentity {
+    std::uint64_t device;
+    std::uint64_t inode;
+    std::int64_t size;
+    std::int64_t modifiedSeconds;
+    std::int64_t modifiedNanoseconds;
+    bool operator==(const FileIdentity&) const = default;
+};
 
 class MediaPlayer {
 public:
@@ -27,14 +39,15 @@ public:
     QString fileName() const;
 
     // Closes the device held before, then opens fileName(), which must be a
-    // regular file. Throws dpu::Failure with the media system's text; after a
+    // regular file. A MIDI tune closed this way stays loaded, and opening the
+    // same file again, unchanged, takes it up without reading it. Throws dpu::Failure with the media system's text; after a
     // failed open nothing is open.
     void open();
     // Starts or resumes playing and returns at once; from the start when the
     // end was reached. Never throws: error() tells how it went.
     void play();
     void stop();  // pauses; play() goes on from here
-    void close();
+    void close();  // and lets go of a tune kept loaded (see open())
 
     bool isOpen() const;
     bool isPlaying() const;
@@ -54,10 +67,17 @@ public:
 private:
     std::int64_t elapsed() const;  // unclamped play time
     void haltedByOther();          // another player took the mixer
+    void closeKeepingTune();       // close(), but a MIDI tune stays loaded for reuse
 
     Clock m_clock;
     QString m_fileName;
     _Mix_Music* m_music{nullptr};
+    std::optional<FileIdentity> m_identity;  // of the open MIDI file
+    struct KeptTune {
+        _Mix_Music* music{nullptr};
+        std::int64_t length{0};
+        FileIdentity identity{};
+    } m_kept;  // the last MIDI tune closed, still loaded
     std::int64_t m_length{0};
     std::int64_t m_accumulated{0};  // play time before the current run
     std::int64_t m_runStart{0};     // clock reading when the current run began

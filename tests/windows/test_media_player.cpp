@@ -117,6 +117,37 @@ TEST_F(MediaPlayerTest, OpenRefusesAHugeFileWithoutReadingIt)
     EXPECT_TRUE(m_player.isOpen());
 }
 
+// The music comes back after every cue without being loaded again, yet always
+// as the file now on disk.
+TEST_F(MediaPlayerTest, TheMusicComesBackAsTheFileIsNow)
+{
+    openFile("Arrock2.mid");
+    const std::int64_t length = m_player.length();
+    m_player.play();
+    openFile("cashreg.wav");
+    m_player.play();
+    openFile("Arrock2.mid");
+    EXPECT_EQ(m_player.length(), length);
+    EXPECT_EQ(m_player.position(), 0);
+    m_player.play();
+    EXPECT_EQ(m_player.error(), 0);
+    EXPECT_TRUE(m_player.isPlaying());
+
+    // Rewritten under the same name: a one-second tune now.
+    openFile("clap.wav");
+    const char shortTune[] = "MThd\0\0\0\x06\0\0\0\x01\x01\xE0"
+                             "MTrk\0\0\0\x0D\0\x90\x3C\x64\x87\x40\x80\x3C\0\0\xFF\x2F\0";
+    writeFile("Arrock2.mid", QByteArray(shortTune, sizeof shortTune - 1));
+    openFile("Arrock2.mid");
+    EXPECT_EQ(m_player.length(), 1000);
+
+    // Gone: refused, as any missing file.
+    openFile("clap.wav");
+    ASSERT_TRUE(QFile::remove(m_dir.filePath("Arrock2.mid")));
+    EXPECT_THROW(openFile("Arrock2.mid"), dpu::Failure);
+    EXPECT_FALSE(m_player.isOpen());
+}
+
 std::int64_t residentKb()
 {
     QFile status{QStringLiteral("/proc/self/status")};
