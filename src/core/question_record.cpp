@@ -12,41 +12,28 @@ constexpr std::size_t Answer2Offset = 202;
 constexpr std::size_t Answer3Offset = 303;
 constexpr std::size_t PictureOffset = 404;
 
-template <std::size_t N>
-void put(char* out, const ShortString<N>& s)
-{
-    out[0] = static_cast<char>(s.length);
-    std::memcpy(out + 1, s.chars.data(), N);
-}
-
-template <std::size_t N>
-void get(const char* in, ShortString<N>& s)
-{
-    s.length = static_cast<std::uint8_t>(std::min<std::size_t>(static_cast<std::uint8_t>(in[0]), N));
-    std::memcpy(s.chars.data(), in + 1, N);
-}
-
 }  // namespace
 
 QuestionRecordBytes TQuestionRecord::toBytes() const
 {
     QuestionRecordBytes out{};
-    put(out.data() + QuestionOffset, Question);
-    put(out.data() + Answer1Offset, Answer1);
-    put(out.data() + Answer2Offset, Answer2);
-    put(out.data() + Answer3Offset, Answer3);
-    put(out.data() + PictureOffset, PictureFile);
+    Question.store(out.data() + QuestionOffset);
+    Answer1.store(out.data() + Answer1Offset);
+    Answer2.store(out.data() + Answer2Offset);
+    Answer3.store(out.data() + Answer3Offset);
+    PictureFile.store(out.data() + PictureOffset);
     return out;
 }
 
 TQuestionRecord TQuestionRecord::fromBytes(std::span<const char, QuestionRecordSize> bytes)
 {
+    constexpr auto cut = OverlongLength::CutToCapacity;
     TQuestionRecord r;
-    get(bytes.data() + QuestionOffset, r.Question);
-    get(bytes.data() + Answer1Offset, r.Answer1);
-    get(bytes.data() + Answer2Offset, r.Answer2);
-    get(bytes.data() + Answer3Offset, r.Answer3);
-    get(bytes.data() + PictureOffset, r.PictureFile);
+    r.Question.load(bytes.data() + QuestionOffset, cut);
+    r.Answer1.load(bytes.data() + Answer1Offset, cut);
+    r.Answer2.load(bytes.data() + Answer2Offset, cut);
+    r.Answer3.load(bytes.data() + Answer3Offset, cut);
+    r.PictureFile.load(bytes.data() + PictureOffset, cut);
     return r;
 }
 

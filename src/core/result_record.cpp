@@ -3,7 +3,6 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-#include <cstring>
 
 namespace dpu {
 
@@ -15,20 +14,6 @@ constexpr std::size_t DateOffset = 62;
 constexpr std::size_t KindOffset = 73;
 constexpr std::size_t ScoreOffset = 94;
 constexpr std::size_t ControlDateChars = 10;
-
-template <std::size_t N>
-void put(char* out, const ShortString<N>& s)
-{
-    out[0] = static_cast<char>(s.length);
-    std::memcpy(out + 1, s.chars.data(), N);
-}
-
-template <std::size_t N>
-void get(const char* in, ShortString<N>& s)
-{
-    s.length = static_cast<std::uint8_t>(in[0]);
-    std::memcpy(s.chars.data(), in + 1, N);
-}
 
 // Widens every "yy" year (exactly two letters, outside quoted text) to "yyyy".
 QString widenYear(const QString& format)
@@ -137,21 +122,24 @@ QString fromCp1251(QByteArrayView bytes)
 ResultRecordBytes TResultRecord::toBytes() const
 {
     ResultRecordBytes out{};
-    put(out.data() + NameOffset, TraineeName);
-    put(out.data() + GroupOffset, TraineeGroup);
-    put(out.data() + DateOffset, ControlDate);
-    put(out.data() + KindOffset, ControlKind);
+    TraineeName.store(out.data() + NameOffset);
+    TraineeGroup.store(out.data() + GroupOffset);
+    ControlDate.store(out.data() + DateOffset);
+    ControlKind.store(out.data() + KindOffset);
     out[ScoreOffset] = static_cast<char>(Score);
     return out;
 }
 
 TResultRecord TResultRecord::fromBytes(std::span<const char, ResultRecordSize> bytes)
 {
+    // The log's bytes as they are: written again, a record stays the same 95
+    // bytes, and dpu-journal judges a damaged length from the byte itself.
+    constexpr auto asStored = OverlongLength::AsStored;
     TResultRecord r;
-    get(bytes.data() + NameOffset, r.TraineeName);
-    get(bytes.data() + GroupOffset, r.TraineeGroup);
-    get(bytes.data() + DateOffset, r.ControlDate);
-    get(bytes.data() + KindOffset, r.ControlKind);
+    r.TraineeName.load(bytes.data() + NameOffset, asStored);
+    r.TraineeGroup.load(bytes.data() + GroupOffset, asStored);
+    r.ControlDate.load(bytes.data() + DateOffset, asStored);
+    r.ControlKind.load(bytes.data() + KindOffset, asStored);
     r.Score = static_cast<std::uint8_t>(bytes[ScoreOffset]);
     return r;
 }

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 namespace dpu {
@@ -35,6 +36,14 @@ inline const QString ControlKindDisassembly = QStringLiteral("розбиранн
 // Windows-1251 conversions; one byte per character (a missing one -> 0x1A).
 QByteArray toCp1251(QStringView text);
 QString fromCp1251(QByteArrayView bytes);
+
+// What a reader makes of a stored length byte above the field's capacity.
+//   AsStored: kept as it is, so a record read and written again gives back the
+//     same bytes and the damage can still be seen in it; text() and bytes()
+//     read no more than the capacity all the same.
+//   CutToCapacity: cut to the capacity at once, so code that walks the
+//     characters by the length never leaves the field.
+enum class OverlongLength { AsStored, CutToCapacity };
 
 // A length-prefixed string of at most Capacity bytes. Storing a shorter value
 // keeps the old tail bytes: the file format carries them, so we do too.
@@ -62,6 +71,22 @@ struct ShortString {
     }
 
     QString text() const { return fromCp1251(bytes()); }
+
+    // The field as a file holds it: the length byte, then all Capacity bytes.
+    void store(char* out) const
+    {
+        out[0] = static_cast<char>(length);
+        std::memcpy(out + 1, chars.data(), Capacity);
+    }
+
+    void load(const char* in, OverlongLength overlong)
+    {
+        const auto stored = static_cast<std::uint8_t>(in[0]);
+        length = overlong == OverlongLength::AsStored
+                     ? stored
+                     : static_cast<std::uint8_t>(std::min<std::size_t>(stored, Capacity));
+        std::memcpy(chars.data(), in + 1, Capacity);
+    }
 };
 
 static_assert(sizeof(ShortString<50>) == 51);

@@ -1,20 +1,14 @@
 #include "toolkit/controls.h"
 
 #include "core/failure.h"
+#include "picture_file/picture_file.h"
 #include "toolkit/fonts.h"
 #include "toolkit/form.h"
 #include "toolkit/guard.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QtEndian>
-
-#include <algorithm>
-#include <climits>
 
 namespace tk {
 namespace {
@@ -135,52 +129,10 @@ Picture::Picture(QWidget* parent, const QRect& geometry) : QLabel(parent)
 
 void Picture::loadFromFile(const QString& fileName)
 {
-    // The format is chosen by the extension before the file is looked for, so
-    // a name the loader cannot read (an empty one too) is told as such.
-    const QFileInfo info(fileName);
-    const QString suffix = info.suffix().toLower();
-    QByteArray format;
-    if (suffix == u"bmp")
-        format = "bmp";
-    else if (suffix == u"jpg" || suffix == u"jpeg")
-        format = "jpeg";
-    else
-        throw dpu::Failure("Unknown picture file extension (." + suffix.toStdString() + ")");
-    if (!info.isFile())
-        throw dpu::Failure("Cannot open file " + fileName.toStdString());
-    QImageReader reader(fileName, format);
-    reader.setDecideFormatFromContent(false);
-    // A damaged or hostile header may claim any size: the size is read first
-    // and a picture far larger than any the program shows (none is wider
-    // than 800 pixels) is refused before a pixel is allocated; the decoder's
-    // own limit on what it allocates backs this up.
-    constexpr int MaxPictureSide = 8192;
-    constexpr qint64 MaxPicturePixels = 4096 * 4096;
-    constexpr int MaxPictureMegabytes = 96;
-    reader.setAllocationLimit(MaxPictureMegabytes);
-    QSize claimed = reader.size();
-    if (!claimed.isValid() && format == "bmp") {
-        // Qt refuses some huge bitmap headers without telling their size;
-        // the size is read here so that the error says what is wrong.
-        QFile file(fileName);
-        const QByteArray header = file.open(QIODevice::ReadOnly) ? file.read(26) : QByteArray();
-        if (header.size() == 26 && header.startsWith("BM")
-            && qFromLittleEndian<quint32>(header.constData() + 14) >= 40)
-            // A negative height is a top-down bitmap; -2^31 has no positive int.
-            claimed = QSize(qFromLittleEndian<qint32>(header.constData() + 18),
-                            static_cast<int>(std::min<qint64>(
-                                qAbs(qint64{qFromLittleEndian<qint32>(header.constData() + 22)}), INT_MAX)));
-    }
-    if (claimed.isValid()
-        && (claimed.width() > MaxPictureSide || claimed.height() > MaxPictureSide
-            || qint64{claimed.width()} * claimed.height() > MaxPicturePixels))
-        throw dpu::Failure("Picture " + fileName.toStdString() + " is too large: "
-                           + std::to_string(claimed.width()) + " x " + std::to_string(claimed.height())
-                           + " pixels");
-    const QImage image = reader.read();
-    if (image.isNull())
-        throw dpu::Failure(format == "bmp" ? "Bitmap image is not valid" : "JPEG image is not valid");
-    show(QPixmap::fromImage(image));
+    dpu::PictureFile picture = dpu::readPictureFile(fileName);
+    if (picture.fault != dpu::PictureFault::None)
+        throw dpu::Failure(picture.message);
+    show(QPixmap::fromImage(std::move(picture.image)));
     m_loadedFile = fileName;
 }
 

@@ -6,6 +6,8 @@ set -euo pipefail
 
 RUN_DIR="$1"
 XCLOSE="$2"
+# Reads window pixels (tests/program/xprobe.c), built beside xclose.
+XPROBE="$(dirname "$XCLOSE")/xprobe"
 WORK="$(mktemp -d)"
 DPU_PID=""
 XVFB_PID=""
@@ -117,4 +119,46 @@ wait_exit() {
         sleep 0.1
     done
     fail "the program did not end"
+}
+
+# Pixels of a window's rectangle: "COUNT LEFT TOP RIGHT BOTTOM HASH", COUNT of
+# them other than the ground colour (RRGGBB, white if left out) and the box
+# they lie in. Usage: probe WINDOW X Y WIDTH HEIGHT [GROUND]
+probe() {
+    "$XPROBE" "$@" || fail "cannot read the pixels of window $1"
+}
+
+# How many pixels of the rectangle are not the ground colour.
+ink() {
+    probe "$@" | cut -d' ' -f1
+}
+
+# The study course's windows in their order.
+COURSE_CAPTIONS=(
+    "АВТОМАТ КАЛАШНИКОВА"
+    "ЗАРУБІЖНІ АНАЛОГИ АВТОМАТА КАЛАШНИКОВА"
+    "ПРИНЦИП ДІЇ АВТОМАТА КАЛАШНИКОВА"
+    "ОСНОВНІ ХАРАКТЕРИСТИКИ АВТОМАТА КАЛАШНИКОВА"
+    "ОСНОВНІ ЧАСТИНИ І МЕХАНІЗМИ АВТОМАТА КАЛАШНИКОВА ТА ЇХ ПРИЗНАЧЕННЯ"
+    "ДОДАТКОВІ ЧАСТИНИ"
+)
+
+# From the main window MAIN: НАВЧАННЯ, then the space bar up to the course's
+# window number STEP (1 to 6); prints that window's id.
+course_to() {
+    local main="$1" step="$2" id i
+    click_at "$main" 340 343   # НАВЧАННЯ
+    # A failure inside $(...) ends only that subshell: pass it on.
+    id=$(wait_window "${COURSE_CAPTIONS[0]}") || exit 1
+    for _ in 1 2 3; do   # pages 2, 3 and 4
+        sleep 0.3
+        xdotool key space
+    done
+    for ((i = 1; i < step; i++)); do
+        sleep 0.3
+        xdotool key space
+        id=$(wait_window "${COURSE_CAPTIONS[$i]}") || exit 1
+    done
+    sleep 0.3   # the window takes the keyboard as it shows
+    echo "$id"
 }

@@ -7,14 +7,7 @@
 # first page. SIGTERM ends the program.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
-CAPTIONS=(
-    "АВТОМАТ КАЛАШНИКОВА"
-    "ЗАРУБІЖНІ АНАЛОГИ АВТОМАТА КАЛАШНИКОВА"
-    "ПРИНЦИП ДІЇ АВТОМАТА КАЛАШНИКОВА"
-    "ОСНОВНІ ХАРАКТЕРИСТИКИ АВТОМАТА КАЛАШНИКОВА"
-    "ОСНОВНІ ЧАСТИНИ І МЕХАНІЗМИ АВТОМАТА КАЛАШНИКОВА ТА ЇХ ПРИЗНАЧЕННЯ"
-    "ДОДАТКОВІ ЧАСТИНИ"
-)
+CAPTIONS=("${COURSE_CAPTIONS[@]}")
 
 is_shown() {
     xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1

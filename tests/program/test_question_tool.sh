@@ -43,6 +43,19 @@ set -e
 [ "$status" -eq 1 ] && grep -q 'малюнок: «q05_velocity.bmp»: немає такого файлу' pic.err || fail "missing picture: $(cat pic.err)"
 cp "$RUN_DIR/q05_velocity.bmp" .
 
+# A bitmap whose header claims 5000 x 4000 (both sides allowed, 20 Mpixel too
+# many): refused from the header, in the words the program's error box shows.
+le32() { printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)))"; }
+{ printf 'BM'; le32 60054; le32 0; le32 54; le32 40; le32 5000; le32 4000; printf '\001\000\030\000'
+  le32 0; le32 60000; le32 2835; le32 2835; le32 0; le32 0; head -c 60000 /dev/zero; } > q05_velocity.bmp
+set +e
+"$TOOL" check query.tst 2>big.err; status=$?
+set -e
+[ "$status" -eq 1 ] || fail "check of an oversized picture gave $status"
+grep -qF 'запис 5, малюнок: «q05_velocity.bmp»: 5000 x 4000 пікселів' big.err \
+    && grep -qF '«Picture q05_velocity.bmp is too large: 5000 x 4000 pixels.»' big.err || fail "oversized picture: $(cat big.err)"
+cp "$RUN_DIR/q05_velocity.bmp" .
+
 # Eleven and a half records.
 head -c $((11 * 425 + 200)) query.tst > short.tst
 set +e

@@ -10,12 +10,12 @@
 #include "core/question_record.h"
 #include "core/question_text.h"
 #include "core/theory_rules.h"
+#include "picture_file/picture_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QSaveFile>
 
 #include <cstdio>
@@ -125,28 +125,33 @@ int dump(const QString& path, const QString& outPath)
     return writeAll(outPath, utf8) ? 0 : 2;
 }
 
-// The picture as the program will load it: by the name's extension.
-QString pictureProblem(const QDir& folder, const QString& name)
+// The picture read as the program reads it; what it would refuse is told, the
+// size it claims too large for the program with the program's own words.
+QString pictureProblem(const QDir& folder, const QString& name, QSize& size)
 {
-    const QString path = folder.filePath(name);
-    const QFileInfo info(path);
-    const QString suffix = info.suffix().toLower();
-    QByteArray format;
-    if (suffix == u"bmp")
-        format = "bmp";
-    else if (suffix == u"jpg" || suffix == u"jpeg")
-        format = "jpeg";
-    else
+    const dpu::PictureFile picture = dpu::readPictureFile(name, folder.path());
+    switch (picture.fault) {
+    case dpu::PictureFault::None:
+        size = picture.image.size();
+        return {};
+    case dpu::PictureFault::UnknownExtension:
         return QStringLiteral("«%1»: програма не відкриває малюнки з розширенням «.%2» (лише .bmp, .jpg, .jpeg)")
-            .arg(name, suffix);
-    if (!info.isFile())
+            .arg(name, picture.extension);
+    case dpu::PictureFault::Missing:
         return QStringLiteral("«%1»: немає такого файлу в %2").arg(name, QDir::toNativeSeparators(folder.path()));
-    QImageReader reader(path, format);
-    reader.setDecideFormatFromContent(false);
-    const QImage image = reader.read();
-    if (image.isNull())
-        return QStringLiteral("«%1»: не вдається прочитати малюнок: %2").arg(name, reader.errorString());
-    return {};
+    case dpu::PictureFault::TooLarge:
+        return QStringLiteral("«%1»: %2 x %3 пікселів, а програма відкриває до %4 пікселів на бік і до %5 усього; "
+                              "вона покаже помилку «%6.»")
+            .arg(name)
+            .arg(picture.claimedSize.width())
+            .arg(picture.claimedSize.height())
+            .arg(dpu::MaxPictureSide)
+            .arg(dpu::MaxPicturePixels)
+            .arg(QString::fromStdString(picture.message));
+    case dpu::PictureFault::NotValid:
+        break;
+    }
+    return QStringLiteral("«%1»: не вдається прочитати малюнок: %2").arg(name, picture.decoderError);
 }
 
 int check(const QString& path)
@@ -172,12 +177,12 @@ int check(const QString& path)
         const QString picture = dpu::TQuestionRecord::fromBytes(recordAt(bytes, i)).PictureFile.text();
         if (picture.isEmpty() || !dpu::isNameInsideCurrentFolder(picture))
             continue;  // told above
-        const QString p = pictureProblem(folder, picture);
+        QSize size;
+        const QString p = pictureProblem(folder, picture, size);
         if (!p.isEmpty()) {
             problems << QStringLiteral("запис %1, малюнок: %2").arg(i + 1).arg(p);
             continue;
         }
-        const QSize size = QImageReader(folder.filePath(picture)).size();
         if (size.width() > PictureMaxWidth || size.height() > PictureMaxHeight)
             notes << QStringLiteral("запис %1, малюнок: «%2» %3 x %4 не вміщується над питанням (до %5 x %6)")
                          .arg(i + 1)

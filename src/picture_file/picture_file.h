@@ -1,0 +1,47 @@
+#pragma once
+// How the program reads a picture file by name: the decoder is chosen by the
+// name's extension (.bmp a Windows bitmap, .jpg or .jpeg a JPEG, nothing
+// else), and the size the header claims is checked before a pixel is
+// decoded. The picture control and dpu-questions both read through here, so
+// the teachers' check refuses what the program would refuse, in its words.
+//
+// Needs QtGui for the decoders, but no window: the tool links it without
+// the widgets.
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <string>
+
+namespace dpu {
+
+// Far larger than any picture the program shows (none is wider than 800
+// pixels): a damaged or hostile header may claim any size.
+inline constexpr int MaxPictureSide = 8192;
+inline constexpr qint64 MaxPicturePixels = qint64{4096} * 4096;
+
+enum class PictureFault {
+    None,
+    UnknownExtension,  // not .bmp, .jpg or .jpeg (an empty name included)
+    Missing,           // no such file
+    TooLarge,          // the header claims more than the limits above
+    NotValid,          // the decoder could not make a picture of it
+};
+
+struct PictureFile {
+    QImage image;  // null unless fault is None
+    PictureFault fault{PictureFault::None};
+    QString extension;    // lower case, without the dot
+    QSize claimedSize;    // with TooLarge: the size the header claims
+    QString decoderError; // with NotValid: the decoder's own words
+    // The program's error text for the fault (UTF-8, no closing full stop),
+    // e.g. "Picture big.bmp is too large: 9000 x 10 pixels"; empty with None.
+    std::string message;
+};
+
+// name: as the program names the file; it is what the messages show.
+// folder: where the file lies; empty for the current folder.
+PictureFile readPictureFile(const QString& name, const QString& folder = {});
+
+}  // namespace dpu

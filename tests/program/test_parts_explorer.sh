@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# The parts explorer of the study course on the real program under Xvfb, with
+# real mouse moves and clicks: a part shows its hint when the mouse rests on
+# it; a click shows the part's texts at once (the second line only for parts
+# 3 and 9) and sets that part blinking while the part chosen before comes back
+# for good; a click on a part that has just blinked out selects nothing. The
+# window's pixels are read off the X server.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
+
+# Each part's picture: left, top, width, height (of part 2 the part inside the
+# window).
+PART=(
+    ""
+    "8 280 190 11" "744 232 48 12" "104 152 634 120" "392 272 90 100"
+    "8 304 191 28" "584 112 63 18" "408 56 225 36" "216 56 192 18"
+    "200 96 135 23" "464 8 178 30" "216 272 141 34"
+)
+TITLE="16 424 776 20"      # the part's name
+PURPOSE="16 456 776 16"    # what it is for
+SECOND="16 488 776 16"     # the second line, parts 3 and 9
+
+# The middle of part N's picture: "X Y".
+middle() {
+    local r=(${PART[$1]})
+    echo "$((r[0] + r[2] / 2)) $((r[1] + r[3] / 2))"
+}
+
+shown() {
+    [ "$(ink "$gd" ${PART[$1]})" -gt 0 ]
+}
+
+click_part() {
+    click_at "$gd" $(middle "$1")
+}
+
+# A hash of the title label's pixels: tells which part's name it shows.
+title() {
+    probe "$gd" $TITLE | cut -d' ' -f6
+}
+
+# Looks at part N for about 1.2 s; prints how often it was seen hidden, then
+# how often shown.
+watch() {
+    local hidden=0 seen=0
+    for _ in $(seq 24); do
+        if shown "$1"; then seen=$((seen + 1)); else hidden=$((hidden + 1)); fi
+        sleep 0.05
+    done
+    echo "$hidden $seen"
+}
+
+# Every part but N is shown.
+all_shown_but() {
+    local n
+    for n in $(seq 11); do
+        [ "$n" -eq "$1" ] || shown "$n" || fail "part $n is hidden while part $1 is chosen"
+    done
+}
+
+blinks() {
+    local hidden seen
+    read -r hidden seen <<<"$(watch "$1")"
+    [ "$hidden" -gt 0 ] && [ "$seen" -gt 0 ] || fail "part $1 does not blink (hidden $hidden, shown $seen times)"
+    all_shown_but "$1"
+}
+
+# The width of the hint on show, 0 when none is. The hint is a window of its
+# own named after the program; xdotool's search by name does not find it, so
+# the names are read one by one.
+hint_width() {
+    local id
+    for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+        if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = dpu ]; then
+            window_size "$id" | cut -dx -f1
+            return
+        fi
+    done
+    echo 0
+}
+
+# Rests the mouse on part N until a hint of another width than OLD shows;
+# prints its width.
+rest_on() {
+    local old="$2" w
+    xdotool mousemove --window "$gd" $(middle "$1")
+    for _ in $(seq 40); do
+        w=$(hint_width)
+        if [ "$w" -gt 0 ] && [ "$w" -ne "$old" ]; then
+            echo "$w"
+            return
+        fi
+        sleep 0.1
+    done
+    fail "no hint on part $1"
+}
+
+start_x
+export SDL_AUDIODRIVER=dummy
+start_dpu
+main=$(wait_window "ДОПРИЗОВНА ПІДГОТОВКА ЮНАКІВ")
+gd=$(course_to "$main" 5)
+
+# Nothing chosen yet: no texts, nothing blinks.
+[ "$(ink "$gd" 16 420 776 100)" -eq 0 ] || fail "texts before the first click"
+read -r hidden _ <<<"$(watch 3)"
+[ "$hidden" -eq 0 ] || fail "part 3 blinks before any click"
+all_shown_but 0
+
+# Hints: the short "ЦІВКА" of part 11, then the long one of part 3.
+short=$(rest_on 11 0)
+long=$(rest_on 3 "$short")
+[ "$long" -gt "$short" ] || fail "the hint of part 3 ($long px) is not wider than that of part 11 ($short px)"
+
+click_part 3
+[ "$(ink "$gd" $TITLE)" -gt 0 ] && [ "$(ink "$gd" $PURPOSE)" -gt 0 ] || fail "no texts after a click on part 3"
+[ "$(ink "$gd" $SECOND)" -gt 0 ] || fail "part 3 shows no second line"
+barrel=$(title)
+blinks 3
+
+click_part 1
+[ "$(ink "$gd" $SECOND)" -eq 0 ] || fail "part 1 left a second line"
+[ "$(title)" != "$barrel" ] || fail "part 1 shows the title of part 3"
+blinks 1   # and part 3 is back for good
+
+click_part 9
+[ "$(ink "$gd" $SECOND)" -gt 0 ] || fail "part 9 shows no second line"
+blinks 9
+
+# Part 4 chosen and blinking. Once it has blinked out, a click on part 6 moves
+# the choice, and part 4 stays hidden until the next tick: a click on it in
+# that time must not choose it. The two clicks are sent the moment part 4 is
+# seen hidden; should the tick come first on a busy machine, part 4 is rightly
+# chosen again and the try is repeated.
+click_part 4
+magazine=$(title)
+[ "$(ink "$gd" $SECOND)" -eq 0 ] || fail "part 4 left a second line"
+swallowed=""
+for _ in 1 2 3 4 5; do
+    for _ in $(seq 40); do
+        shown 4 || break
+        sleep 0.02
+    done
+    ! shown 4 || fail "part 4 does not blink"
+    xdotool mousemove --window "$gd" $(middle 6) click 1 mousemove --window "$gd" $(middle 4) click 1
+    sleep 0.3
+    if [ "$(title)" != "$magazine" ]; then
+        swallowed=yes
+        break
+    fi
+done
+[ -n "$swallowed" ] || fail "a click on the hidden part 4 chose it, five times out of five"
+blinks 6   # and part 4 is back
+click_part 4
+[ "$(title)" = "$magazine" ] || fail "a click on the shown part 4 did not choose it"
+
+kill -TERM "$DPU_PID"
+wait_exit
+echo "parts explorer test passed"
