@@ -1,7 +1,7 @@
 #include "toolkit/controls.h"
 
 #include "core/failure.h"
-#include "picture_file/picture_file.h"
+#include "toolkit/picture_file.h"
 #include "toolkit/fonts.h"
 #include "toolkit/form.h"
 #include "toolkit/guard.h"

@@ -10,7 +10,7 @@
 #include "core/question_record.h"
 #include "core/question_text.h"
 #include "core/theory_rules.h"
-#include "picture_file/picture_file.h"
+#include "toolkit/picture_file.h"
 
 #include <QCoreApplication>
 #include <QDir>

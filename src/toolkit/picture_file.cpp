@@ -1,4 +1,4 @@
-#include "picture_file/picture_file.h"
+#include "toolkit/picture_file.h"
 
 #include <QDir>
 #include <QFile>
