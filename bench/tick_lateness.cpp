@@ -1,0 +1,249 @@
+// How late the animation's own 100 ms timer runs. The principle-of-operation
+// window is opened as the course opens it, in a scratch copy of the run folder
+// (it reads pulya.bmp and pulya2.bmp by bare name), and its real timer is left
+// to run the whole flight: 50 ticks of waiting, then 135 moving ticks, until
+// the bullet comes to rest (about 18.5 s). Nothing else is done meanwhile.
+//
+// Each tick is timed where the event loop hands the timer event over, and
+// measured against its due time on a fixed schedule: the k-th tick is due
+// k x 100 ms after the timer was switched on. So a tick that is late does not
+// excuse the next one, and a drifting timer shows as a growing lateness. The
+// gap between consecutive ticks and the time each tick's handler takes are
+// reported too, with the slowest other event the loop dispatched meanwhile
+// (a repaint, typically), and the machine's load average before and after.
+//
+//   tick_lateness [--max-ms N] [--ticks FILE]
+//     --max-ms N    stop after N ms even if the flight has not ended
+//     --ticks FILE  write one line per tick: number, due, ran, lateness,
+//                   handler (ms)
+//
+// The platform is QT_QPA_PLATFORM's (offscreen when unset).
+
+#include "course/animation_window.h"
+#include "toolkit/application.h"
+#include "toolkit/message_boxes.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Ms = std::chrono::duration<double, std::milli>;
+
+constexpr auto Interval = std::chrono::milliseconds(100);
+constexpr double LateLimitMs = 20.0;
+// 50 waiting ticks and 135 moving ones: the bullet then rests at 701.
+constexpr int FlightTicks = 185;
+
+struct Tick {
+    Clock::time_point ran;
+    Clock::duration handler;
+};
+
+// Times every event the loop dispatches; the animation timer's events are
+// recorded tick by tick, the others only by the slowest of them.
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    // The window's timer is a QTimer held inside its tk::Timer member: its
+    // events are those whose receiver lies within that member.
+    const void* watchedBegin{};
+    const void* watchedEnd{};
+    std::vector<Tick> ticks;
+    Clock::duration slowestOther{};
+    int slowestOtherType{0};
+    std::function<void()> afterTick;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        const bool outermost = m_depth == 0;
+        ++m_depth;
+        const auto start = Clock::now();
+        const bool result = QApplication::notify(receiver, event);
+        const auto took = Clock::now() - start;
+        --m_depth;
+        if (!outermost)
+            return result;
+        const auto at = reinterpret_cast<std::uintptr_t>(receiver);
+        if (event->type() == QEvent::Timer && at >= reinterpret_cast<std::uintptr_t>(watchedBegin)
+            && at < reinterpret_cast<std::uintptr_t>(watchedEnd)) {
+            ticks.push_back({start, took});
+            if (afterTick)
+                afterTick();
+        } else if (took > slowestOther) {
+            slowestOther = took;
+            slowestOtherType = event->type();
+        }
+        return result;
+    }
+
+private:
+    int m_depth{0};
+};
+
+std::string loadAverage()
+{
+    double load[3] = {};
+    if (getloadavg(load, 3) != 3)
+        return "unknown";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", load[0], load[1], load[2]);
+    return text;
+}
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The value below which the given share of the sorted values lies (nearest rank).
+double percentile(std::vector<double> values, double share)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    auto rank = static_cast<std::size_t>(share * static_cast<double>(values.size()) + 0.999999);
+    rank = std::clamp<std::size_t>(rank, 1, values.size());
+    return values[rank - 1];
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: tick_lateness [--max-ms N] [--ticks FILE]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    long maxMs = 60000;
+    const char* ticksFile = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--max-ms") == 0 && i + 1 < argc)
+            maxMs = std::strtol(argv[++i], nullptr, 10);
+        else if (std::strcmp(argv[i], "--ticks") == 0 && i + 1 < argc)
+            ticksFile = argv[++i];
+        else
+            return usage();
+    }
+    if (maxMs <= 0)
+        return usage();
+
+    // The offscreen platform says so at every window it cannot raise.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        if (!text.contains(u"does not support raise"))
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TimedApplication app(argc, argv);
+
+    QTemporaryDir runCopy;
+    const QDir run(QStringLiteral(DPU_RUN_DIR));
+    for (const QString& name : run.entryList(QDir::Files))
+        QFile::copy(run.filePath(name), runCopy.filePath(name));
+    QDir::setCurrent(runCopy.path());
+    // A box would wait for a click: count them instead, and say so.
+    int boxes = 0;
+    tk::setErrorBoxRecorder([&](const QString&, const QString& text) {
+        ++boxes;
+        std::fprintf(stderr, "error box: %s\n", qPrintable(text));
+    });
+    tk::Application::initialise();
+
+    const std::string loadBefore = loadAverage();
+    const double cpuBefore = cpuSeconds();
+    tk::Application::createForm(forms::Formgun);
+    // The creation handler switches the timer on as its last step.
+    const Clock::time_point started = Clock::now();
+    forms::TFormgun* window = forms::Formgun;
+    app.watchedBegin = &window->Timer1;
+    app.watchedEnd = &window->Timer1 + 1;
+
+    QEventLoop loop;
+    bool finished = false;
+    app.afterTick = [&] {
+        finished = window->scene().bulletLeft >= 700;
+        if (finished || Clock::now() - started >= std::chrono::milliseconds(maxMs))
+            loop.quit();
+    };
+    window->show();
+    // Ends a run whose timer has stopped ticking too.
+    QTimer::singleShot(std::chrono::milliseconds(maxMs) + 2 * Interval, &loop, &QEventLoop::quit);
+    loop.exec();
+    window->Timer1.setEnabled(false);
+    const Clock::time_point ended = Clock::now();
+    const double cpu = cpuSeconds() - cpuBefore;
+    const std::string loadAfter = loadAverage();
+
+    std::vector<double> lateness;
+    std::vector<double> handler;
+    std::vector<double> gaps;
+    int late = 0;
+    for (std::size_t k = 0; k < app.ticks.size(); ++k) {
+        const Tick& t = app.ticks[k];
+        const auto due = started + Interval * static_cast<int>(k + 1);
+        lateness.push_back(Ms(t.ran - due).count());
+        handler.push_back(Ms(t.handler).count());
+        if (k > 0)
+            gaps.push_back(Ms(t.ran - app.ticks[k - 1].ran).count());
+        late += lateness.back() > LateLimitMs;
+    }
+
+    if (ticksFile) {
+        if (FILE* out = std::fopen(ticksFile, "w")) {
+            std::fprintf(out, "tick due_ms ran_ms lateness_ms handler_ms\n");
+            for (std::size_t k = 0; k < app.ticks.size(); ++k)
+                std::fprintf(out, "%zu %.3f %.3f %.3f %.3f\n", k + 1, 100.0 * static_cast<double>(k + 1),
+                             Ms(app.ticks[k].ran - started).count(), lateness[k], handler[k]);
+            std::fclose(out);
+        } else {
+            std::fprintf(stderr, "cannot write %s\n", ticksFile);
+        }
+    }
+
+    const auto [minLate, maxLate] = std::minmax_element(lateness.begin(), lateness.end());
+    const auto [minGap, maxGap] = std::minmax_element(gaps.begin(), gaps.end());
+    std::printf("platform %s, ran %.2f s, %zu ticks of %d (flight %s), error boxes %d\n",
+                qPrintable(QApplication::platformName()), Ms(ended - started).count() / 1000,
+                app.ticks.size(), FlightTicks, finished ? "finished" : "not finished", boxes);
+    if (!app.ticks.empty()) {
+        std::printf("lateness (tick k due k x 100 ms after the timer started): "
+                    "median %.2f ms, p99 %.2f ms, max %.2f ms, min %.2f ms; later than %.0f ms: %d\n",
+                    percentile(lateness, 0.5), percentile(lateness, 0.99), *maxLate, *minLate, LateLimitMs,
+                    late);
+        if (!gaps.empty())
+            std::printf("gap between ticks: min %.2f ms, max %.2f ms\n", *minGap, *maxGap);
+        std::printf("tick handler: median %.3f ms, max %.3f ms; slowest other event %.3f ms (type %d)\n",
+                    percentile(handler, 0.5), *std::max_element(handler.begin(), handler.end()),
+                    Ms(app.slowestOther).count(), app.slowestOtherType);
+    }
+    std::printf("process CPU %.3f s; load average before %s, after %s\n", cpu, loadBefore.c_str(),
+                loadAfter.c_str());
+
+    tk::Application::destroyForms();
+    return app.ticks.empty() ? 1 : 0;
+}
