@@ -10,12 +10,15 @@
 // excuse the next one, and a drifting timer shows as a growing lateness. The
 // gap between consecutive ticks and the time each tick's handler takes are
 // reported too, with the slowest other event the loop dispatched meanwhile
-// (a repaint, typically), and the machine's load average before and after.
+// (the first show's expose, or a repaint), how many late ticks found the loop
+// still busy at their due time (the others were held up outside the program),
+// how often other programs took the CPU from it, and the machine's load
+// average before and after.
 //
 //   tick_lateness [--max-ms N] [--ticks FILE]
 //     --max-ms N    stop after N ms even if the flight has not ended
 //     --ticks FILE  write one line per tick: number, due, ran, lateness,
-//                   handler (ms)
+//                   handler, loop free (ms from the timer's start)
 //
 // The platform is QT_QPA_PLATFORM's (offscreen when unset).
 
@@ -28,6 +31,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QFile>
+#include <QMetaEnum>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -56,6 +60,10 @@ constexpr int FlightTicks = 185;
 struct Tick {
     Clock::time_point ran;
     Clock::duration handler;
+    // When the loop finished the event before this tick: a tick that is late
+    // although the loop was free at its due time was held up outside the
+    // program (another program had the CPU).
+    Clock::time_point loopFree;
 };
 
 // Times every event the loop dispatches; the animation timer's events are
@@ -72,6 +80,7 @@ public:
     Clock::duration slowestOther{};
     int slowestOtherType{0};
     std::function<void()> afterTick;
+    Clock::time_point lastEventEnd{};
 
     bool notify(QObject* receiver, QEvent* event) override
     {
@@ -83,10 +92,12 @@ public:
         --m_depth;
         if (!outermost)
             return result;
+        const Clock::time_point freeBefore = lastEventEnd;
+        lastEventEnd = start + took;
         const auto at = reinterpret_cast<std::uintptr_t>(receiver);
         if (event->type() == QEvent::Timer && at >= reinterpret_cast<std::uintptr_t>(watchedBegin)
             && at < reinterpret_cast<std::uintptr_t>(watchedEnd)) {
-            ticks.push_back({start, took});
+            ticks.push_back({start, took, freeBefore});
             if (afterTick)
                 afterTick();
         } else if (took > slowestOther) {
@@ -110,12 +121,24 @@ std::string loadAverage()
     return text;
 }
 
-double cpuSeconds()
+struct Usage {
+    double cpuSeconds;
+    long preempted;  // involuntary context switches: other programs took the CPU
+};
+
+Usage usageNow()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return {static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+                + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6,
+            usage.ru_nivcsw};
+}
+
+const char* eventName(int type)
+{
+    const char* name = QMetaEnum::fromType<QEvent::Type>().valueToKey(type);
+    return name ? name : "?";
 }
 
 // The value below which the given share of the sorted values lies (nearest rank).
@@ -175,13 +198,14 @@ int main(int argc, char* argv[])
     tk::Application::initialise();
 
     const std::string loadBefore = loadAverage();
-    const double cpuBefore = cpuSeconds();
+    const Usage before = usageNow();
     tk::Application::createForm(forms::Formgun);
     // The creation handler switches the timer on as its last step.
     const Clock::time_point started = Clock::now();
     forms::TFormgun* window = forms::Formgun;
     app.watchedBegin = &window->Timer1;
     app.watchedEnd = &window->Timer1 + 1;
+    app.lastEventEnd = started;
 
     QEventLoop loop;
     bool finished = false;
@@ -196,13 +220,14 @@ int main(int argc, char* argv[])
     loop.exec();
     window->Timer1.setEnabled(false);
     const Clock::time_point ended = Clock::now();
-    const double cpu = cpuSeconds() - cpuBefore;
+    const Usage after = usageNow();
     const std::string loadAfter = loadAverage();
 
     std::vector<double> lateness;
     std::vector<double> handler;
     std::vector<double> gaps;
     int late = 0;
+    int lateWhileBusy = 0;
     for (std::size_t k = 0; k < app.ticks.size(); ++k) {
         const Tick& t = app.ticks[k];
         const auto due = started + Interval * static_cast<int>(k + 1);
@@ -210,15 +235,19 @@ int main(int argc, char* argv[])
         handler.push_back(Ms(t.handler).count());
         if (k > 0)
             gaps.push_back(Ms(t.ran - app.ticks[k - 1].ran).count());
-        late += lateness.back() > LateLimitMs;
+        if (lateness.back() > LateLimitMs) {
+            ++late;
+            lateWhileBusy += Ms(t.loopFree - due).count() > 0;
+        }
     }
 
     if (ticksFile) {
         if (FILE* out = std::fopen(ticksFile, "w")) {
-            std::fprintf(out, "tick due_ms ran_ms lateness_ms handler_ms\n");
+            std::fprintf(out, "tick due_ms ran_ms lateness_ms handler_ms loop_free_ms\n");
             for (std::size_t k = 0; k < app.ticks.size(); ++k)
-                std::fprintf(out, "%zu %.3f %.3f %.3f %.3f\n", k + 1, 100.0 * static_cast<double>(k + 1),
-                             Ms(app.ticks[k].ran - started).count(), lateness[k], handler[k]);
+                std::fprintf(out, "%zu %.3f %.3f %.3f %.3f %.3f\n", k + 1, 100.0 * static_cast<double>(k + 1),
+                             Ms(app.ticks[k].ran - started).count(), lateness[k], handler[k],
+                             Ms(app.ticks[k].loopFree - started).count());
             std::fclose(out);
         } else {
             std::fprintf(stderr, "cannot write %s\n", ticksFile);
@@ -232,16 +261,18 @@ int main(int argc, char* argv[])
                 app.ticks.size(), FlightTicks, finished ? "finished" : "not finished", boxes);
     if (!app.ticks.empty()) {
         std::printf("lateness (tick k due k x 100 ms after the timer started): "
-                    "median %.2f ms, p99 %.2f ms, max %.2f ms, min %.2f ms; later than %.0f ms: %d\n",
+                    "median %.2f ms, p99 %.2f ms, max %.2f ms, min %.2f ms; later than %.0f ms: %d "
+                    "(the loop still busy at the due time: %d)\n",
                     percentile(lateness, 0.5), percentile(lateness, 0.99), *maxLate, *minLate, LateLimitMs,
-                    late);
+                    late, lateWhileBusy);
         if (!gaps.empty())
             std::printf("gap between ticks: min %.2f ms, max %.2f ms\n", *minGap, *maxGap);
-        std::printf("tick handler: median %.3f ms, max %.3f ms; slowest other event %.3f ms (type %d)\n",
+        std::printf("tick handler: median %.3f ms, max %.3f ms; slowest other event %.3f ms (%s)\n",
                     percentile(handler, 0.5), *std::max_element(handler.begin(), handler.end()),
-                    Ms(app.slowestOther).count(), app.slowestOtherType);
+                    Ms(app.slowestOther).count(), eventName(app.slowestOtherType));
     }
-    std::printf("process CPU %.3f s; load average before %s, after %s\n", cpu, loadBefore.c_str(),
+    std::printf("process CPU %.3f s, preempted %ld times; load average before %s, after %s\n",
+                after.cpuSeconds - before.cpuSeconds, after.preempted - before.preempted, loadBefore.c_str(),
                 loadAfter.c_str());
 
     tk::Application::destroyForms();
