@@ -227,7 +227,7 @@ Timer::Timer(QObject* parent, int intervalMs, bool enabled, std::function<void()
     m_timer.setInterval(intervalMs);
     // Qt's default coarse timer may move each tick by up to 5 % to share
     // wake-ups, and the shifts add up: the animation's 100 ms ticks were found
-    // drifting up to 45 ms off their schedule. Below a second the rhythm is
+    // drifting up to 48 ms off their schedule. Below a second the rhythm is
     // what the trainee watches, so it is kept exactly; the one-second timers
     // stay coarse and wake together.
     if (intervalMs < 1000)
