@@ -15,7 +15,12 @@
 // how often other programs took the CPU from it, and the machine's load
 // average before and after.
 //
-//   tick_lateness [--max-ms N] [--ticks FILE]
+// With --window the other two study windows' timers are measured the same
+// way, over --max-ms (18.5 s unless given): the caliber pair's 500 ms timer
+// from the window's creation, the parts explorer's 400 ms blink from a click
+// on the largest part.
+//
+//   tick_lateness [--window animation|caliber|blink] [--max-ms N] [--ticks FILE]
 //     --max-ms N    stop after N ms even if the flight has not ended
 //     --ticks FILE  write one line per tick: number, due, ran, lateness,
 //                   handler, loop free (ms from the timer's start)
@@ -23,6 +28,8 @@
 // The platform is QT_QPA_PLATFORM's (offscreen when unset).
 
 #include "course/animation_window.h"
+#include "course/characteristics_window.h"
+#include "course/parts_explorer_window.h"
 #include "toolkit/application.h"
 #include "toolkit/message_boxes.h"
 
@@ -52,7 +59,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Ms = std::chrono::duration<double, std::milli>;
 
-constexpr auto Interval = std::chrono::milliseconds(100);
 constexpr double LateLimitMs = 20.0;
 // 50 waiting ticks and 135 moving ones: the bullet then rests at 701.
 constexpr int FlightTicks = 185;
@@ -154,25 +160,57 @@ double percentile(std::vector<double> values, double share)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: tick_lateness [--max-ms N] [--ticks FILE]\n");
+    std::fprintf(stderr, "usage: tick_lateness [--window animation|caliber|blink] [--max-ms N] [--ticks FILE]\n");
     return 2;
+}
+
+// The window whose timer is measured, opened and with its timer just
+// switched on; finished says when its run is over on its own.
+struct Subject {
+    QWidget* window{};
+    tk::Timer* timer{};
+    std::function<bool()> finished;
+};
+
+Subject openSubject(const std::string& name)
+{
+    if (name == "animation") {
+        tk::Application::createForm(forms::Formgun);
+        return {forms::Formgun, &forms::Formgun->Timer1, [] { return forms::Formgun->scene().bulletLeft >= 700; }};
+    }
+    if (name == "caliber") {
+        tk::Application::createForm(forms::Formg);
+        return {forms::Formg, &forms::Formg->Timer1, [] { return false; }};
+    }
+    if (name == "blink") {
+        tk::Application::createForm(forms::FormGD);
+        forms::FormGD->Image3Click();
+        return {forms::FormGD, &forms::FormGD->Timer1, [] { return false; }};
+    }
+    return {};
 }
 
 }  // namespace
 
 int main(int argc, char* argv[])
 {
-    long maxMs = 60000;
+    long maxMs = 0;
     const char* ticksFile = nullptr;
+    std::string subjectName = "animation";
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--max-ms") == 0 && i + 1 < argc)
+        if (std::strcmp(argv[i], "--window") == 0 && i + 1 < argc)
+            subjectName = argv[++i];
+        else if (std::strcmp(argv[i], "--max-ms") == 0 && i + 1 < argc)
             maxMs = std::strtol(argv[++i], nullptr, 10);
         else if (std::strcmp(argv[i], "--ticks") == 0 && i + 1 < argc)
             ticksFile = argv[++i];
         else
             return usage();
     }
-    if (maxMs <= 0)
+    const bool animation = subjectName == "animation";
+    if (maxMs == 0)
+        maxMs = animation ? 60000 : 18500;
+    if (maxMs <= 0 || (!animation && subjectName != "caliber" && subjectName != "blink"))
         return usage();
 
     // The offscreen platform says so at every window it cannot raise.
@@ -199,26 +237,29 @@ int main(int argc, char* argv[])
 
     const std::string loadBefore = loadAverage();
     const Usage before = usageNow();
-    tk::Application::createForm(forms::Formgun);
-    // The creation handler switches the timer on as its last step.
+    const Subject subject = openSubject(subjectName);
+    // Switched on again here, so that the schedule starts at a known instant
+    // (the caliber pair's creation handler does more after switching it on).
+    subject.timer->setEnabled(false);
+    subject.timer->setEnabled(true);
     const Clock::time_point started = Clock::now();
-    forms::TFormgun* window = forms::Formgun;
-    app.watchedBegin = &window->Timer1;
-    app.watchedEnd = &window->Timer1 + 1;
+    const auto interval = std::chrono::milliseconds(subject.timer->interval());
+    app.watchedBegin = subject.timer;
+    app.watchedEnd = subject.timer + 1;
     app.lastEventEnd = started;
 
     QEventLoop loop;
     bool finished = false;
     app.afterTick = [&] {
-        finished = window->scene().bulletLeft >= 700;
+        finished = subject.finished();
         if (finished || Clock::now() - started >= std::chrono::milliseconds(maxMs))
             loop.quit();
     };
-    window->show();
+    subject.window->show();
     // Ends a run whose timer has stopped ticking too.
-    QTimer::singleShot(std::chrono::milliseconds(maxMs) + 2 * Interval, &loop, &QEventLoop::quit);
+    QTimer::singleShot(std::chrono::milliseconds(maxMs) + 2 * interval, &loop, &QEventLoop::quit);
     loop.exec();
-    window->Timer1.setEnabled(false);
+    subject.timer->setEnabled(false);
     const Clock::time_point ended = Clock::now();
     const Usage after = usageNow();
     const std::string loadAfter = loadAverage();
@@ -230,7 +271,7 @@ int main(int argc, char* argv[])
     int lateWhileBusy = 0;
     for (std::size_t k = 0; k < app.ticks.size(); ++k) {
         const Tick& t = app.ticks[k];
-        const auto due = started + Interval * static_cast<int>(k + 1);
+        const auto due = started + interval * static_cast<int>(k + 1);
         lateness.push_back(Ms(t.ran - due).count());
         handler.push_back(Ms(t.handler).count());
         if (k > 0)
@@ -245,7 +286,7 @@ int main(int argc, char* argv[])
         if (FILE* out = std::fopen(ticksFile, "w")) {
             std::fprintf(out, "tick due_ms ran_ms lateness_ms handler_ms loop_free_ms\n");
             for (std::size_t k = 0; k < app.ticks.size(); ++k)
-                std::fprintf(out, "%zu %.3f %.3f %.3f %.3f %.3f\n", k + 1, 100.0 * static_cast<double>(k + 1),
+                std::fprintf(out, "%zu %.3f %.3f %.3f %.3f %.3f\n", k + 1, Ms(interval).count() * static_cast<double>(k + 1),
                              Ms(app.ticks[k].ran - started).count(), lateness[k], handler[k],
                              Ms(app.ticks[k].loopFree - started).count());
             std::fclose(out);
@@ -256,14 +297,17 @@ int main(int argc, char* argv[])
 
     const auto [minLate, maxLate] = std::minmax_element(lateness.begin(), lateness.end());
     const auto [minGap, maxGap] = std::minmax_element(gaps.begin(), gaps.end());
-    std::printf("platform %s, ran %.2f s, %zu ticks of %d (flight %s), error boxes %d\n",
-                qPrintable(QApplication::platformName()), Ms(ended - started).count() / 1000,
-                app.ticks.size(), FlightTicks, finished ? "finished" : "not finished", boxes);
+    std::printf("%s timer, %d ms, platform %s: ran %.2f s, %zu ticks", subjectName.c_str(),
+                static_cast<int>(interval.count()), qPrintable(QApplication::platformName()),
+                Ms(ended - started).count() / 1000, app.ticks.size());
+    if (animation)
+        std::printf(" of %d (flight %s)", FlightTicks, finished ? "finished" : "not finished");
+    std::printf(", error boxes %d\n", boxes);
     if (!app.ticks.empty()) {
-        std::printf("lateness (tick k due k x 100 ms after the timer started): "
+        std::printf("lateness (tick k due k x %d ms after the timer started): "
                     "median %.2f ms, p99 %.2f ms, max %.2f ms, min %.2f ms; later than %.0f ms: %d "
                     "(the loop still busy at the due time: %d)\n",
-                    percentile(lateness, 0.5), percentile(lateness, 0.99), *maxLate, *minLate, LateLimitMs,
+                    static_cast<int>(interval.count()), percentile(lateness, 0.5), percentile(lateness, 0.99), *maxLate, *minLate, LateLimitMs,
                     late, lateWhileBusy);
         if (!gaps.empty())
             std::printf("gap between ticks: min %.2f ms, max %.2f ms\n", *minGap, *maxGap);
