@@ -6,6 +6,7 @@
 //                   file of one record and of about 1 GB;
 //   LoadQuestions/* the twelve questions from a file of 12 and of 100,000 records;
 //   StagePress      one right press in the practical control (cue and next picture).
+// and, in course_ticks.cpp, one tick of each study window's timer.
 
 #include "control/practical_control.h"
 #include "control/registration_window.h"

@@ -177,6 +177,13 @@ Timer::Timer(QObject* parent, int intervalMs, bool enabled, std::function<void()
     : QObject(parent), m_onTimer(std::move(onTimer))
 {
     m_timer.setInterval(intervalMs);
+    // Qt's default coarse timer may move each tick by up to 5 % to share
+    // wake-ups, and the shifts add up: the animation's 100 ms ticks were found
+    // drifting up to 48 ms off their schedule. Below a second the rhythm is
+    // what the trainee watches, so it is kept exactly; the one-second timers
+    // stay coarse and wake together.
+    if (intervalMs < 1000)
+        m_timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
     if (enabled)
         m_timer.start();
