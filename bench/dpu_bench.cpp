@@ -6,6 +6,7 @@
 //                   file of one record and of about 1 GB;
 //   LoadQuestions/* the twelve questions from a file of 12 and of 100,000 records;
 //   StagePress      one right press in the practical control (cue and next picture).
+//   RestoreMusic    the music put back into the player after a cue.
 // and, in course_ticks.cpp, one tick of each study window's timer.
 
 #include "control/practical_control.h"
@@ -180,6 +181,21 @@ void BM_StagePress(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StagePress)->Unit(benchmark::kMicrosecond);
+
+// The music put back after a cue, as the test and the control do when they
+// close: the main window's player, the real files.
+void BM_RestoreMusic(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        forms::dpu->PlayCue(QStringLiteral("cashreg.wav"));
+        state.ResumeTiming();
+        forms::dpu->RestoreMusic();
+    }
+    if (!forms::dpu->MediaPlayer1.isOpen())
+        state.SkipWithError("the music did not open");
+}
+BENCHMARK(BM_RestoreMusic)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -109,7 +109,7 @@ const QStringList Note = {
 // Hints name the pictures, titles the parts: several differ on purpose
 // (ЦІВКА / ЛОЖЕ) or by the book's spelling (МАГАЗІН / МАГАЗИН, a Latin C in
 // the title of part 3).
-const std::array<CoursePart, PartCount> Parts = {{
+const std::array<CoursePart, ExplorerPartCount> Parts = {{
     {QStringLiteral("ШОМПОЛ"), QStringLiteral("ШОМПОЛ"), QStringLiteral("Для чищення автомата"), QString()},
     {QStringLiteral("ПЕНАЛ З ПРИЛАДДЯМ"), QStringLiteral("ПЕНАЛ З ПРИЛАДДЯМ"),
      QStringLiteral("Для чищення, змащування та розбирання автомата"), QString()},
@@ -139,7 +139,7 @@ const std::array<CoursePart, PartCount> Parts = {{
 
 bool isPart(std::uint8_t n)
 {
-    return n >= 1 && n <= PartCount;
+    return n >= 1 && n <= ExplorerPartCount;
 }
 
 }  // namespace
@@ -169,7 +169,7 @@ const CoursePart& coursePart(int part)
     return Parts.at(static_cast<std::size_t>(part - 1));
 }
 
-void blinkTick(std::uint8_t selectedPart, std::uint8_t previousPart, std::array<bool, PartCount + 1>& visible)
+void blinkTick(std::uint8_t selectedPart, std::uint8_t previousPart, std::array<bool, ExplorerPartCount + 1>& visible)
 {
     if (previousPart != selectedPart && isPart(previousPart))
         visible[previousPart] = true;

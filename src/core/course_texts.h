@@ -37,22 +37,22 @@ const QStringList& characteristicsNote();
 // true the second.
 QString caliberPicture(bool phase);
 
-// The parts of the explorer, numbered 1 .. PartCount like their pictures.
-inline constexpr int PartCount = 11;
+// The parts of the explorer, numbered 1 .. ExplorerPartCount like their pictures.
+inline constexpr int ExplorerPartCount = 11;
 struct CoursePart {
     QString hint;     // on the picture, under the mouse
     QString title;    // shown when clicked
     QString purpose;
     QString purpose2;  // a second line, empty for most parts
 };
-// part: 1 .. PartCount
+// part: 1 .. ExplorerPartCount
 const CoursePart& coursePart(int part);
 
 // One tick of the blinking, on the pictures' visibility (index = part number,
 // 0 unused): the part selected before is shown again for as long as the
 // selection differs from it, and the selected part toggles. Numbers outside
-// 1 .. PartCount touch nothing.
+// 1 .. ExplorerPartCount touch nothing.
 void blinkTick(std::uint8_t selectedPart, std::uint8_t previousPart,
-               std::array<bool, PartCount + 1>& visible);
+               std::array<bool, ExplorerPartCount + 1>& visible);
 
 }  // namespace dpu

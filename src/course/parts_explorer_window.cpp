@@ -7,7 +7,7 @@ namespace forms {
 namespace {
 
 // Where each part's picture lies in the exploded view, in part order.
-const QRect PartPlaces[dpu::PartCount] = {
+const QRect PartPlaces[dpu::ExplorerPartCount] = {
     {8, 280, 190, 11},  {744, 232, 51, 12}, {104, 152, 634, 120}, {392, 272, 90, 100},
     {8, 304, 191, 28},  {584, 112, 63, 18}, {408, 56, 225, 36},   {216, 56, 192, 18},
     {200, 96, 135, 23}, {464, 8, 178, 30},  {216, 272, 141, 34},
@@ -30,14 +30,14 @@ TFormGD::TFormGD()
                            QStringLiteral("Для продовження натисніть клавішу \"ПРОБІЛ\""),
                            tk::FontSpec{19, tk::clBlue, false}, true);
 
-    ClickablePicture** members[dpu::PartCount] = {&Image1, &Image2, &Image3, &Image4,  &Image5, &Image6,
+    ClickablePicture** members[dpu::ExplorerPartCount] = {&Image1, &Image2, &Image3, &Image4,  &Image5, &Image6,
                                                   &Image7, &Image8, &Image9, &Image10, &Image11};
     using Handler = void (TFormGD::*)();
-    const Handler clicks[dpu::PartCount] = {
+    const Handler clicks[dpu::ExplorerPartCount] = {
         &TFormGD::Image1Click, &TFormGD::Image2Click, &TFormGD::Image3Click,  &TFormGD::Image4Click,
         &TFormGD::Image5Click, &TFormGD::Image6Click, &TFormGD::Image7Click,  &TFormGD::Image8Click,
         &TFormGD::Image9Click, &TFormGD::Image10Click, &TFormGD::Image11Click};
-    for (int n = 1; n <= dpu::PartCount; ++n) {
+    for (int n = 1; n <= dpu::ExplorerPartCount; ++n) {
         auto* picture = new ClickablePicture(this, PartPlaces[n - 1]);
         loadStoredPicture(picture, QStringLiteral(":/stored/course/part%1.bmp").arg(n));
         picture->setCursor(Qt::PointingHandCursor);
@@ -69,11 +69,11 @@ void TFormGD::partClick(int part)
 
 void TFormGD::Timer1Timer()
 {
-    std::array<bool, dpu::PartCount + 1> visible{};
-    for (int n = 1; n <= dpu::PartCount; ++n)
+    std::array<bool, dpu::ExplorerPartCount + 1> visible{};
+    for (int n = 1; n <= dpu::ExplorerPartCount; ++n)
         visible[static_cast<std::size_t>(n)] = partPicture(n)->isVisibleTo(this);
     dpu::blinkTick(SelectedPart, PreviousPart, visible);
-    for (int n = 1; n <= dpu::PartCount; ++n)
+    for (int n = 1; n <= dpu::ExplorerPartCount; ++n)
         partPicture(n)->setVisible(visible[static_cast<std::size_t>(n)]);
 }
 

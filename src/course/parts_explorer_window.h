@@ -63,7 +63,7 @@ private:
 
     std::uint8_t SelectedPart{3};
     std::uint8_t PreviousPart{4};
-    std::array<ClickablePicture*, dpu::PartCount + 1> m_pictures{};  // [0] unused
+    std::array<ClickablePicture*, dpu::ExplorerPartCount + 1> m_pictures{};  // [0] unused
 };
 
 inline TFormGD* FormGD = nullptr;

@@ -9,7 +9,7 @@
 
 namespace {
 
-using Visible = std::array<bool, dpu::PartCount + 1>;
+using Visible = std::array<bool, dpu::ExplorerPartCount + 1>;
 
 Visible allShown()
 {
@@ -54,7 +54,7 @@ TEST(CourseParts, HintAndTitleDifferForSixPartsAndOnlyTwoHaveASecondLine)
 {
     std::set<int> differ;
     std::set<int> secondLine;
-    for (int n = 1; n <= dpu::PartCount; ++n) {
+    for (int n = 1; n <= dpu::ExplorerPartCount; ++n) {
         if (dpu::coursePart(n).hint != dpu::coursePart(n).title)
             differ.insert(n);
         if (!dpu::coursePart(n).purpose2.isEmpty())
