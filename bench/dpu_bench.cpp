@@ -21,6 +21,8 @@
 #include "toolkit/application.h"
 #include "toolkit/message_boxes.h"
 
+#include "run_copy.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -216,16 +218,9 @@ int main(int argc, char* argv[])
     // Everything the program reads by bare name, in a scratch folder.
     QTemporaryDir runCopy;
     g_runCopy = &runCopy;
-    const QDir run(QStringLiteral(DPU_RUN_DIR));
-    for (const QString& name : run.entryList(QDir::Files))
-        QFile::copy(run.filePath(name), runCopy.filePath(name));
-    QDir::setCurrent(runCopy.path());
-    // Boxes would wait for a click; count them instead.
+    enterRunCopy(runCopy);
     int boxes = 0;
-    tk::setErrorBoxRecorder([&](const QString&, const QString& text) {
-        ++boxes;
-        std::fprintf(stderr, "error box: %s\n", qPrintable(text));
-    });
+    countErrorBoxes(boxes);
     tk::setInformationBoxRecorder([&](const QString&, const QString&) { ++boxes; });
 
     tk::Application::initialise();

@@ -32,6 +32,7 @@
 #include "course/parts_explorer_window.h"
 #include "toolkit/application.h"
 #include "toolkit/message_boxes.h"
+#include "run_copy.h"
 
 #include <QApplication>
 #include <QDir>
@@ -223,16 +224,9 @@ int main(int argc, char* argv[])
     TimedApplication app(argc, argv);
 
     QTemporaryDir runCopy;
-    const QDir run(QStringLiteral(DPU_RUN_DIR));
-    for (const QString& name : run.entryList(QDir::Files))
-        QFile::copy(run.filePath(name), runCopy.filePath(name));
-    QDir::setCurrent(runCopy.path());
-    // A box would wait for a click: count them instead, and say so.
+    enterRunCopy(runCopy);
     int boxes = 0;
-    tk::setErrorBoxRecorder([&](const QString&, const QString& text) {
-        ++boxes;
-        std::fprintf(stderr, "error box: %s\n", qPrintable(text));
-    });
+    countErrorBoxes(boxes);
     tk::Application::initialise();
 
     const std::string loadBefore = loadAverage();
