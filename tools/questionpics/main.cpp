@@ -86,7 +86,12 @@ QImage stagePicture(int stage, QSize fit)
             if (qGray(line[x]) < 245)
                 used |= QRect(x, y, 1, 1);
     }
-    return source.copy(used.adjusted(-6, -6, 6, 6)).scaled(fit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // A margin of white round it, also where the drawing reaches the edge
+    // (QImage::copy would fill what lies outside with black).
+    const QRect wanted = used.adjusted(-6, -6, 6, 6);
+    QImage cut = canvas(wanted.width(), wanted.height());
+    QPainter{&cut}.drawImage(QPoint{0, 0}, source, wanted);
+    return cut.scaled(fit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 // A dimension line with arrow heads at both ends and its label above.
