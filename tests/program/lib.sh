@@ -53,6 +53,10 @@ start_x() {
 }
 
 # Copies the run folder and starts the program inside the copy.
+# A byte of the results log in the run folder, as a number, and a run of its bytes.
+log_byte() { od -An -tu1 -j "$1" -N1 "$WORK/run/bonuses.bn" | tr -d ' '; }
+log_text() { dd if="$WORK/run/bonuses.bn" bs=1 skip="$1" count="$2" status=none; }
+
 start_dpu() {
     mkdir -p "$WORK/run"
     cp -a "$RUN_DIR"/. "$WORK/run/"

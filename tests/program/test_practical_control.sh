@@ -63,18 +63,16 @@ wait_gone "НЕПОВНЕ РОЗБИРАННЯ АВТОМАТА КАЛАШНИК
 log="$WORK/run/bonuses.bn"
 size=$(stat -c %s "$log")
 [ "$size" -eq 190 ] || fail "the results log holds $size bytes, expected two records of 95"
-byte() { od -An -tu1 -j "$1" -N1 "$log" | tr -d ' '; }
-text() { dd if="$log" bs=1 skip="$1" count="$2" status=none; }
-[ "$(byte 94)" = 12 ] || fail "disassembly score $(byte 94)"
-[ "$(byte 189)" = 12 ] || fail "assembly score $(byte 189)"
-[ "$(text 1 14)" = "Ivanenko Petro" ] || fail "name \"$(text 1 14)\""
-[ "$(text 96 14)" = "Ivanenko Petro" ] || fail "second name \"$(text 96 14)\""
-[ "$(text 52 4)" = "11-A" ] || fail "group \"$(text 52 4)\""
+[ "$(log_byte 94)" = 12 ] || fail "disassembly score $(log_byte 94)"
+[ "$(log_byte 189)" = 12 ] || fail "assembly score $(log_byte 189)"
+[ "$(log_text 1 14)" = "Ivanenko Petro" ] || fail "name \"$(log_text 1 14)\""
+[ "$(log_text 96 14)" = "Ivanenko Petro" ] || fail "second name \"$(log_text 96 14)\""
+[ "$(log_text 52 4)" = "11-A" ] || fail "group \"$(log_text 52 4)\""
 today=$(date +%d.%m.%Y)
-[ "$(byte 62)" = 10 ] && [ "$(text 63 10)" = "$today" ] || fail "date \"$(text 63 10)\", expected $today"
+[ "$(log_byte 62)" = 10 ] && [ "$(log_text 63 10)" = "$today" ] || fail "date \"$(log_text 63 10)\", expected $today"
 # The kinds in Windows-1251: "розбирання" first, then "збирання".
-[ "$(byte 73)" = 10 ] && [ "$(byte 168)" = 8 ] || fail "kind lengths $(byte 73) and $(byte 168)"
-[ "$(text 74 10 | od -An -tx1 | tr -d ' \n')" = "f0eee7e1e8f0e0ededff" ] || fail "first kind is not розбирання"
+[ "$(log_byte 73)" = 10 ] && [ "$(log_byte 168)" = 8 ] || fail "kind lengths $(log_byte 73) and $(log_byte 168)"
+[ "$(log_text 74 10 | od -An -tx1 | tr -d ' \n')" = "f0eee7e1e8f0e0ededff" ] || fail "first kind is not розбирання"
 
 # A logout or shutdown ends the program with SIGTERM, music playing or not.
 kill -TERM "$DPU_PID"

@@ -65,13 +65,11 @@ xdotool search --onlyvisible --name "^ТЕСТИ\$" >/dev/null 2>&1 && fail "the
 log="$WORK/run/bonuses.bn"
 size=$(stat -c %s "$log")
 [ "$size" -eq 95 ] || fail "the results log holds $size bytes, expected one record of 95"
-byte() { od -An -tu1 -j "$1" -N1 "$log" | tr -d ' '; }
-text() { dd if="$log" bs=1 skip="$1" count="$2" status=none; }
-[ "$(byte 94)" = 10 ] || fail "score $(byte 94), expected 10"
-[ "$(text 1 12)" = "Bondar Olena" ] || fail "name \"$(text 1 12)\""
-[ "$(text 52 4)" = "10-B" ] || fail "group \"$(text 52 4)\""
-[ "$(byte 73)" = 6 ] || fail "kind length $(byte 73)"
-[ "$(text 74 6 | od -An -tx1 | tr -d ' \n')" = "f2e5eef0b3ff" ] || fail "the kind is not теорія"
+[ "$(log_byte 94)" = 10 ] || fail "score $(log_byte 94), expected 10"
+[ "$(log_text 1 12)" = "Bondar Olena" ] || fail "name \"$(log_text 1 12)\""
+[ "$(log_text 52 4)" = "10-B" ] || fail "group \"$(log_text 52 4)\""
+[ "$(log_byte 73)" = 6 ] || fail "kind length $(log_byte 73)"
+[ "$(log_text 74 6 | od -An -tx1 | tr -d ' \n')" = "f2e5eef0b3ff" ] || fail "the kind is not теорія"
 
 kill -TERM "$DPU_PID"
 wait_exit
