@@ -10,8 +10,8 @@ packages=(
   abcmidi
   fonts-liberation fonts-dejavu-core
   googletest libgtest-dev libbenchmark-dev
-  libx11-dev xvfb xdotool x11-utils imagemagick sox
-  dpkg-dev desktop-file-utils
+  libx11-dev xvfb xdotool x11-utils x11-xkb-utils imagemagick sox
+  dpkg-dev desktop-file-utils file python3
   clang-14 libclang-rt-14-dev
 )
 

@@ -7,7 +7,25 @@
 # bounded time each (scripts/fuzz.sh).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+# Each stage's time, and the whole, so a slow stage shows in CI's output.
+started=$SECONDS
+stage_started=$SECONDS
+stage_name=""
+stage() {
+    if [ -n "$stage_name" ]; then
+        echo "== stage \"$stage_name\" took $((SECONDS - stage_started)) s (total $((SECONDS - started)) s)"
+    fi
+    stage_name="$1"
+    stage_started=$SECONDS
+    [ -n "$stage_name" ] && echo "== stage \"$stage_name\""
+    return 0
+}
+trap 'stage ""' EXIT
+
+stage "install and build"
 bash "$root/scripts/build.sh"
+stage "tests"
 cd "$root/build"
 ctest --output-on-failure -j"$(nproc)" --timeout 600
 
@@ -18,11 +36,14 @@ ctest --output-on-failure -j"$(nproc)" --timeout 600
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1"
 export LSAN_OPTIONS="use_tls=0:suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+stage "sanitizer build"
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDPU_SANITIZE=ON
 cmake --build "$root/build-asan" -j"$(nproc)"
+stage "sanitizer tests"
 cd "$root/build-asan"
 ctest --output-on-failure -j"$(nproc)" --timeout 900
 
 # The fuzz targets built with clang, each fuzzed for a bounded time
 # (FUZZ_SECONDS, default 50) from its seeds and every input that ever failed.
+stage "fuzzing"
 bash "$root/scripts/fuzz.sh"

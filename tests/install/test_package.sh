@@ -6,6 +6,9 @@
 # Nothing is installed on this machine.
 # Usage: test_package.sh BUILD_DIR RUN_DIR
 set -euo pipefail
+# CPack's archive writer converts file names by the locale: with none, a
+# Cyrillic name (a sound cue's) cannot be stored. A fresh Debian has no LANG.
+export LC_ALL=C.UTF-8
 
 BUILD="$1"
 RUN="$2"
@@ -65,7 +68,8 @@ done < <(cd "$RUN" && find . -type f | sed 's|^\./||')
 [ "$count" -gt 10 ] || fail "the run folder holds only $count files"
 for f in /usr/bin/dpu /usr/bin/dpu-journal /usr/share/applications/dpu.desktop \
     /usr/share/icons/hicolor/scalable/apps/dpu.svg /usr/share/icons/hicolor/256x256/apps/dpu.png \
-    /usr/share/icons/hicolor/32x32/apps/dpu.png; do
+    /usr/share/icons/hicolor/32x32/apps/dpu.png \
+    /usr/share/doc/dpu/copyright /usr/share/doc/dpu/changelog.gz /usr/share/doc/dpu/README.md; do
     in_package "$f"
 done
 
@@ -76,6 +80,17 @@ desktop-file-validate "$T/root/usr/share/applications/dpu.desktop" || fail "desk
 grep -qx 'Name=Допризовна підготовка' "$T/root/usr/share/applications/dpu.desktop" || fail "desktop entry name"
 "$T/root/usr/bin/dpu-journal" --help >"$T/help" || fail "the packaged dpu-journal does not run"
 grep -q 'dpu-journal --html' "$T/help" || fail "the packaged dpu-journal gives no help"
+# The teacher's guide with its manual pages, and what Debian asks of every
+# package: a machine-readable copyright file and a compressed changelog.
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/' \
+    "$T/root/usr/share/doc/dpu/copyright" || fail "the copyright file is not in Debian's format"
+gzip -t "$T/root/usr/share/doc/dpu/changelog.gz" || fail "the changelog is not compressed"
+zcat "$T/root/usr/share/doc/dpu/changelog.gz" | head -n1 | grep -q "^dpu ($(dpkg-deb -f "$DEB" Version))" ||
+    fail "the changelog does not start with this version"
+for page in "$T"/root/usr/share/man/uk/man1/*.1.gz; do
+    [ -e "$page" ] || continue
+    gzip -t "$page" || fail "$(basename "$page") is not compressed"
+done
 
 # Each library a packaged program links comes from a Debian package that the
 # package depends on.

@@ -4,6 +4,10 @@
 
 set -euo pipefail
 
+# xdotool matches window titles and types text by the caller's locale: outside
+# a UTF-8 one it cannot find a Cyrillic title. A fresh Debian has no LANG.
+export LC_ALL=C.UTF-8
+
 RUN_DIR="$1"
 XCLOSE="$2"
 # Reads window pixels (tests/program/xprobe.c), built beside xclose.
@@ -61,7 +65,12 @@ start_dpu() {
     mkdir -p "$WORK/run"
     cp -a "$RUN_DIR"/. "$WORK/run/"
     : > "$WORK/run/bonuses.bn"
-    (cd "$WORK/run" && exec ./dpu >"$WORK/dpu.log" 2>&1) &
+    # DPU_NO_LOCALE=1: the program alone runs as on a machine with no locale.
+    local locale_env=()
+    if [ "${DPU_NO_LOCALE:-0}" = 1 ]; then
+        locale_env=(-u LC_ALL -u LANG -u LANGUAGE -u LC_CTYPE -u LC_TIME -u LC_MESSAGES)
+    fi
+    (cd "$WORK/run" && exec env "${locale_env[@]}" ./dpu >"$WORK/dpu.log" 2>&1) &
     DPU_PID=$!
 }
 

@@ -9,9 +9,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
 start_x
 export SDL_AUDIODRIVER=dummy
-# A fresh machine's locale, whose short date names the month.
-export LC_ALL=C.UTF-8
-start_dpu
+# A fresh Debian has no locale at all: the program alone runs without one
+# (the date, the Cyrillic name and the window titles must stay right), while
+# xdotool keeps the UTF-8 locale that lib.sh sets.
+DPU_NO_LOCALE=1 start_dpu
 
 main=$(wait_window "ДОПРИЗОВНА ПІДГОТОВКА ЮНАКІВ")
 click_at "$main" 340 433   # КОНТРОЛЬ НЕПОВНОГО РОЗБИРАННЯ-ЗБИРАННЯ АК
@@ -30,7 +31,10 @@ reg=$(wait_window "Регістрація")
 pos=$(window_position "$reg")
 [ "$pos" = "100,120" ] || fail "registration shown again at $pos, expected 100,120"
 click_at "$reg" 200 38      # the name box
-xdotool type --delay 30 "Ivanenko Petro"
+# Typed as a trainee would, on the Ukrainian keyboard layout.
+setxkbmap -display "$DISPLAY" ua
+xdotool type --delay 30 "Іваненко Петро"
+setxkbmap -display "$DISPLAY" us
 click_at "$reg" 200 78      # the group box
 xdotool type --delay 30 "11-A"
 xdotool key Return          # ТАК is the default button
@@ -65,8 +69,10 @@ size=$(stat -c %s "$log")
 [ "$size" -eq 190 ] || fail "the results log holds $size bytes, expected two records of 95"
 [ "$(log_byte 94)" = 12 ] || fail "disassembly score $(log_byte 94)"
 [ "$(log_byte 189)" = 12 ] || fail "assembly score $(log_byte 189)"
-[ "$(log_text 1 14)" = "Ivanenko Petro" ] || fail "name \"$(log_text 1 14)\""
-[ "$(log_text 96 14)" = "Ivanenko Petro" ] || fail "second name \"$(log_text 96 14)\""
+name1251=$(printf 'Іваненко Петро' | iconv -f UTF-8 -t WINDOWS-1251 | od -An -tx1 | tr -d ' \n')
+[ "$(log_byte 0)" = 14 ] && [ "$(log_text 1 14 | od -An -tx1 | tr -d ' \n')" = "$name1251" ] \
+    || fail "name \"$(log_text 1 14 | iconv -f WINDOWS-1251 -t UTF-8)\""
+[ "$(log_text 96 14 | od -An -tx1 | tr -d ' \n')" = "$name1251" ] || fail "second name differs"
 [ "$(log_text 52 4)" = "11-A" ] || fail "group \"$(log_text 52 4)\""
 today=$(date +%d.%m.%Y)
 [ "$(log_byte 62)" = 10 ] && [ "$(log_text 63 10)" = "$today" ] || fail "date \"$(log_text 63 10)\", expected $today"
