@@ -139,14 +139,14 @@ void TZBORKA::finish()
     dpu->PlayCue(QStringLiteral("Applause.wav"));
     tk::showInformationBox(message);
 
-    // A failed write or close ends the finish here; the window stays open at
-    // assembly stage 1, where no press can reach the finish again.
+    // Records that could not be written end the finish here; the window stays
+    // open at assembly stage 1, where no press can reach the finish again.
     const std::array<dpu::ResultEntry, 2> records{{
         {QString(dpu::ControlKindDisassembly), DisassemblyScore},
         {QString(dpu::ControlKindAssembly), AssemblyScore},
     }};
-    dpu::appendResults(FormReg->ResultsFile, FormReg->ResultRec, records);
-    close();
+    if (AppendControlResults(records))
+        close();
 }
 
 }  // namespace forms

@@ -2,9 +2,13 @@
 
 #include "shell/main_window.h"
 #include "toolkit/fonts.h"
+#include "toolkit/message_boxes.h"
 
 #include <QFrame>
 #include <QLineEdit>
+
+#include <exception>
+#include <functional>
 
 namespace forms {
 
@@ -64,6 +68,37 @@ void TFormReg::But_okClick()
 void TFormReg::But_CancelClick()
 {
     dpu->Registered = false;
+}
+
+namespace {
+
+// The error box of the failure; false when there was none.
+bool failed(const std::function<void()>& step)
+{
+    try {
+        step();
+        return false;
+    } catch (const std::exception& e) {
+        tk::showErrorBox(QString::fromUtf8(e.what()));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool AppendControlResults(std::span<const dpu::ResultEntry> entries)
+{
+    dpu::ResultsFile& file = FormReg->ResultsFile;
+    if (!failed([&] { dpu::appendResults(file, FormReg->ResultRec, entries); }))
+        return true;
+    // A lock kept a little too long, a log put back by the teacher: another
+    // try may well work, and a control done over again costs a lesson. A
+    // failed close leaves nothing unwritten and nothing to try again.
+    while (file.unwrittenCount() > 0 && tk::askYesNo(QStringLiteral("Спробувати записати ще раз?"))) {
+        if (!failed([&] { file.retry(); }))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace forms

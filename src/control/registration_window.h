@@ -8,6 +8,8 @@
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 
+#include <span>
+
 class QFrame;
 class QLineEdit;
 class QScrollArea;
@@ -42,6 +44,13 @@ protected:
 };
 
 inline TFormReg* FormReg = nullptr;
+
+// Appends a finished control's records to the log of FormReg and closes it.
+// A failure is shown in the error box, and the records are not lost: the
+// trainee is asked whether to try again, and what stays unwritten goes in
+// ahead of the next control's records. True once the records are in the log
+// and it is closed.
+bool AppendControlResults(std::span<const dpu::ResultEntry> entries);
 
 // The results log, read and appended by bare name from the current folder.
 inline const QString ResultsFileName = QStringLiteral("bonuses.bn");

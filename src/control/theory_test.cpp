@@ -195,10 +195,11 @@ void FinishTest()
     dpu->PlayCue(QStringLiteral("Drumroll.wav"));
     tk::showInformationBox(dpu::theoryResultMessage(FormT->RightCount));
     dpu->RestoreMusic();
-    // A failed write ends the finish here: the window stays open, clock off.
+    // A record that could not be written ends the finish here: the window
+    // stays open, clock off.
     const std::array<dpu::ResultEntry, 1> record{{{QString(dpu::ControlKindTheory), FormT->RightCount}}};
-    dpu::appendResults(FormReg->ResultsFile, FormReg->ResultRec, record);
-    FormT->close();
+    if (AppendControlResults(record))
+        FormT->close();
 }
 
 }  // namespace forms

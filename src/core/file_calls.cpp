@@ -23,39 +23,44 @@ int FileCalls::fstat(int fd, struct stat* st)
     return ::fstat(fd, st);
 }
 
-int FileCalls::stat(const char* name, struct stat* st)
+int FileCalls::lstat(const char* name, struct stat* st)
 {
-    return ::stat(name, st);
+    return ::lstat(name, st);
 }
 
-// An open-file-description lock (or flock where those are missing) belongs to
-// our descriptor, so it is neither shared with nor dropped by other
-// descriptors of the same file in this process, unlike a classic POSIX record
-// lock. It still conflicts with classic record locks taken by other programs.
+// An open-file-description lock belongs to our descriptor, so it is neither
+// shared with nor dropped by other descriptors of the same file in this
+// process, unlike a classic POSIX record lock; it still conflicts with the
+// record locks other programs take. flock() locks are a separate kind that
+// record locks do not see, so one is taken as well: a program that guards the
+// log with flock() is waited for too.
 int FileCalls::tryLock(int fd)
 {
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
-    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0)
-        return 0;
-    if (errno != EINVAL)
+    const bool recordLock = ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+    if (!recordLock && errno != EINVAL)
         return -1;
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
         return 0;
-    if (errno == EWOULDBLOCK)
-        errno = EAGAIN;
+    const int error = errno == EWOULDBLOCK ? EAGAIN : errno;
+    if (recordLock) {
+        lock.l_type = F_UNLCK;
+        ::fcntl(fd, F_OFD_SETLK, &lock);
+    }
+    errno = error;
     return -1;
 }
 
 void FileCalls::unlock(int fd)
 {
-    // Whichever kind tryLock took; dropping a lock not held is harmless.
+    // Dropping a lock not held is harmless.
+    ::flock(fd, LOCK_UN);
     struct flock lock {};
     lock.l_type = F_UNLCK;
     lock.l_whence = SEEK_SET;
-    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0)
-        ::flock(fd, LOCK_UN);
+    ::fcntl(fd, F_OFD_SETLK, &lock);
 }
 
 int FileCalls::ftruncate(int fd, off_t size)

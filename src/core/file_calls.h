@@ -18,9 +18,11 @@ public:
     virtual int open(const char* name, int flags);
     virtual int close(int fd);
     virtual int fstat(int fd, struct stat* st);
-    virtual int stat(const char* name, struct stat* st);
+    // The name itself, a link included, is looked at: not what a link points to.
+    virtual int lstat(const char* name, struct stat* st);
     // An exclusive lock on the whole file, without waiting: 0, or -1 with
-    // errno EAGAIN (or EACCES) while another holder has it.
+    // errno EAGAIN (or EACCES) while another holder has it. Both kinds of
+    // lock other programs take are held: a record lock and a flock().
     virtual int tryLock(int fd);
     virtual void unlock(int fd);
     virtual int ftruncate(int fd, off_t size);

@@ -173,7 +173,7 @@ QString problemLine(const Problem& p)
 {
     if (p.offset < 0)
         return QStringLiteral("%1: %2: %3\n").arg(ProgramName, p.file, p.message);
-    return QStringLiteral("%1: %2: зсув %3: %4\n").arg(ProgramName, p.file).arg(p.offset).arg(p.message);
+    return QStringLiteral("%1: %2: зсув %3: %4\n").arg(ProgramName, p.file, QString::number(p.offset), p.message);
 }
 
 }  // namespace

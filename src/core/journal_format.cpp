@@ -411,9 +411,7 @@ QByteArray formatHtml(const QList<SummaryRow>& rows, const PageInfo& info)
         const QString groupName =
             rows[start].group.isEmpty() ? QStringLiteral("(групу не вказано)") : html(rows[start].group);
         page += QStringLiteral("<section class=\"group\">\n<h2>Група %1 <small>(%2 %3)</small></h2>\n")
-                    .arg(groupName)
-                    .arg(group.size())
-                    .arg(pupilsWord(group.size()));
+                    .arg(groupName, QString::number(group.size()), pupilsWord(group.size()));
         page += QStringLiteral("<table>\n<thead><tr><th>№</th><th>Прізвище, ім'я</th>");
         for (const QString& kind : KindTitles)
             page += QStringLiteral("<th class=\"score\">%1</th>").arg(kind);
@@ -421,7 +419,7 @@ QByteArray formatHtml(const QList<SummaryRow>& rows, const PageInfo& info)
         int n = 0;
         for (const SummaryRow* r : group) {
             const QString name = r->name.isEmpty() ? QStringLiteral("(без імені)") : html(r->name);
-            page += QStringLiteral("<tr><td class=\"n\">%1</td><td class=\"name\">%2</td>").arg(++n).arg(name);
+            page += QStringLiteral("<tr><td class=\"n\">%1</td><td class=\"name\">%2</td>").arg(QString::number(++n), name);
             for (const auto& latest : r->latest)
                 page += scoreCell(latest);
             page += QStringLiteral("</tr>\n");

@@ -86,7 +86,7 @@ ParsedQuestions parseQuestionText(const QByteArray& utf8, const QString& fileNam
     TQuestionRecord record{};
     int recordLine = 0;
     const auto error = [&](int line, const QString& text) {
-        out.errors << QStringLiteral("%1:%2: %3").arg(fileName).arg(line).arg(text);
+        out.errors << QStringLiteral("%1:%2: %3").arg(fileName, QString::number(line), text);
     };
     const auto where = [&](int f) {
         return QStringLiteral("питання %1, %2").arg(out.records.size() + 1).arg(fieldName(f));
@@ -133,10 +133,11 @@ ParsedQuestions parseQuestionText(const QByteArray& utf8, const QString& fileNam
         QString missing;
         if (!encode(value, bytes, missing)) {
             error(lineNumber, QStringLiteral("%1: символу «%2» (U+%3) немає в кодуванні Windows-1251")
-                                  .arg(where(field), missing)
-                                  .arg(missing.at(0).isHighSurrogate() ? QChar::surrogateToUcs4(missing[0], missing[1])
-                                                                       : missing.at(0).unicode(),
-                                       4, 16, QChar(u'0')));
+                                  .arg(where(field), missing,
+                                       QStringLiteral("%1").arg(missing.at(0).isHighSurrogate()
+                                                                    ? QChar::surrogateToUcs4(missing[0], missing[1])
+                                                                    : missing.at(0).unicode(),
+                                                                4, 16, QChar(u'0'))));
         } else if (bytes.size() > Capacities[field]) {
             error(lineNumber, QStringLiteral("%1: %2 символів, а вміщується не більше %3")
                                   .arg(where(field))
@@ -184,7 +185,7 @@ QStringList recordProblems(std::span<const char, QuestionRecordSize> bytes, int 
 {
     QStringList problems;
     const auto problem = [&](int field, const QString& text) {
-        problems << QStringLiteral("запис %1, %2: %3").arg(number).arg(fieldName(field), text);
+        problems << QStringLiteral("запис %1, %2: %3").arg(QString::number(number), fieldName(field), text);
     };
     for (int field = 0; field < FieldCount; ++field) {
         const int length = static_cast<std::uint8_t>(bytes[Offsets[field]]);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <optional>
 #include <unistd.h>
 #include <vector>
 
@@ -22,12 +23,28 @@ constexpr off_t RecordSize = static_cast<off_t>(ResultRecordSize);
     throw InOutError::fromErrno(errorNumber);
 }
 
-int openLog(FileCalls& calls, const QByteArray& name)
+// Opens the log at name and checks that it is a regular file; st gets its
+// state. A link at the name is not followed: whatever it points to is not the
+// log, and the torn-tail cut must never reach another file. O_NONBLOCK keeps
+// a pipe or a device at the name from holding the window up; it changes
+// nothing for a regular file.
+int openLog(FileCalls& calls, const QByteArray& name, struct stat& st)
 {
     int fd;
     do {
-        fd = calls.open(name.constData(), O_RDWR | O_CLOEXEC);
+        fd = calls.open(name.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        throwErrno(errno);  // a link: ELOOP, "Invalid filename"
+    if (calls.fstat(fd, &st) != 0) {
+        const int err = errno;
+        calls.close(fd);
+        throwErrno(err);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        calls.close(fd);
+        throw InOutError{InOutError::InvalidFilename};
+    }
     return fd;
 }
 
@@ -69,39 +86,32 @@ ResultsFile::~ResultsFile()
 void ResultsFile::open(const QString& path)
 {
     close();
+    m_path = path;
     const QByteArray name = QFile::encodeName(path);
     if (name.isEmpty() || name.contains('\0'))
         throw InOutError{InOutError::InvalidFilename};
-    const int fd = openLog(*m_calls, name);
-    if (fd < 0)
-        throwErrno(errno);
     struct stat st {};
-    if (m_calls->fstat(fd, &st) != 0) {
-        const int err = errno;
-        m_calls->close(fd);
-        throwErrno(err);
-    }
-    m_fd = fd;
+    m_fd = openLog(*m_calls, name, st);
     m_name = name;
     m_recordsAtOpen = st.st_size / RecordSize;
 }
 
 // A teacher or a sync tool may delete, rename or replace the log while a
 // control runs; records written to the file we still hold would then be lost
-// with it. The name decides which file is the log.
+// with it. The name decides which file is the log, and it is looked at as
+// open() does: a link put there is not the log.
 void ResultsFile::reopenIfReplaced()
 {
     struct stat held {};
     if (m_calls->fstat(m_fd, &held) != 0)
         throwErrno(errno);
     struct stat named {};
-    if (m_calls->stat(m_name.constData(), &named) != 0)
+    if (m_calls->lstat(m_name.constData(), &named) != 0)
         throwErrno(errno);  // ENOENT: "File not found"
     if (held.st_nlink > 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino)
         return;
-    const int fd = openLog(*m_calls, m_name);
-    if (fd < 0)
-        throwErrno(errno);
+    struct stat st {};
+    const int fd = openLog(*m_calls, m_name, st);
     m_calls->close(m_fd);
     m_fd = fd;
 }
@@ -134,6 +144,10 @@ std::int64_t ResultsFile::write(std::span<const TResultRecord> records)
         bytes.insert(bytes.end(), one.begin(), one.end());
     }
 
+    // From the lock wait until every byte is in the file a logout neither
+    // ends the program with the records unwritten nor cuts them apart. The
+    // wait is bounded, and so is the hold.
+    std::optional<TerminationHold> hold{std::in_place};
     reopenIfReplaced();
     lock();
     const Unlock unlock{*m_calls, m_fd};
@@ -143,44 +157,42 @@ std::int64_t ResultsFile::write(std::span<const TResultRecord> records)
     const off_t end = st.st_size / RecordSize * RecordSize;
 
     int failure = 0;  // an errno, or -1 for a write that made no progress
-    {
-        // From here until every byte is in the file a logout cannot cut the
-        // records apart.
-        const TerminationHold hold;
-        // A torn record left by a writer that died mid-write would shift every
-        // record after it; drop it.
-        if (st.st_size != end && truncateTo(*m_calls, m_fd, end) != 0)
-            throwErrno(errno);
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = m_calls->pwrite(m_fd, bytes.data() + done, bytes.size() - done,
-                                              end + static_cast<off_t>(done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                failure = n < 0 ? errno : -1;
-                break;
-            }
-            done += static_cast<std::size_t>(n);
+    // A torn record left by a writer that died mid-write would shift every
+    // record after it; drop it.
+    if (st.st_size != end && truncateTo(*m_calls, m_fd, end) != 0)
+        throwErrno(errno);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = m_calls->pwrite(m_fd, bytes.data() + done, bytes.size() - done,
+                                          end + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            failure = n < 0 ? errno : -1;
+            break;
         }
+        done += static_cast<std::size_t>(n);
     }
+    // Records that did not reach the file whole are taken back, so it never
+    // holds a torn one nor a part of an append; best effort, the error below
+    // is the news.
+    if (failure != 0)
+        truncateTo(*m_calls, m_fd, end);
+    hold.reset();
     if (failure == 0) {
         int rc;
         do {
             rc = m_calls->fdatasync(m_fd);
         } while (rc != 0 && errno == EINTR);
-        if (rc != 0)
+        if (rc != 0) {
             failure = errno;
+            truncateTo(*m_calls, m_fd, end);
+        }
     }
-    if (failure != 0) {
-        // Records that did not reach the disk whole are taken back, so the
-        // file never holds a torn one nor a part of an append. Best effort:
-        // the error below is the news.
-        truncateTo(*m_calls, m_fd, end);
-        if (failure < 0)
-            throw InOutError{InOutError::DiskFull};
+    if (failure < 0)
+        throw InOutError{InOutError::DiskFull};
+    if (failure != 0)
         throwErrno(failure);
-    }
     return end / RecordSize;
 }
 
@@ -195,6 +207,33 @@ void ResultsFile::close()
         throwErrno(errno);
 }
 
+void ResultsFile::append(std::span<const TResultRecord> records)
+{
+    // Kept records are older: they go first, in the same append.
+    std::vector<TResultRecord> all = m_unwritten;
+    all.insert(all.end(), records.begin(), records.end());
+    if (!all.empty()) {
+        try {
+            write(all);
+        } catch (...) {
+            m_unwritten = std::move(all);
+            throw;
+        }
+    }
+    m_unwritten.clear();
+    close();
+}
+
+void ResultsFile::retry()
+{
+    if (m_fd < 0) {
+        if (m_path.isEmpty())
+            throw InOutError{InOutError::FileAccessDenied};
+        open(m_path);
+    }
+    append({});
+}
+
 void appendResults(ResultsFile& file, TResultRecord& buffer, std::span<const ResultEntry> entries)
 {
     std::vector<TResultRecord> records;
@@ -205,9 +244,7 @@ void appendResults(ResultsFile& file, TResultRecord& buffer, std::span<const Res
         buffer.Score = static_cast<std::uint8_t>(entry.score);
         records.push_back(buffer);
     }
-    if (!records.empty())
-        file.write(records);
-    file.close();
+    file.append(records);
 }
 
 }  // namespace dpu

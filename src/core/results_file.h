@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace dpu {
 
@@ -42,7 +43,9 @@ public:
 
     // Opens the existing log for reading and writing; never creates it. Closes
     // an earlier opening first. Throws InOutError ("File not found", "File
-    // access denied", ...) at the first failing step.
+    // access denied", ...) at the first failing step. Only a regular file is
+    // the log: a link at the name (never followed, so its target is never
+    // written), a folder, a pipe or a device is "Invalid filename".
     void open(const QString& path);
 
     // Appends the records, in order, at the end of the last whole record as it
@@ -52,8 +55,11 @@ public:
     //
     // When the file at the opened name is no longer the one we hold (deleted,
     // renamed, replaced by a copy), the name is opened again first: "File not
-    // found" when nothing is there. A lock that another program keeps past
-    // the lock wait: InOutError::FileLocked. A failed write is cut back, so
+    // found" when nothing is there, "Invalid filename" for a link or anything
+    // else that is no regular file. A lock that another program keeps past
+    // the lock wait: InOutError::FileLocked. The signals that end the program
+    // are held over the wait as well, so a logout meanwhile still lets the
+    // records in when the lock comes in time. A failed write is cut back, so
     // either every record is in the file or none (a short write: "Disk full").
     // When not open: "File access denied".
     std::int64_t write(std::span<const TResultRecord> records);
@@ -63,6 +69,19 @@ public:
     void close();
 
     bool isOpen() const { return m_fd >= 0; }
+
+    // Appends like write(), with the records an earlier append() could not
+    // write going first, then closes the file. When the write fails, all of
+    // them are kept for the next append() or retry() and the error thrown; a
+    // failed close throws too, the records being in the file by then.
+    void append(std::span<const TResultRecord> records);
+
+    // Tries the kept records again, opening the log by the name last given
+    // to open() when it is not open, and closes it. Throws as append().
+    void retry();
+
+    // Records that failed to go into the log and wait for another try.
+    std::size_t unwrittenCount() const { return m_unwritten.size(); }
 
     // Whole records in the file when it was opened: where the next record
     // would have gone then (others may have appended since).
@@ -74,8 +93,10 @@ private:
 
     FileCalls* m_calls{&FileCalls::system()};
     LockWait m_lockWait;
+    QString m_path;  // as last given to open(), for a retry
     QByteArray m_name;
     int m_fd{-1};
+    std::vector<TResultRecord> m_unwritten;
     std::int64_t m_recordsAtOpen{0};
 };
 
@@ -89,7 +110,8 @@ struct ResultEntry {
 // (taken afresh for each), the kind and the score (stored as one unsigned
 // byte, i.e. modulo 256) go into the buffer, the name and group already in it
 // stay; then closes the file. A failed write or close throws at that step; a
-// failed write leaves none of the entries in the file.
+// failed write leaves none of the entries in the file and keeps them in
+// `file` for ResultsFile::retry() or the next append.
 void appendResults(ResultsFile& file, TResultRecord& buffer, std::span<const ResultEntry> entries);
 
 }  // namespace dpu

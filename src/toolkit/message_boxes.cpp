@@ -19,6 +19,12 @@ BoxRecorder& informationRecorder()
     return recorder;
 }
 
+QuestionRecorder& questionRecorder()
+{
+    static QuestionRecorder recorder;
+    return recorder;
+}
+
 void showBox(QMessageBox::Icon icon, const QString& caption, const QString& text)
 {
     QMessageBox box(icon, caption, text, QMessageBox::NoButton, QApplication::activeWindow());
@@ -55,6 +61,20 @@ void showInformationBox(const QString& text)
     showBox(QMessageBox::Information, caption, text);
 }
 
+bool askYesNo(const QString& text)
+{
+    const QString caption = QCoreApplication::applicationName();
+    if (questionRecorder())
+        return questionRecorder()(caption, text);
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, QApplication::activeWindow());
+    QPushButton* yes = box.addButton(QStringLiteral("Так"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("Ні"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
 void setErrorBoxRecorder(BoxRecorder recorder)
 {
     errorRecorder() = std::move(recorder);
@@ -63,6 +83,11 @@ void setErrorBoxRecorder(BoxRecorder recorder)
 void setInformationBoxRecorder(BoxRecorder recorder)
 {
     informationRecorder() = std::move(recorder);
+}
+
+void setQuestionBoxRecorder(QuestionRecorder recorder)
+{
+    questionRecorder() = std::move(recorder);
 }
 
 }  // namespace tk

@@ -20,6 +20,9 @@
 #include <optional>
 #include <vector>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,6 +68,66 @@ inline int inChild(const std::function<int()>& body)
 {
     return waitChild(startChild(body));
 }
+
+// Another program holding a lock on the log until told to let go (or for a
+// given time), as a machine that died holding it on a network folder would.
+class LockHolder {
+public:
+    enum class Kind { Record, OpenFile, Flock };
+
+    explicit LockHolder(const QByteArray& name, Kind kind = Kind::Record, int releaseAfterMs = -1)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0 || ::pipe(m_release) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(ready[0]);
+            ::close(m_release[1]);
+            const int fd = ::open(name.constData(), O_RDWR);
+            struct flock lock {};
+            lock.l_type = F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            const bool locked = fd >= 0
+                && (kind == Kind::Record     ? ::fcntl(fd, F_SETLK, &lock) == 0
+                    : kind == Kind::OpenFile ? ::fcntl(fd, F_OFD_SETLK, &lock) == 0
+                                             : ::flock(fd, LOCK_EX | LOCK_NB) == 0);
+            if (!locked)
+                ::_exit(1);
+            char byte = 'x';
+            if (::write(ready[1], &byte, 1) != 1)
+                ::_exit(1);
+            struct pollfd released {m_release[0], POLLIN, 0};
+            while (::poll(&released, 1, releaseAfterMs) < 0 && errno == EINTR) {
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(m_release[0]);
+        char byte = 0;
+        m_held = m_pid > 0 && ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+    }
+    ~LockHolder() { release(); }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+
+    bool held() const { return m_held; }
+
+    void release()
+    {
+        if (m_pid <= 0)
+            return;
+        ::close(m_release[1]);
+        waitChild(m_pid);
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid{-1};
+    int m_release[2]{-1, -1};
+    bool m_held{false};
+};
 
 // The InOutError body throws, or none.
 inline std::optional<InOutError> errorOf(const std::function<void()>& body)
@@ -147,11 +210,15 @@ public:
     int calls(Call which) const { return m_counts[static_cast<int>(which)]; }
     std::chrono::milliseconds slept() const { return m_slept; }
     std::function<void(int)> onSleep;  // given the number of the sleep, from 1
+    bool realSleeps{false};  // sleep for real, after onSleep
 
     int open(const char* name, int flags) override { return due(Call::Open) ? -1 : FileCalls::open(name, flags); }
     int close(int fd) override { return due(Call::Close) ? (FileCalls::close(fd), -1) : FileCalls::close(fd); }
     int fstat(int fd, struct stat* st) override { return due(Call::Fstat) ? -1 : FileCalls::fstat(fd, st); }
-    int stat(const char* name, struct stat* st) override { return due(Call::Stat) ? -1 : FileCalls::stat(name, st); }
+    int lstat(const char* name, struct stat* st) override
+    {
+        return due(Call::Stat) ? -1 : FileCalls::lstat(name, st);
+    }
     int tryLock(int fd) override { return due(Call::Lock) ? -1 : FileCalls::tryLock(fd); }
     int ftruncate(int fd, off_t size) override
     {
@@ -170,6 +237,8 @@ public:
         ++m_sleeps;
         if (onSleep)
             onSleep(m_sleeps);
+        if (realSleeps)
+            FileCalls::sleep(time);
     }
 
 private:

@@ -149,6 +149,42 @@ TEST_F(ResultsFileTest, OpenErrors)
     }
 }
 
+// A link at the log's name is not followed: the file it points to would
+// otherwise have its "torn tail" cut and records written into it. Nor is a
+// pipe or anything else that is no regular file taken for the log.
+TEST_F(ResultsFileTest, OnlyARegularFileAtTheNameIsTheLog)
+{
+    createFile("hello", QStringLiteral("notes.txt"));
+    createFile(QByteArray(RecordSize, 'r'), QStringLiteral("real.bn"));
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"a link to a text file", [&] { QFile::link(QStringLiteral("notes.txt"), path()); }},
+        {"a link to a log", [&] { QFile::link(QStringLiteral("real.bn"), path()); }},
+        {"a dangling link", [&] { QFile::link(QStringLiteral("nowhere.bn"), path()); }},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(encoded().constData(), 0644), 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path());
+        c.make();
+        ResultsFile file;
+        const auto error = errorOf([&] { file.open(path()); });
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code(), InOutError::InvalidFilename);
+        EXPECT_STREQ(error->what(), "Invalid filename");
+        EXPECT_FALSE(file.isOpen());
+        TResultRecord buffer;
+        const dpu::ResultEntry entries[] = {{dpu::ControlKindDisassembly, 12}, {dpu::ControlKindAssembly, 11}};
+        EXPECT_EQ(codeOf([&] { dpu::appendResults(file, buffer, entries); }), InOutError::FileAccessDenied);
+        EXPECT_EQ(codeOf([&] { file.retry(); }), InOutError::InvalidFilename) << "a retry looks at the name again";
+        EXPECT_EQ(content(QStringLiteral("notes.txt")), "hello");
+        EXPECT_EQ(content(QStringLiteral("real.bn")), QByteArray(RecordSize, 'r'));
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("nowhere.bn"))));
+    }
+}
+
 TEST_F(ResultsFileTest, ReadOnlyFileIsAccessDenied)
 {
     createFile(QByteArray(95, 'a'));
@@ -297,60 +333,6 @@ TEST_F(ResultsFileTest, ConcurrentThreadsOfOneProcessNeverLoseARecord)
     EXPECT_EQ(seen.size(), std::size_t(Writers * PerWriter));
 }
 
-namespace {
-
-// Another program holding a classic record lock on the log until told to let
-// go, as a machine that died holding it on a network folder would.
-class LockHolder {
-public:
-    explicit LockHolder(const QByteArray& name)
-    {
-        int ready[2];
-        if (::pipe(ready) != 0 || ::pipe(m_release) != 0)
-            return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::close(ready[0]);
-            ::close(m_release[1]);
-            const int fd = ::open(name.constData(), O_RDWR);
-            struct flock lock {};
-            lock.l_type = F_WRLCK;
-            lock.l_whence = SEEK_SET;
-            if (fd < 0 || ::fcntl(fd, F_SETLK, &lock) != 0)
-                ::_exit(1);
-            char byte = 'x';
-            if (::write(ready[1], &byte, 1) != 1)
-                ::_exit(1);
-            while (::read(m_release[0], &byte, 1) < 0 && errno == EINTR) {
-            }
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(m_release[0]);
-        char byte = 0;
-        m_held = m_pid > 0 && ::read(ready[0], &byte, 1) == 1;
-        ::close(ready[0]);
-    }
-    ~LockHolder() { release(); }
-
-    bool held() const { return m_held; }
-
-    void release()
-    {
-        if (m_pid <= 0)
-            return;
-        ::close(m_release[1]);
-        waitChild(m_pid);
-        m_pid = -1;
-    }
-
-private:
-    pid_t m_pid{-1};
-    int m_release[2]{-1, -1};
-    bool m_held{false};
-};
-
-}  // namespace
 
 TEST_F(ResultsFileTest, ALockKeptByAnotherProgramEndsTheWaitWithAnError)
 {
@@ -444,11 +426,26 @@ TEST_F(ResultsFileTest, ALogReplacedWhileOpenIsFoundAgainByName)
              dir.mkdir(name);
          },
          InOutError::InvalidFilename},
+        {"a link to another file in its place",
+         [&] {
+             dir.remove(name);
+             createFile("hello", QStringLiteral("other.txt"));
+             QFile::link(QStringLiteral("other.txt"), path(name));
+         },
+         InOutError::InvalidFilename},
+        {"a pipe in its place",
+         [&] {
+             dir.remove(name);
+             ::mkfifo(encoded(name).constData(), 0644);
+         },
+         InOutError::InvalidFilename},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         dir.rmdir(name);
         dir.remove(away);
+        dir.remove(name);  // a link or a pipe
+        dir.remove(QStringLiteral("other.txt"));
         createFile(before);
         ResultsFile file;
         file.open(path());
@@ -459,6 +456,8 @@ TEST_F(ResultsFileTest, ALogReplacedWhileOpenIsFoundAgainByName)
             EXPECT_EQ(error->what(), InOutError::messageFor(c.code));
         }
         EXPECT_TRUE(!dir.exists(away) || content(away) == before) << "nothing goes into the orphaned file";
+        EXPECT_TRUE(!dir.exists(QStringLiteral("other.txt")) || content(QStringLiteral("other.txt")) == "hello")
+            << "nothing goes through a link";
         if (c.code == 0) {
             // The new file stays the one written to.
             EXPECT_EQ(file.write(record(QStringLiteral("y"), 2)), 2);
@@ -526,4 +525,139 @@ TEST_F(ResultsFileTest, TheHoldLeavesSignalDispositionsAsItFoundThem)
     });
     EXPECT_EQ(status, 200 + SIGTERM);
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("reached"))));
+}
+
+// Other programs lock the log with a record lock, an open-file lock or
+// flock(); each kind is waited for and none is overwritten.
+TEST_F(ResultsFileTest, EveryKindOfLockIsWaitedFor)
+{
+    using namespace std::chrono_literals;
+    for (const auto kind : {LockHolder::Kind::Record, LockHolder::Kind::OpenFile, LockHolder::Kind::Flock}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        createFile(QByteArray(RecordSize, 'k'));
+        LockHolder holder{encoded(), kind};
+        ASSERT_TRUE(holder.held());
+        FaultyCalls calls;
+        ResultsFile file;
+        file.setFileCalls(calls);
+        file.open(path());
+        EXPECT_EQ(codeOf([&] { file.write(record(QStringLiteral("x"), 1)); }), InOutError::FileLocked);
+        EXPECT_EQ(calls.slept(), 5s);
+        EXPECT_EQ(content(), QByteArray(RecordSize, 'k'));
+        holder.release();
+        EXPECT_EQ(file.write(record(QStringLiteral("y"), 2)), 1);
+        // Our lock is let go after the append: the other program gets it at once.
+        LockHolder after{encoded(), kind};
+        EXPECT_TRUE(after.held());
+    }
+}
+
+// Records an append could not write are kept: a retry writes them once the
+// cause is gone, and a later append puts them ahead of its own.
+TEST_F(ResultsFileTest, RecordsThatCouldNotBeWrittenAreKeptForARetry)
+{
+    const dpu::ResultEntry pair[] = {{dpu::ControlKindDisassembly, 12}, {dpu::ControlKindAssembly, 11}};
+    const dpu::ResultEntry theory[] = {{dpu::ControlKindTheory, 7}};
+    TResultRecord buffer;
+    buffer.setTraineeName(u"Руденко");
+
+    // A lock held past the wait, then let go.
+    createFile(QByteArray(RecordSize, 'e'));
+    {
+        LockHolder holder{encoded()};
+        FaultyCalls calls;
+        ResultsFile file;
+        file.setFileCalls(calls);
+        file.open(path());
+        EXPECT_EQ(codeOf([&] { dpu::appendResults(file, buffer, pair); }), InOutError::FileLocked);
+        EXPECT_EQ(file.unwrittenCount(), 2u);
+        EXPECT_EQ(codeOf([&] { file.retry(); }), InOutError::FileLocked) << "still held";
+        EXPECT_EQ(file.unwrittenCount(), 2u) << "kept, not doubled";
+        holder.release();
+        file.retry();
+        EXPECT_EQ(file.unwrittenCount(), 0u);
+        EXPECT_FALSE(file.isOpen()) << "closed as after any append";
+        EXPECT_NO_THROW(file.retry()) << "nothing left to write";
+        const auto rs = records();
+        ASSERT_EQ(content().size(), 3 * RecordSize);
+        EXPECT_EQ(rs[1].controlKind(), dpu::ControlKindDisassembly);
+        EXPECT_EQ(rs[2].controlKind(), dpu::ControlKindAssembly);
+        EXPECT_EQ(rs[2].traineeName(), QStringLiteral("Руденко"));
+    }
+
+    // No log at the registration: the retry opens it by name once it is there.
+    QFile::remove(path());
+    {
+        ResultsFile file;
+        EXPECT_EQ(codeOf([&] { file.open(path()); }), InOutError::FileNotFound);
+        EXPECT_EQ(codeOf([&] { dpu::appendResults(file, buffer, theory); }), InOutError::FileAccessDenied);
+        EXPECT_EQ(codeOf([&] { file.retry(); }), InOutError::FileNotFound);
+        createFile({});
+        file.retry();
+        ASSERT_EQ(content().size(), RecordSize);
+        EXPECT_EQ(records()[0].controlKind(), dpu::ControlKindTheory);
+    }
+
+    // Not tried again: the next control's append writes them first.
+    createFile({});
+    {
+        FaultyCalls calls;
+        calls.failAt(FaultyCalls::Call::Pwrite, 1, ENOSPC);
+        ResultsFile file;
+        file.setFileCalls(calls);
+        file.open(path());
+        EXPECT_EQ(codeOf([&] { dpu::appendResults(file, buffer, pair); }), InOutError::DiskFull);
+        file.open(path());  // the next registration
+        buffer.setTraineeName(u"Бойко");
+        dpu::appendResults(file, buffer, theory);
+        const auto rs = records();
+        ASSERT_EQ(content().size(), 3 * RecordSize);
+        EXPECT_EQ(rs[0].traineeName(), QStringLiteral("Руденко"));
+        EXPECT_EQ(rs[1].controlKind(), dpu::ControlKindAssembly);
+        EXPECT_EQ(rs[2].traineeName(), QStringLiteral("Бойко"));
+        EXPECT_EQ(rs[2].controlKind(), dpu::ControlKindTheory);
+    }
+}
+
+// A logout's SIGTERM while the append waits for a lock: the records still go
+// in when the lock comes within the wait, and then the signal ends the
+// program. When it does not come, the program ends at the end of the wait.
+TEST_F(ResultsFileTest, ATerminationSignalDuringTheLockWaitLetsTheRecordsIn)
+{
+    using namespace std::chrono_literals;
+    const struct {
+        const char* what;
+        int releaseAfterMs;
+        int records;
+    } cases[] = {{"lock freed within the wait", 300, 2}, {"lock kept past the wait", 5000, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        createFile({});
+        LockHolder holder{encoded(), LockHolder::Kind::Record, c.releaseAfterMs};
+        ASSERT_TRUE(holder.held());
+        const auto start = std::chrono::steady_clock::now();
+        const int status = inChild([&] {
+            FaultyCalls calls;
+            calls.realSleeps = true;
+            calls.onSleep = [](int sleep) {
+                if (sleep == 1)
+                    ::kill(::getpid(), SIGTERM);
+            };
+            ResultsFile file;
+            file.setFileCalls(calls);
+            file.setLockWait({1s, 20ms});
+            file.open(path());
+            TResultRecord buffer;
+            const dpu::ResultEntry entries[] = {{dpu::ControlKindDisassembly, 12}, {dpu::ControlKindAssembly, 11}};
+            dpu::appendResults(file, buffer, entries);
+            return 0;
+        });
+        EXPECT_EQ(status, 200 + SIGTERM) << "the signal still ends the program";
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 3s) << "held no longer than the wait";
+        ASSERT_EQ(content().size(), c.records * RecordSize);
+        if (c.records == 2) {
+            EXPECT_EQ(records()[0].controlKind(), dpu::ControlKindDisassembly);
+            EXPECT_EQ(records()[1].controlKind(), dpu::ControlKindAssembly);
+        }
+    }
 }

@@ -20,6 +20,10 @@ void WindowTest::SetUp()
     QDir::setCurrent(m_dir.path());
     tk::setErrorBoxRecorder([this](const QString& c, const QString& t) { m_errors.push_back({c, t}); });
     tk::setInformationBoxRecorder([this](const QString& c, const QString& t) { m_infos.push_back({c, t}); });
+    tk::setQuestionBoxRecorder([this](const QString& c, const QString& t) {
+        m_questions.push_back({c, t});
+        return false;
+    });
 }
 
 void WindowTest::TearDown()
@@ -29,6 +33,7 @@ void WindowTest::TearDown()
     forms::FormReg = nullptr;
     tk::setErrorBoxRecorder({});
     tk::setInformationBoxRecorder({});
+    tk::setQuestionBoxRecorder({});
     QDir::setCurrent(m_previousDir);
 }
 

@@ -48,6 +48,7 @@ protected:
 
     std::vector<RecordedBox> m_errors;
     std::vector<RecordedBox> m_infos;
+    std::vector<RecordedBox> m_questions;  // answered Ні unless a test answers
     std::int64_t m_now{0};  // the player's clock, in ms
 
 private:

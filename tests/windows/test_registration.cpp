@@ -4,6 +4,7 @@
 #include "tests/windows/fixture.h"
 
 #include "core/result_record.h"
+#include "toolkit/message_boxes.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -100,6 +101,38 @@ TEST_F(RegistrationTest, WithoutTheLogTheWindowStillWorksAndTheFirstWriteFails)
     EXPECT_TRUE(forms::dpu->registered());
     EXPECT_FALSE(FormReg->ResultsFile.isOpen());
     EXPECT_FALSE(QFile::exists(runFile(QStringLiteral("bonuses.bn")))) << "the log is never created";
+}
+
+// A link in place of the log is refused, not followed: the file it points to
+// keeps its bytes, its "torn tail" included, through the whole control.
+TEST_F(RegistrationTest, ALinkInPlaceOfTheLogIsRefusedAndItsTargetLeftAlone)
+{
+    const QString log = runFile(QStringLiteral("bonuses.bn"));
+    {
+        QFile notes{runFile(QStringLiteral("notes.txt"))};
+        ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+        notes.write("hello");
+    }
+    QFile::remove(log);
+    ASSERT_TRUE(QFile::link(QStringLiteral("notes.txt"), log));
+    registerAs(QStringLiteral("%1 %2"), QStringLiteral("%2%1"), Leave::Ok);
+    ASSERT_EQ(m_errors.size(), 1u);
+    EXPECT_EQ(m_errors[0].text, QStringLiteral("Invalid filename."));
+    EXPECT_FALSE(FormReg->ResultsFile.isOpen());
+    EXPECT_EQ(FormReg->ResultRec.traineeName(), QStringLiteral("%1 %2")) << "stored as typed";
+    EXPECT_EQ(FormReg->ResultRec.traineeGroup(), QStringLiteral("%2%1"));
+
+    int tries = 0;
+    tk::setQuestionBoxRecorder([&](const QString&, const QString&) { return ++tries < 3; });
+    const dpu::ResultEntry entries[] = {{dpu::ControlKindTheory, 9}};
+    EXPECT_FALSE(forms::AppendControlResults(entries));
+    EXPECT_EQ(tries, 3);
+    ASSERT_EQ(m_errors.size(), 4u);
+    EXPECT_EQ(m_errors[1].text, QStringLiteral("File access denied."));
+    EXPECT_EQ(m_errors[2].text, QStringLiteral("Invalid filename.")) << "a retry refuses the link too";
+    EXPECT_EQ(m_errors[3].text, QStringLiteral("Invalid filename."));
+    EXPECT_EQ(readRunFile(QStringLiteral("notes.txt")), QByteArray("hello"));
+    EXPECT_EQ(FormReg->ResultsFile.unwrittenCount(), 1u) << "still kept";
 }
 
 TEST_F(RegistrationTest, CentredWhenFirstShownThenStaysWhereItWasMoved)

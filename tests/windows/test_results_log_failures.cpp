@@ -1,11 +1,14 @@
-// What the trainee sees when the results log cannot take the two records of a
-// practical control: the error box with the cause, the window left open, and
-// a log that holds whole records only, none of them twice.
+// What the trainee sees when the results log cannot take the records of a
+// control: the error box with the cause, the offer to try again, the window
+// left open, and a log that holds whole records only, none of them twice and
+// none lost.
 
 #include "tests/windows/fixture.h"
 
 #include "control/practical_control.h"
+#include "control/theory_test.h"
 #include "core/stages.h"
+#include "toolkit/message_boxes.h"
 #include "tests/core/results_file_fixture.h"
 
 #include <QFile>
@@ -41,6 +44,7 @@ protected:
     void TearDown() override
     {
         ZBORKA = nullptr;
+        forms::FormT = nullptr;
         WindowTest::TearDown();
     }
 
@@ -135,6 +139,9 @@ TEST_F(ResultsLogFailureTest, ErrorBoxesAndWhatStaysInTheLog)
         } else {
             ASSERT_EQ(m_errors.size(), 1u);
             EXPECT_EQ(m_errors[0].text, QString::fromUtf8(c.box));
+            ASSERT_EQ(m_questions.size(), 1u) << "the trainee is offered another try (and declines)";
+            EXPECT_EQ(m_questions[0].text, QStringLiteral("Спробувати записати ще раз?"));
+            m_questions.clear();
             EXPECT_TRUE(ZBORKA->isVisible()) << "the window stays for the close box";
             // Nothing left to press: no second attempt writes anything.
             const dpu::PartRect& magazine = dpu::assemblyRect(1);
@@ -142,6 +149,101 @@ TEST_F(ResultsLogFailureTest, ErrorBoxesAndWhatStaysInTheLog)
                               QPoint{(magazine.x1 + magazine.x2) / 2, (magazine.y1 + magazine.y2) / 2});
             EXPECT_EQ(readRunFile(QStringLiteral("bonuses.bn")), bytes);
             ZBORKA->close();
+            // The pair is kept: once the cause is gone it goes in whole.
+            ASSERT_EQ(forms::FormReg->ResultsFile.unwrittenCount(), 2u);
+            if (!QFile::exists(log)) {
+                QFile f{log};
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            }
+            forms::FormReg->ResultsFile.retry();
+            const auto rs = logtest::recordsIn(readRunFile(QStringLiteral("bonuses.bn")));
+            ASSERT_EQ(rs.size(), static_cast<std::size_t>(c.records) + 2);
+            EXPECT_EQ(rs[rs.size() - 2].controlKind(), dpu::ControlKindDisassembly);
+            EXPECT_EQ(rs[rs.size() - 1].controlKind(), dpu::ControlKindAssembly);
         }
     }
+}
+
+// Another program keeps the lock past the wait, then lets go: the trainee
+// answers Так and the records go in; the window then closes as after any
+// write. Answered Ні, the pair goes in ahead of the next control's.
+TEST_F(ResultsLogFailureTest, ALockKeptPastTheWaitIsBeatenByTryingAgain)
+{
+    const QString log = runFile(QStringLiteral("bonuses.bn"));
+    FaultyCalls calls;  // its sleep does not sleep: the wait takes no time
+    forms::FormReg->ResultsFile.setFileCalls(calls);
+
+    auto holder = std::make_unique<logtest::LockHolder>(QFile::encodeName(log));
+    ASSERT_TRUE(holder->held());
+    int asked = 0;
+    tk::setQuestionBoxRecorder([&](const QString&, const QString& text) {
+        EXPECT_EQ(text, QStringLiteral("Спробувати записати ще раз?"));
+        if (++asked == 2)
+            holder->release();  // the other program lets go
+        return true;
+    });
+    runControl([] {});
+    EXPECT_EQ(asked, 2);
+    ASSERT_EQ(m_errors.size(), 2u) << "the first write and the first retry";
+    EXPECT_EQ(m_errors[0].text, QStringLiteral("The results file is locked by another program."));
+    EXPECT_EQ(m_errors[1].text, m_errors[0].text);
+    EXPECT_FALSE(ZBORKA->isVisible()) << "closed once the records are in";
+    EXPECT_FALSE(forms::FormReg->ResultsFile.isOpen());
+    auto rs = logtest::recordsIn(readRunFile(QStringLiteral("bonuses.bn")));
+    ASSERT_EQ(rs.size(), 3u);
+    EXPECT_EQ(rs[1].controlKind(), dpu::ControlKindDisassembly);
+    EXPECT_EQ(rs[2].controlKind(), dpu::ControlKindAssembly);
+    EXPECT_EQ(rs[2].traineeName(), QStringLiteral("Руденко"));
+
+    // Ні: the window stays; the next control writes the kept pair first.
+    holder = std::make_unique<logtest::LockHolder>(QFile::encodeName(log));
+    tk::setQuestionBoxRecorder([&](const QString&, const QString&) { return false; });
+    m_errors.clear();
+    runControl([] {});
+    EXPECT_EQ(m_errors.size(), 1u);
+    EXPECT_TRUE(ZBORKA->isVisible());
+    ZBORKA->close();
+    holder->release();
+    EXPECT_EQ(readRunFile(QStringLiteral("bonuses.bn")).size(), 3 * 95);
+    runControl([] {});
+    rs = logtest::recordsIn(readRunFile(QStringLiteral("bonuses.bn")));
+    ASSERT_EQ(rs.size(), 7u);
+    EXPECT_EQ(rs[3].controlKind(), dpu::ControlKindDisassembly);
+    EXPECT_EQ(rs[4].controlKind(), dpu::ControlKindAssembly);
+    EXPECT_EQ(rs[5].controlKind(), dpu::ControlKindDisassembly);
+    EXPECT_EQ(rs[6].controlKind(), dpu::ControlKindAssembly);
+    EXPECT_FALSE(ZBORKA->isVisible());
+    forms::FormReg->ResultsFile.setFileCalls(dpu::FileCalls::system());
+}
+
+// The theory test's record, when the log was missing at the registration: a
+// retry finds the log the teacher has put back and the window closes.
+TEST_F(ResultsLogFailureTest, TheTheoryRecordIsWrittenByARetryOnceTheLogIsBack)
+{
+    const QString log = runFile(QStringLiteral("bonuses.bn"));
+    QFile::remove(log);
+    whenShown(forms::FormReg, [] {
+        forms::FormReg->Edit1->setText(QStringLiteral("Бойко"));
+        forms::FormReg->But_ok->click();
+    });
+    forms::FormReg->showModal();
+    ASSERT_EQ(m_errors.size(), 1u);
+    EXPECT_EQ(m_errors[0].text, QStringLiteral("File not found."));
+
+    tk::setQuestionBoxRecorder([&](const QString&, const QString&) {
+        QFile f{log};  // the teacher puts the log back
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        return true;
+    });
+    tk::Application::createForm(forms::FormT);
+    forms::FormT->show();
+    for (int i = 0; i < 12; ++i)
+        forms::FormT->but_ok->click();
+    ASSERT_EQ(m_errors.size(), 2u);
+    EXPECT_EQ(m_errors[1].text, QStringLiteral("File access denied."));
+    EXPECT_FALSE(forms::FormT->isVisible());
+    const auto rs = logtest::recordsIn(readRunFile(QStringLiteral("bonuses.bn")));
+    ASSERT_EQ(rs.size(), 1u);
+    EXPECT_EQ(rs[0].controlKind(), dpu::ControlKindTheory);
+    EXPECT_EQ(rs[0].traineeName(), QStringLiteral("Бойко"));
 }
