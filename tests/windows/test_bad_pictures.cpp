@@ -128,16 +128,23 @@ class BadPictures : public WindowTest {
 protected:
     // Loads name over a good picture through a handler, as a window does;
     // returns the error box's text, empty when it loaded.
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        // The picture shown before, never one a test damages.
+        QFile::copy(QStringLiteral("r1.bmp"), QStringLiteral("good.bmp"));
+    }
+
     QString load(const QString& name)
     {
         m_errors.clear();
-        m_picture.loadFromFile(QStringLiteral("r1.bmp"));
+        m_picture.loadFromFile(QStringLiteral("good.bmp"));
         const QSize good = m_picture.size();
         tk::guarded([&] { m_picture.loadFromFile(name); });
         if (m_errors.empty())
             return {};
         EXPECT_EQ(m_errors.size(), 1u);
-        EXPECT_EQ(m_picture.loadedFile(), QStringLiteral("r1.bmp")) << "the picture before stays";
+        EXPECT_EQ(m_picture.loadedFile(), QStringLiteral("good.bmp")) << "the picture before stays";
         EXPECT_EQ(m_picture.size(), good);
         EXPECT_TRUE(m_picture.hasPicture());
         return m_errors.back().text;
