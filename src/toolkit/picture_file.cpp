@@ -243,9 +243,9 @@ bool decodeJpeg(std::FILE* file, JpegResult& out)
         JSAMPROW row = line;
         jpeg_read_scanlines(&info, &row, 1);
         if (format == QImage::Format_RGB32) {
-            // Four bytes a pixel in place, inverted as the usual writers
-            // store CMYK, turned into RGB from the right so nothing is
-            // overwritten before it is read.
+            // CMYK, inverted as the usual writers store it, turned into RGB
+            // in place: each pixel's four bytes are read before they are
+            // written.
             auto* pixels = reinterpret_cast<QRgb*>(line);
             for (qint64 x = 0; x < out.image.width(); ++x) {
                 const uchar* cmyk = line + 4 * x;
