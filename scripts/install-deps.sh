@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
+  libjpeg-dev
   libsdl2-dev libsdl2-mixer-dev fluidsynth timgm6mb-soundfont
   abcmidi
   fonts-liberation fonts-dejavu-core

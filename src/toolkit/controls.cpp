@@ -127,12 +127,21 @@ Picture::Picture(QWidget* parent, const QRect& geometry) : QLabel(parent)
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
+// On a screen of more than one device pixel to a window pixel, the picture
+// drawn at double density is shown in place of the named one where it lies
+// beside it; sizes and positions stay in window pixels.
 void Picture::loadFromFile(const QString& fileName)
 {
     dpu::PictureFile picture = dpu::readPictureFile(fileName);
     if (picture.fault != dpu::PictureFault::None)
         throw dpu::Failure(picture.message);
-    show(QPixmap::fromImage(std::move(picture.image)));
+    QImage image = std::move(picture.image);
+    if (devicePixelRatioF() > 1) {
+        QImage sharper = dpu::readDoubleDensityPicture(fileName, image.size());
+        if (!sharper.isNull())
+            image = std::move(sharper);
+    }
+    show(QPixmap::fromImage(std::move(image)));
     m_loadedFile = fileName;
 }
 
@@ -141,6 +150,13 @@ void Picture::loadStored(const QString& resource)
     QPixmap pixmap(resource);
     if (pixmap.isNull())
         throw dpu::Failure("Cannot open file " + resource.toStdString());
+    if (devicePixelRatioF() > 1) {
+        QPixmap sharper(dpu::doubleDensityName(resource));
+        if (!sharper.isNull() && sharper.size() == pixmap.size() * 2) {
+            sharper.setDevicePixelRatio(2);
+            pixmap = sharper;
+        }
+    }
     show(pixmap);
     m_loadedFile = resource;
 }
@@ -148,7 +164,7 @@ void Picture::loadStored(const QString& resource)
 void Picture::show(const QPixmap& pixmap)
 {
     setPixmap(pixmap);
-    resize(pixmap.size());
+    resize(pixmap.deviceIndependentSize().toSize());
 }
 
 void Picture::mousePressEvent(QMouseEvent* event)

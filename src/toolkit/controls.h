@@ -58,7 +58,9 @@ private:
 // A picture control: loads a bitmap or JPEG by file name and sizes itself to it
 // with the top-left corner fixed. Mouse presses of any button reach onMouseDown
 // with the press position in picture coordinates; the second press of a double
-// click counts as a press.
+// click counts as a press. On a high-density screen it shows NAME@2x.EXT in
+// place of NAME.EXT when that lies beside it, is sound and exactly twice the
+// size; size and coordinates stay those of NAME.EXT.
 class Picture : public QLabel {
     Q_OBJECT
 

@@ -11,8 +11,9 @@ namespace {
 TEST(QuestionPictures, EndInWhiteOnEverySide)
 {
     const QDir run{QStringLiteral(DPU_RUN_DIR)};
+    // The twelve and their double-density versions.
     const QStringList names = run.entryList({QStringLiteral("q??_*.bmp")}, QDir::Files, QDir::Name);
-    ASSERT_EQ(names.size(), 12);
+    ASSERT_EQ(names.size(), 24);
     for (const QString& name : names) {
         const QImage image{run.filePath(name)};
         ASSERT_FALSE(image.isNull()) << name.toStdString();

@@ -1,14 +1,19 @@
 // Any bytes as a picture file, loaded through the picture control the way the
 // windows load theirs. The first byte picks the name: even ".bmp", odd ".jpg";
-// the rest is the file. A bad picture gives the control's error and leaves
-// the picture shown before; nothing may crash or allocate without bound.
+// with its second bit set the bytes are also read as the double-density
+// version of the picture shown. The rest is the file. A bad
+// picture gives the control's error and leaves the picture shown before;
+// nothing may crash, allocate without bound, or decode without bound (a JPEG
+// of many scans).
 
 #include "core/failure.h"
 #include "toolkit/controls.h"
+#include "toolkit/picture_file.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstddef>
@@ -54,6 +59,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         seen = seen + control.grab().width() + control.width() * control.height();
     } catch (const dpu::Failure& failure) {
         seen = seen + static_cast<int>(std::char_traits<char>::length(failure.what()));
+    }
+    if (data[0] & 2) {
+        const QString name = QFileInfo(path).fileName();
+        const QString sharper = QDir(folder.path()).filePath(dpu::doubleDensityName(name));
+        QFile::remove(sharper);
+        if (QFile::rename(path, sharper)) {
+            const QImage image = dpu::readDoubleDensityPicture(name, control.pixmap().size(), folder.path());
+            seen = seen + image.width();
+            QFile::remove(sharper);
+        }
     }
     QFile::remove(path);
     return 0;

@@ -2,7 +2,9 @@
 // OUT/journal and OUT/picture: a question file of twelve marked questions, a
 // results log of the three kinds with the date forms the program has
 // written, and small pictures of every bit depth the bitmap writer makes plus
-// a JPEG (each prefixed with the byte that picks its extension).
+// JPEGs: baseline, progressive (many scans, each its own pass over the
+// picture) in colour and grey (each prefixed with the byte that picks its
+// extension).
 
 #include "core/question_record.h"
 #include "core/result_record.h"
@@ -73,12 +75,13 @@ QImage drawing(QImage::Format format)
     return image.convertToFormat(format);
 }
 
-QByteArray encoded(const QImage& image, const char* format, char selector)
+QByteArray encoded(const QImage& image, const char* format, char selector, bool progressive = false)
 {
     QByteArray bytes(1, selector);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::Append);
     QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
     if (!writer.write(image))
         return {};
     return bytes;
@@ -114,6 +117,10 @@ int main(int argc, char** argv)
     }
     const QByteArray jpeg = encoded(drawing(QImage::Format_RGB32), "jpeg", '\1');
     ok = ok && !jpeg.isEmpty() && write(out.filePath("picture/small.jpg"), jpeg);
+    const QByteArray progressive = encoded(drawing(QImage::Format_RGB32), "jpeg", '\1', true);
+    ok = ok && !progressive.isEmpty() && write(out.filePath("picture/progressive.jpg"), progressive);
+    const QByteArray grey = encoded(drawing(QImage::Format_Grayscale8), "jpeg", '\3', true);
+    ok = ok && !grey.isEmpty() && write(out.filePath("picture/grey.jpg"), grey);
     if (!ok)
         std::fprintf(stderr, "fuzz_seeds: cannot write the seeds\n");
     return ok ? 0 : 1;

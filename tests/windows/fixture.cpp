@@ -14,6 +14,10 @@ void WindowTest::SetUp()
     for (const QString& name : run.entryList(QDir::Files)) {
         if (name == u"dpu")
             continue;
+        // Only read on a high-density screen; copied for every test, they
+        // would more than double the copying.
+        if (name.contains(u"@2x.") && qApp->devicePixelRatio() <= 1)
+            continue;
         QFile::copy(run.filePath(name), m_dir.filePath(name));
     }
     m_previousDir = QDir::currentPath();

@@ -1,7 +1,8 @@
 // Pictures that cannot be shown: missing, empty, cut short, with zero bit
-// masks, claiming a size no real picture has, or named with the wrong
-// extension. Each gives the error box, keeps the picture shown before, and the
-// program goes on; a claimed size is refused before anything is allocated.
+// masks, claiming a size no real picture has, of more scans than any encoder
+// writes, or named with the wrong extension. Each gives the error box, keeps
+// the picture shown before, and the program goes on; a claimed size or a
+// count of scans is refused before anything is decoded.
 
 #include "tests/windows/fixture.h"
 
@@ -9,8 +10,10 @@
 #include "toolkit/guard.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 #include <QtEndian>
 
@@ -91,6 +94,27 @@ QByteArray jpegClaiming(quint16 width, quint16 height)
     return bytes;
 }
 
+// A progressive JPEG with its last scan repeated: each scan is decoded over
+// the whole picture, so this one would keep the window busy for seconds.
+QByteArray jpegOfScans(int extraScans)
+{
+    QImage image(2048, 1024, QImage::Format_Grayscale8);
+    image.fill(128);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    EXPECT_TRUE(writer.write(image));
+    const qsizetype lastScan = bytes.lastIndexOf(QByteArray("\xFF\xDA", 2));
+    const qsizetype end = bytes.lastIndexOf(QByteArray("\xFF\xD9", 2));
+    const QByteArray scan = bytes.mid(lastScan, end - lastScan);
+    QByteArray out = bytes.left(end);
+    for (int i = 0; i < extraScans; ++i)
+        out += scan;
+    return out + bytes.mid(end);
+}
+
 long peakKilobytes()
 {
     rusage usage{};
@@ -104,16 +128,23 @@ class BadPictures : public WindowTest {
 protected:
     // Loads name over a good picture through a handler, as a window does;
     // returns the error box's text, empty when it loaded.
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        // The picture shown before, never one a test damages.
+        QFile::copy(QStringLiteral("r1.bmp"), QStringLiteral("good.bmp"));
+    }
+
     QString load(const QString& name)
     {
         m_errors.clear();
-        m_picture.loadFromFile(QStringLiteral("r1.bmp"));
+        m_picture.loadFromFile(QStringLiteral("good.bmp"));
         const QSize good = m_picture.size();
         tk::guarded([&] { m_picture.loadFromFile(name); });
         if (m_errors.empty())
             return {};
         EXPECT_EQ(m_errors.size(), 1u);
-        EXPECT_EQ(m_picture.loadedFile(), QStringLiteral("r1.bmp")) << "the picture before stays";
+        EXPECT_EQ(m_picture.loadedFile(), QStringLiteral("good.bmp")) << "the picture before stays";
         EXPECT_EQ(m_picture.size(), good);
         EXPECT_TRUE(m_picture.hasPicture());
         return m_errors.back().text;
@@ -127,6 +158,9 @@ TEST_F(BadPictures, EachGivesItsErrorAndTheNextLoads)
     const QByteArray bmp = fileBytes(QStringLiteral("r1.bmp"));
     ASSERT_FALSE(bmp.isEmpty());
     const QByteArray jpeg = encoded("jpeg");
+    const QByteArray slow = jpegOfScans(10000);
+    const std::string slowError = "Picture slow.jpg has too many scans: "
+                                  + std::to_string(slow.count(QByteArray("\xFF\xDA", 2))) + " (at most 100).";
     struct Case {
         const char* name;
         QByteArray bytes;  // null: no file
@@ -141,6 +175,8 @@ TEST_F(BadPictures, EachGivesItsErrorAndTheNextLoads)
         {"photo.bmp", jpeg, "Bitmap image is not valid."},
         {"photo.png", encoded("png"), "Unknown picture file extension (.png)."},
         {"header.bmp", bmp.left(54), "Bitmap image is not valid."},
+        {"cut.bmp", bmp.left(200), "Bitmap image is not valid."},
+        {"slow.jpg", slow, slowError.c_str()},
         {"huge.bmp", bitmap(50000, 50000, 24, {}, 4096), "Picture huge.bmp is too large: 50000 x 50000 pixels."},
         {"tall.bmp", bitmap(1, 50000, 24, {}, 4096), "Picture tall.bmp is too large: 1 x 50000 pixels."},
         {"huge.jpg", jpegClaiming(50000, 50000), "Picture huge.jpg is too large: 50000 x 50000 pixels."},
@@ -161,8 +197,9 @@ TEST_F(BadPictures, EachGivesItsErrorAndTheNextLoads)
     EXPECT_EQ(m_picture.loadedFile(), QStringLiteral("r2.bmp"));
 }
 
-// Damage the decoder may or may not tolerate: it shows what it can or gives
-// the invalid-picture error, and never crashes.
+// A file cut short anywhere is refused: nothing is shown that was not read
+// from it. Zero bit masks the decoder may or may not tolerate; it never
+// crashes.
 TEST_F(BadPictures, CutShortOrWithZeroMasks)
 {
     struct File {
@@ -171,6 +208,7 @@ TEST_F(BadPictures, CutShortOrWithZeroMasks)
         const char* error;
     };
     std::vector<File> files;
+    std::vector<File> masks;
     const QByteArray bmp = fileBytes(QStringLiteral("r1.bmp"));
     const QByteArray jpeg = encoded("jpeg", 200, 120);
     for (const auto& [whole, name, error] : {std::tuple{bmp, "cut.bmp", "Bitmap image is not valid."},
@@ -182,17 +220,37 @@ TEST_F(BadPictures, CutShortOrWithZeroMasks)
             files.push_back({name, whole.left(200 + (whole.size() - 201) * k / 64), error});
     }
     for (quint16 bits : {quint16{16}, quint16{32}})
-        files.push_back({"masks.bmp", bitmap(16, 8, bits, {0, 0, 0}, 16 * 8 * bits / 8), "Bitmap image is not valid."});
-    int shown = 0;
+        masks.push_back({"masks.bmp", bitmap(16, 8, bits, {0, 0, 0}, 16 * 8 * bits / 8), "Bitmap image is not valid."});
     for (const File& f : files) {
         SCOPED_TRACE(testing::Message() << f.name << " " << f.bytes.size() << " bytes");
         writeFile(QString::fromLatin1(f.name), f.bytes);
-        const QString error = load(QString::fromLatin1(f.name));
-        if (error.isEmpty())
-            ++shown;
-        else
-            EXPECT_EQ(error, QString::fromUtf8(f.error));
+        EXPECT_EQ(load(QString::fromLatin1(f.name)), QString::fromUtf8(f.error));
     }
-    EXPECT_LT(shown, static_cast<int>(files.size())) << "the short ones at least are refused";
+    for (const File& f : masks) {
+        writeFile(QString::fromLatin1(f.name), f.bytes);
+        const QString error = load(QString::fromLatin1(f.name));
+        if (!error.isEmpty()) {
+            EXPECT_EQ(error, QString::fromUtf8(f.error));
+        }
+    }
     EXPECT_EQ(load(QStringLiteral("r3.bmp")), QString());
+}
+
+// Every picture the program reads from its folder (stage, question, caliber
+// and bullet pictures, and their double-density versions), cut short as a
+// failed copy leaves it, is refused by the control that loads it.
+TEST_F(BadPictures, EveryPictureOfTheFolderCutShortIsRefused)
+{
+    const QDir run(QStringLiteral(DPU_RUN_DIR));
+    const QStringList names = run.entryList({QStringLiteral("*.bmp")}, QDir::Files);
+    ASSERT_GE(names.size(), 2 * (9 + 12 + 2 + 2));
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray whole = fileBytes(run.filePath(name));
+        for (const qsizetype size : {qsizetype{200}, whole.size() - 1}) {
+            writeFile(name, whole.left(size));
+            EXPECT_EQ(load(name), QStringLiteral("Bitmap image is not valid."));
+        }
+        writeFile(name, whole);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "core/gun_animation.h"
 #include "paint_kit.h"
+#include "toolkit/picture_file.h"
 
 #include <QFont>
 #include <QLinearGradient>
@@ -26,9 +27,10 @@ constexpr int Wall = 8;
 constexpr int TubeWall = 5;
 constexpr int ChamberEnd = 177;  // the gas chamber's front end, past the rod's head
 
-QImage canvas(int width, int height, const QColor& ground)
+QImage canvas(int width, int height, const QColor& ground, int density)
 {
-    QImage image{width, height, QImage::Format_RGB32};
+    QImage image{width * density, height * density, QImage::Format_RGB32};
+    image.setDevicePixelRatio(density);
     image.fill(ground);
     return image;
 }
@@ -80,11 +82,11 @@ void woodGrain(QPainter& p, const QPainterPath& shape)
 
 }  // namespace
 
-QImage drawBarrel()
+QImage drawBarrel(int density)
 {
     const int w = dpu::BarrelWidth;
     const int h = dpu::BarrelHeight;
-    QImage image = canvas(w, h, Qt::white);
+    QImage image = canvas(w, h, Qt::white, density);
     QPainter p{&image};
     p.setRenderHint(QPainter::Antialiasing);
 
@@ -154,9 +156,9 @@ QImage drawBarrel()
     return image;
 }
 
-QImage drawPistonRod()
+QImage drawPistonRod(int density)
 {
-    QImage image = canvas(dpu::RodWidth, dpu::GasTubeHeight, BoreBlue);
+    QImage image = canvas(dpu::RodWidth, dpu::GasTubeHeight, BoreBlue, density);
     QPainter p{&image};
     const int headLeft = dpu::RodWidth - 16;
     p.fillRect(QRect{0, 3, headLeft, 6}, Qt::black);
@@ -171,9 +173,9 @@ QImage drawPistonRod()
     return image;
 }
 
-QImage drawBullet(const QColor& ground)
+QImage drawBullet(const QColor& ground, int density)
 {
-    QImage image = canvas(dpu::BulletWidth, dpu::BulletHeight, ground);
+    QImage image = canvas(dpu::BulletWidth, dpu::BulletHeight, ground, density);
     QPainter p{&image};
     p.setRenderHint(QPainter::Antialiasing);
     // Boat tail, parallel body, then the pointed ogive nose.
@@ -199,9 +201,9 @@ QImage drawBullet(const QColor& ground)
     return image;
 }
 
-QImage drawChart()
+QImage drawChart(int density)
 {
-    QImage image = canvas(dpu::ChartWidth, dpu::ChartHeight, Qt::white);
+    QImage image = canvas(dpu::ChartWidth, dpu::ChartHeight, Qt::white, density);
     QPainter p{&image};
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -304,7 +306,9 @@ QImage drawChart()
     p.fillRect(bore, QColor{220, 0, 0});
     p.setPen(QPen{QColor{120, 0, 0}, 1});
     p.drawRect(bore);
-    const QImage start = drawBullet(QColor{220, 0, 0}).scaled(22, 9, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage start = drawBullet(QColor{220, 0, 0}, density)
+                       .scaled(22 * density, 9 * density, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    start.setDevicePixelRatio(density);
     p.drawImage(QPointF{left + 2, 228}, start);
     p.drawImage(QPointF{right - 24, 228}, start);
     p.setPen(Qt::black);
@@ -313,18 +317,23 @@ QImage drawChart()
     return image;
 }
 
-QImage drawByName(const QString& name)
+QImage drawByName(const QString& fileName)
 {
+    // "@2x.bmp" at the end of a name: the double-density one.
+    const QString doubleEnding = dpu::doubleDensityName(QStringLiteral(".bmp"));
+    const bool doubled = fileName.endsWith(doubleEnding);
+    const QString name = doubled ? fileName.chopped(doubleEnding.size()) + QStringLiteral(".bmp") : fileName;
+    const int density = doubled ? 2 : 1;
     if (name == u"barrel.bmp")
-        return drawBarrel();
+        return drawBarrel(density);
     if (name == u"pistonrod.bmp")
-        return drawPistonRod();
+        return drawPistonRod(density);
     if (name == u"bullet.bmp" || name == u"pulya.bmp")
-        return drawBullet(BoreBlue);
+        return drawBullet(BoreBlue, density);
     if (name == u"pulya2.bmp")
-        return drawBullet(Qt::white);
+        return drawBullet(Qt::white, density);
     if (name == u"chart.bmp")
-        return drawChart();
+        return drawChart(density);
     return {};
 }
 

@@ -25,9 +25,10 @@ QFont labelFont(int pixels, bool bold = true)
     return font;
 }
 
-QImage whiteCanvas(int width, int height)
+QImage whiteCanvas(int width, int height, int density)
 {
-    QImage image{width, height, QImage::Format_RGB32};
+    QImage image{width * density, height * density, QImage::Format_RGB32};
+    image.setDevicePixelRatio(density);
     image.fill(Qt::white);
     return image;
 }
@@ -47,9 +48,9 @@ void placeRifle(QPainter& p, const RifleStyle& style, QPointF topLeft, double sc
 
 }  // namespace
 
-QImage drawRiflePicture()
+QImage drawRiflePicture(int density)
 {
-    QImage image{whiteCanvas(800, 230)};
+    QImage image{whiteCanvas(800, 230, density)};
     QPainter p{&image};
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
 
@@ -158,12 +159,12 @@ std::array<Variant, 11> variants()
 
 }  // namespace
 
-QImage drawVariantsPicture()
+QImage drawVariantsPicture(int density)
 {
     constexpr int Width{685};
     constexpr int RowHeight{85};
     constexpr double Scale{0.29};
-    QImage image{whiteCanvas(Width, 510)};
+    QImage image{whiteCanvas(Width, 510, density)};
     QPainter p{&image};
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
 
@@ -432,9 +433,9 @@ void leader(QPainter& p, QPointF from, QPointF to)
 
 }  // namespace
 
-QImage drawAccessoriesPicture()
+QImage drawAccessoriesPicture(int density)
 {
-    QImage image{whiteCanvas(420, 520)};
+    QImage image{whiteCanvas(420, 520, density)};
     QPainter p{&image};
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
 

@@ -1,5 +1,6 @@
 // coursepics OUT_DIR: draws the study course's pictures rifle.bmp (256
-// colours), variants.bmp (true colour) and accessories.bmp (256 colours).
+// colours), variants.bmp (true colour) and accessories.bmp (256 colours), and
+// each at twice the density (rifle@2x.bmp ..).
 
 #include <QDir>
 #include <QGuiApplication>
@@ -10,6 +11,7 @@
 
 #include "course_pictures.h"
 #include "palette.h"
+#include "toolkit/picture_file.h"
 
 namespace {
 
@@ -22,9 +24,10 @@ void quietHandler(QtMsgType, const QMessageLogContext&, const QString& message)
     std::fprintf(stderr, "coursepics: %s\n", qPrintable(message));
 }
 
-bool save(const QImage& image, const QDir& dir, const char* name)
+bool save(const QImage& image, const QDir& dir, const char* name, int density)
 {
-    const QString path{dir.filePath(QString::fromLatin1(name))};
+    const QString fileName{QString::fromLatin1(name)};
+    const QString path{dir.filePath(density == 1 ? fileName : dpu::doubleDensityName(fileName))};
     if (image.save(path, "BMP"))
         return true;
     std::fprintf(stderr, "coursepics: cannot write %s\n", qPrintable(path));
@@ -50,8 +53,11 @@ int main(int argc, char** argv)
         return 1;
     }
     // Indexed8 saves as an 8-bit bitmap, RGB888 as a 24-bit one.
-    const bool ok{save(stagepics::toIndexed256(coursepics::drawRiflePicture()), dir, "rifle.bmp")
-                  && save(coursepics::drawVariantsPicture().convertToFormat(QImage::Format_RGB888), dir, "variants.bmp")
-                  && save(stagepics::toIndexed256(coursepics::drawAccessoriesPicture()), dir, "accessories.bmp")};
+    bool ok{true};
+    for (const int d : {1, 2}) {
+        ok = ok && save(stagepics::toIndexed256(coursepics::drawRiflePicture(d)), dir, "rifle.bmp", d)
+             && save(coursepics::drawVariantsPicture(d).convertToFormat(QImage::Format_RGB888), dir, "variants.bmp", d)
+             && save(stagepics::toIndexed256(coursepics::drawAccessoriesPicture(d)), dir, "accessories.bmp", d);
+    }
     return ok ? 0 : 1;
 }

@@ -25,17 +25,18 @@ constexpr double StandardMuzzle{900};
 constexpr double ReceiverTop{-12};   // top of the side wall, under the cover
 constexpr double ReceiverBottom{34};
 
-// Outlines keep their width in pixels whatever the scale.
-QPen ink(const QColor& color, double pixels)
+// Outlines keep their width in the picture's pixels whatever the scale, at
+// either density (a cosmetic pen's width is in device pixels).
+QPen ink(const QPainter& p, const QColor& color, double pixels)
 {
-    QPen pen{color, pixels, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin};
+    QPen pen{color, pixels * p.device()->devicePixelRatio(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin};
     pen.setCosmetic(true);
     return pen;
 }
 
 void fill(QPainter& p, const QPainterPath& shape, const QBrush& brush, double outline = 1.0)
 {
-    p.setPen(ink(Outline, outline));
+    p.setPen(ink(p, Outline, outline));
     p.setBrush(brush);
     p.drawPath(shape);
 }
@@ -56,7 +57,7 @@ void fillRounded(QPainter& p, const QRectF& box, double radius, const QBrush& br
 
 void line(QPainter& p, QPointF a, QPointF b, const QColor& color, double pixels = 1.0)
 {
-    p.setPen(ink(color, pixels));
+    p.setPen(ink(p, color, pixels));
     p.drawLine(a, b);
 }
 
@@ -254,7 +255,7 @@ void drawStock(QPainter& p, const RifleStyle& s)
         fill(p, struts, steel(QRectF{0, -8, ReceiverRear, 130}), 1.2);
         for (double t : {0.3, 0.55, 0.8}) {
             const QPointF c{ReceiverRear - t * (ReceiverRear - 10), -2 + t * 26};
-            p.setPen(ink(Outline, 1.0));
+            p.setPen(ink(p, Outline, 1.0));
             p.setBrush(Hole);
             p.drawEllipse(c, 5, 3);
         }
@@ -311,9 +312,9 @@ void drawMagazine(QPainter& p, const RifleStyle& s)
         rib.moveTo(408 + t * 50, 40);
         rib.quadTo(412 + t * 56 + 0, 155 - t * 5, 494 + t * 52 - 4, 226 - t * 28);
         p.setBrush(Qt::NoBrush);
-        p.setPen(ink(light, 1.2));
+        p.setPen(ink(p, light, 1.2));
         p.drawPath(rib);
-        p.setPen(ink(dark, 1.0));
+        p.setPen(ink(p, dark, 1.0));
         p.drawPath(rib.translated(2.5, 0.5));
     }
     QPainterPath plate{polygon({{492, 239}, {548, 209}, {542, 200}, {486, 230}})};
@@ -426,7 +427,7 @@ void drawGasSystem(QPainter& p, const RifleStyle& s)
         upper.addRoundedRect(QRectF{HandguardRear + 4, -29, hf - HandguardRear - 8, 23}, 5, 5);
         fill(p, upper, steel(upperSpan), 1.2);
         for (double x = HandguardRear + 22; x < hf - 16; x += 20) {
-            p.setPen(ink(Outline, 0.6));
+            p.setPen(ink(p, Outline, 0.6));
             p.setBrush(Hole);
             p.drawEllipse(QPointF{x, -17}, 5, 5);
         }
@@ -482,7 +483,7 @@ void drawLowerHandguard(QPainter& p, const RifleStyle& s)
     case Handguard::Perforated:
         fill(p, guard, steel(span), 1.2);
         for (double x = HandguardRear + 22; x < hf - 14; x += 20) {
-            p.setPen(ink(Outline, 0.6));
+            p.setPen(ink(p, Outline, 0.6));
             p.setBrush(Hole);
             p.drawEllipse(QPointF{x, 12}, 5.5, 5.5);
         }
@@ -570,13 +571,13 @@ void drawReceiver(QPainter& p, const RifleStyle& s, double pixelsPerMm)
         fillRounded(p, QRectF{412, 6, 62, 18}, 3, QBrush{QColor{34, 38, 46}}, 1.0);
         line(p, {414, 23}, {472, 23}, QColor{120, 130, 146}, 1.0);
     } else {
-        p.setPen(ink(Outline, 0.8));
+        p.setPen(ink(p, Outline, 0.8));
         p.setBrush(QColor{36, 40, 48});
         p.drawEllipse(QPointF{432, 18}, 9, 4);
     }
     if (pixelsPerMm > 0.4) {
         for (QPointF rivet : {QPointF{285, 24}, QPointF{360, 26}, QPointF{380, 26}, QPointF{480, 26}}) {
-            p.setPen(ink(Outline, 0.8));
+            p.setPen(ink(p, Outline, 0.8));
             p.setBrush(QColor{120, 128, 142});
             p.drawEllipse(rivet, 2.6, 2.6);
         }
@@ -589,14 +590,14 @@ void drawReceiver(QPainter& p, const RifleStyle& s, double pixelsPerMm)
     guard.lineTo(394, 60);
     guard.lineTo(399, ReceiverBottom);
     p.setBrush(Qt::NoBrush);
-    p.setPen(ink(Outline, std::max(2.0, 5.0 * pixelsPerMm)));
+    p.setPen(ink(p, Outline, std::max(2.0, 5.0 * pixelsPerMm)));
     p.drawPath(guard);
-    p.setPen(ink(QColor{110, 120, 136}, std::max(0.8, 2.0 * pixelsPerMm)));
+    p.setPen(ink(p, QColor{110, 120, 136}, std::max(0.8, 2.0 * pixelsPerMm)));
     p.drawPath(guard);
     QPainterPath trigger;
     trigger.moveTo(372, ReceiverBottom);
     trigger.quadTo(371, 46, 364, 54);
-    p.setPen(ink(Outline, std::max(1.5, 4.0 * pixelsPerMm)));
+    p.setPen(ink(p, Outline, std::max(1.5, 4.0 * pixelsPerMm)));
     p.drawPath(trigger);
     fillRounded(p, QRectF{400, ReceiverBottom - 2, 8, 18}, 2, steel(QRectF{0, 32, 8, 18}));
 }
@@ -616,7 +617,7 @@ void drawCoverAndControls(QPainter& p, double pixelsPerMm)
             line(p, {x, -24}, {x, -14}, QColor{150, 160, 176}, 1.2);
     }
     // The return spring guide's catch through the cover's back.
-    p.setPen(ink(Outline, 0.8));
+    p.setPen(ink(p, Outline, 0.8));
     p.setBrush(QColor{150, 160, 176});
     p.drawEllipse(QPointF{ReceiverRear + 14, -19}, 4, 4);
 
@@ -631,11 +632,11 @@ void drawCoverAndControls(QPainter& p, double pixelsPerMm)
     // the front, and the charging handle's knob ahead of it.
     QPainterPath selector{polygon({{284, -11}, {440, -11}, {452, -9}, {454, 14}, {446, 14}, {442, -3}, {292, -3}})};
     fill(p, selector, steel(QRectF{284, -11, 170, 25}), 1.0);
-    p.setPen(ink(Outline, 0.8));
+    p.setPen(ink(p, Outline, 0.8));
     p.setBrush(QColor{150, 160, 176});
     p.drawEllipse(QPointF{292, -7}, 3.5, 3.5);
     fill(p, QRectF{458, -11, 14, 8}, steel(QRectF{0, -11, 14, 8}));
-    p.setPen(ink(Outline, 1.0));
+    p.setPen(ink(p, Outline, 1.0));
     p.setBrush(steel(QRectF{0, -15, 10, 16}));
     p.drawEllipse(QPointF{476, -7}, 7, 8);
 }

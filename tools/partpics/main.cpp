@@ -1,5 +1,6 @@
 // partpics OUT_DIR: draws the parts explorer's eleven part pictures
-// part1.bmp .. part11.bmp into OUT_DIR.
+// part1.bmp .. part11.bmp into OUT_DIR, and each at twice the density
+// (part1@2x.bmp ..).
 
 #include <QDir>
 #include <QString>
@@ -8,6 +9,7 @@
 
 #include "palette.h"
 #include "part_pictures.h"
+#include "toolkit/picture_file.h"
 
 int main(int argc, char** argv)
 {
@@ -21,14 +23,17 @@ int main(int argc, char** argv)
         return 1;
     }
     for (int part = 1; part <= partpics::PartPictureCount; ++part) {
-        const QImage drawn{partpics::drawPartPicture(part)};
-        // RGB888 saves as a 24-bit bitmap, Indexed8 as a 256-colour one.
-        const QImage stored{partpics::storedInTrueColour(part) ? drawn.convertToFormat(QImage::Format_RGB888)
-                                                                : stagepics::toIndexed256(drawn)};
-        const QString path{outDir.filePath(partpics::partPictureName(part))};
-        if (!stored.save(path, "BMP")) {
-            std::fprintf(stderr, "partpics: cannot write %s\n", qPrintable(path));
-            return 1;
+        for (const int density : {1, 2}) {
+            const QImage drawn{partpics::drawPartPicture(part, density)};
+            // RGB888 saves as a 24-bit bitmap, Indexed8 as a 256-colour one.
+            const QImage stored{partpics::storedInTrueColour(part) ? drawn.convertToFormat(QImage::Format_RGB888)
+                                                                    : stagepics::toIndexed256(drawn)};
+            const QString name{partpics::partPictureName(part)};
+            const QString path{outDir.filePath(density == 1 ? name : dpu::doubleDensityName(name))};
+            if (!stored.save(path, "BMP")) {
+                std::fprintf(stderr, "partpics: cannot write %s\n", qPrintable(path));
+                return 1;
+            }
         }
     }
     return 0;

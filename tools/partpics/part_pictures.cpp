@@ -71,10 +71,11 @@ QString partPictureName(int part)
     return QStringLiteral("part%1.bmp").arg(part);
 }
 
-QImage drawPartPicture(int part)
+QImage drawPartPicture(int part, int density)
 {
     const PartPicture& picture{entry(part)};
-    QImage image{picture.size, QImage::Format_RGB32};
+    QImage image{picture.size * density, QImage::Format_RGB32};
+    image.setDevicePixelRatio(density);
     image.fill(Qt::white);
     QPainter painter{&image};
     painter.setRenderHint(QPainter::Antialiasing);

@@ -3,7 +3,8 @@
 // drawing as the stage pictures; a question about the disassembly shows the
 // stage picture it asks about (read from RUN_DIR, so stagepics runs first);
 // the others get a small drawing of their subject. Every picture fits above
-// the test window's question line: at most 600 x 240.
+// the test window's question line: at most 600 x 240. Each is drawn again at
+// twice the density (q01_rifle@2x.bmp ..) for high-density screens.
 
 #include <QDir>
 #include <QFont>
@@ -20,6 +21,7 @@
 
 #include "core/stages.h"
 #include "parts.h"
+#include "toolkit/picture_file.h"
 
 namespace {
 
@@ -30,10 +32,14 @@ const QColor Ink{20, 20, 24};
 const QColor Accent{200, 30, 30};
 
 QDir runDir;
+// Device pixels to a picture pixel: the pictures are drawn in their own
+// pixels at either density.
+int density = 1;
 
 QImage canvas(int width, int height)
 {
-    QImage image{width, height, QImage::Format_RGB32};
+    QImage image{width * density, height * density, QImage::Format_RGB32};
+    image.setDevicePixelRatio(density);
     image.fill(Qt::white);
     return image;
 }
@@ -58,27 +64,33 @@ QImage partPicture(const std::function<void(QPainter&, const QRectF&)>& draw, dp
 {
     const dpu::PartRect& r = dpu::assemblyRect(static_cast<int>(part));
     const double scale = static_cast<double>(width) / r.width();
-    const int height = static_cast<int>(std::ceil(r.height() * scale)) + 40;
-    QImage image = canvas(width + 40, std::min(height, MaxHeight));
+    const int height = std::min(static_cast<int>(std::ceil(r.height() * scale)) + 40, MaxHeight);
+    QImage image = canvas(width + 40, height);
     QPainter p{&image};
     antialias(p);
-    p.translate(20, (image.height() - r.height() * scale) / 2);
+    p.translate(20, (height - r.height() * scale) / 2);
     p.scale(scale, scale);
     draw(p, QRectF{0, 0, static_cast<double>(r.width()), static_cast<double>(r.height())});
     return image;
 }
 
-// The drawn part of a stage picture (the white margin cut off), scaled to fit.
-QImage stagePicture(int stage, QSize fit)
+// The drawn part of a stage picture (the white margin cut off), from the stage
+// picture of the given density.
+QImage cutStagePicture(int stage, int stageDensity)
 {
-    const QString name = QString::fromLatin1(dpu::stagePicture(stage).data(),
-                                             static_cast<qsizetype>(dpu::stagePicture(stage).size()));
+    QString name = QString::fromLatin1(dpu::stagePicture(stage).data(),
+                                       static_cast<qsizetype>(dpu::stagePicture(stage).size()));
+    if (stageDensity != 1)
+        name = dpu::doubleDensityName(name);
     QImage source{runDir.filePath(name)};
     if (source.isNull()) {
         std::fprintf(stderr, "questionpics: cannot read %s\n", qPrintable(runDir.filePath(name)));
         std::exit(1);
     }
     source = source.convertToFormat(QImage::Format_RGB32);
+    // Qt takes "@2x" in a file name for the picture's density; here every
+    // pixel of the file is worked on as it is.
+    source.setDevicePixelRatio(1);
     QRect used;
     for (int y = 0; y < source.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
@@ -88,10 +100,25 @@ QImage stagePicture(int stage, QSize fit)
     }
     // A margin of white round it, also where the drawing reaches the edge
     // (QImage::copy would fill what lies outside with black).
-    const QRect wanted = used.adjusted(-6, -6, 6, 6);
-    QImage cut = canvas(wanted.width(), wanted.height());
+    const int margin = 6 * stageDensity;
+    const QRect wanted = used.adjusted(-margin, -margin, margin, margin);
+    QImage cut{wanted.size(), QImage::Format_RGB32};
+    cut.fill(Qt::white);
     QPainter{&cut}.drawImage(QPoint{0, 0}, source, wanted);
-    return cut.scaled(fit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return cut;
+}
+
+// A stage picture's drawing scaled to fit; at double density exactly twice
+// the size it has at single density, whatever the rounding of the fit.
+QImage stagePicture(int stage, QSize fit)
+{
+    const QImage single = cutStagePicture(stage, 1).scaled(fit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (density == 1)
+        return single;
+    QImage sharp = cutStagePicture(stage, density)
+                       .scaled(single.size() * density, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    sharp.setDevicePixelRatio(density);
+    return sharp;
 }
 
 // A dimension line with arrow heads at both ends and its label above.
@@ -295,12 +322,18 @@ QImage ratePicture()
 
 bool save(const QImage& image, const char* name)
 {
-    if (image.width() > MaxWidth || image.height() > MaxHeight) {
-        std::fprintf(stderr, "questionpics: %s is %dx%d, more than %dx%d\n", name, image.width(), image.height(),
+    const QSize size = image.deviceIndependentSize().toSize();
+    if (size.width() > MaxWidth || size.height() > MaxHeight) {
+        std::fprintf(stderr, "questionpics: %s is %dx%d, more than %dx%d\n", name, size.width(), size.height(),
                      MaxWidth, MaxHeight);
         return false;
     }
-    const QString path = runDir.filePath(QString::fromLatin1(name));
+    if (image.size() != size * density) {
+        std::fprintf(stderr, "questionpics: %s is not drawn at density %d\n", name, density);
+        return false;
+    }
+    const QString fileName = QString::fromLatin1(name);
+    const QString path = runDir.filePath(density == 1 ? fileName : dpu::doubleDensityName(fileName));
     if (!image.convertToFormat(QImage::Format_RGB888).save(path, "BMP")) {
         std::fprintf(stderr, "questionpics: cannot write %s\n", qPrintable(path));
         return false;
@@ -322,18 +355,24 @@ int main(int argc, char** argv)
     }
     runDir = QDir{QString::fromLocal8Bit(argv[1])};
     using dpu::Part;
-    const bool ok =
-        save(stagePicture(1, QSize{560, 240}), "q01_rifle.bmp") && save(caliberPicture(), "q02_caliber.bmp") &&
-        save(partPicture(stagepics::drawMagazine, Part::Magazine, 170), "q03_magazine.bmp") &&
-        save(rangePicture(), "q04_range.bmp") && save(velocityPicture(), "q05_velocity.bmp") &&
-        save(ratePicture(), "q06_rate.bmp") &&
-        save(partPicture([](QPainter& p, const QRectF& a) { stagepics::drawBoltCarrier(p, a, true); },
-                         Part::BoltCarrier, 540),
-             "q07_carrier.bmp") &&
-        save(partPicture(stagepics::drawReturnMechanism, Part::ReturnMechanism, 540), "q08_return.bmp") &&
-        save(partPicture(stagepics::drawBolt, Part::Bolt, 400), "q09_bolt.bmp") &&
-        save(partPicture(stagepics::drawReceiverCover, Part::ReceiverCover, 520), "q10_cover.bmp") &&
-        save(stagePicture(5, QSize{560, 240}), "q11_order.bmp") &&
-        save(stagePicture(2, QSize{560, 240}), "q12_safety.bmp");
+    const auto drawAll = [] {
+        return save(stagePicture(1, QSize{560, 240}), "q01_rifle.bmp") && save(caliberPicture(), "q02_caliber.bmp") &&
+            save(partPicture(stagepics::drawMagazine, Part::Magazine, 170), "q03_magazine.bmp") &&
+            save(rangePicture(), "q04_range.bmp") && save(velocityPicture(), "q05_velocity.bmp") &&
+            save(ratePicture(), "q06_rate.bmp") &&
+            save(partPicture([](QPainter& p, const QRectF& a) { stagepics::drawBoltCarrier(p, a, true); },
+                             Part::BoltCarrier, 540),
+                 "q07_carrier.bmp") &&
+            save(partPicture(stagepics::drawReturnMechanism, Part::ReturnMechanism, 540), "q08_return.bmp") &&
+            save(partPicture(stagepics::drawBolt, Part::Bolt, 400), "q09_bolt.bmp") &&
+            save(partPicture(stagepics::drawReceiverCover, Part::ReceiverCover, 520), "q10_cover.bmp") &&
+            save(stagePicture(5, QSize{560, 240}), "q11_order.bmp") &&
+            save(stagePicture(2, QSize{560, 240}), "q12_safety.bmp");
+    };
+    bool ok = true;
+    for (const int d : {1, 2}) {
+        density = d;
+        ok = ok && drawAll();
+    }
     return ok ? 0 : 1;
 }

@@ -52,9 +52,11 @@ const QRectF AccessoriesArea{592, 304, 134, 26};
 
 }  // namespace
 
-QImage drawStagePicture(int stage)
+QImage drawStagePicture(int stage, int density)
 {
-    QImage image{dpu::StagePictureWidth, dpu::StagePictureHeight, QImage::Format_RGB32};
+    QImage image{dpu::StagePictureWidth * density, dpu::StagePictureHeight * density, QImage::Format_RGB32};
+    // Drawn in the picture's own pixels whatever the density.
+    image.setDevicePixelRatio(density);
     image.fill(Qt::white);
     QPainter painter{&image};
     painter.setRenderHint(QPainter::Antialiasing);

@@ -7,6 +7,8 @@
 namespace stagepics {
 
 // Stage 1..9; stage 1 is the assembled rifle, stage 9 has every part off.
-QImage drawStagePicture(int stage);
+// density 2 draws the same picture with two pixels to each of its pixels,
+// for screens of that density.
+QImage drawStagePicture(int stage, int density = 1);
 
 }  // namespace stagepics
