@@ -7,13 +7,26 @@
 // The work is done in dpu_core (core/question_tool.h); this adds the picture
 // decoders and the process.
 
+#include "core/output_file.h"
 #include "core/question_tool.h"
 #include "question_picture_look.h"
 
 #include <QCoreApplication>
 
+#include <cstdio>
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    return dpu::runQuestionTool(QCoreApplication::arguments().mid(1), dpu::lookQuestionPicture, stdout, stderr);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.size() == 1 && args[0] == u"--version") {
+        dpu::output::StreamOutput out;
+        out.write(QByteArrayLiteral("dpu-questions " DPU_VERSION "\n"));
+        if (!out.finish()) {
+            std::fputs(qPrintable(out.error() + u'\n'), stderr);
+            return 2;
+        }
+        return 0;
+    }
+    return dpu::runQuestionTool(args, dpu::lookQuestionPicture, 1, stderr);
 }

@@ -21,12 +21,9 @@ PictureLook lookQuestionPicture(const QString& name, const QString& folder)
     case PictureFault::TooLarge:
         return {QStringLiteral("«%1»: %2 x %3 пікселів, а програма відкриває до %4 пікселів на бік і до %5 усього; "
                                "вона покаже помилку «%6.»")
-                    .arg(name)
-                    .arg(picture.claimedSize.width())
-                    .arg(picture.claimedSize.height())
-                    .arg(MaxPictureSide)
-                    .arg(MaxPicturePixels)
-                    .arg(QString::fromStdString(picture.message)),
+                    .arg(name, QString::number(picture.claimedSize.width()),
+                         QString::number(picture.claimedSize.height()), QString::number(MaxPictureSide),
+                         QString::number(MaxPicturePixels), QString::fromStdString(picture.message)),
                 {}};
     case PictureFault::NotValid:
         break;
