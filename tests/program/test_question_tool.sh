@@ -15,7 +15,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 cp "$RUN_DIR"/q*.bmp "$WORK/"
 cd "$WORK"
 
-"$TOOL" build "$TEXT" -o query.tst 2>build.err || fail "build: $(cat build.err)"
+"$TOOL" build "$TEXT" -o query.tst >build.out 2>build.err || fail "build: $(cat build.err)"
+[ "$(cat build.out)" = "записано 12 питань у query.tst" ] || fail "build says: $(cat build.out)"
 [ ! -s build.err ] || fail "build warned: $(cat build.err)"
 [ "$(stat -c %s query.tst)" -eq 5100 ] || fail "twelve records are 5100 bytes"
 "$TOOL" check query.tst >check.out || fail "check of the shipped file"
@@ -61,7 +62,7 @@ head -c $((11 * 425 + 200)) query.tst > short.tst
 set +e
 "$TOOL" check short.tst 2>short.err; status=$?
 set -e
-[ "$status" -eq 1 ] && grep -q 'цілих записів 11, а тест читає 12' short.err || fail "short file: $(cat short.err)"
+[ "$status" -eq 1 ] && grep -q 'у файлі 11 цілих записів, а тест читає 12' short.err || fail "short file: $(cat short.err)"
 
 # A character Windows-1251 lacks: nothing is written, the line is named.
 sed '0,/^відповідь: 20$/s//відповідь: 20 ★/' "$TEXT" > star.txt
@@ -72,6 +73,27 @@ set -e
 [ ! -e star.tst ] || fail "a refused build wrote its file"
 line=$(grep -n '^відповідь: 20 ★$' star.txt | cut -d: -f1)
 grep -q "star.txt:$line: питання 3, відповідь 1: символу «★»" star.err || fail "$(cat star.err)"
+
+# Never over the input; a FIFO and /dev/zero as input neither hang nor eat
+# memory; a full disk on standard output is a failure.
+cp "$TEXT" own.txt
+set +e
+"$TOOL" build own.txt -o own.txt 2>own.err; status=$?
+set -e
+[ "$status" -eq 2 ] && cmp -s own.txt "$TEXT" && grep -q 'own.txt' own.err || fail "build over its input: $status $(cat own.err)"
+mkfifo pipe
+for input in pipe /dev/zero; do
+    set +e
+    timeout 10 "$TOOL" check "$input" 2>in.err; status=$?
+    set -e
+    [ "$status" -eq 2 ] || fail "check $input gave $status: $(cat in.err)"
+done
+set +e
+"$TOOL" dump query.tst >/dev/full 2>full.err; status=$?
+set -e
+[ "$status" -eq 2 ] && grep -q 'на диску немає місця' full.err || fail "dump to /dev/full: $status $(cat full.err)"
+"$TOOL" --version | grep -qE '^dpu-questions [0-9]+\.[0-9]+' || fail "--version"
+"$TOOL" --help | grep -q 'питання:' || fail "--help"
 
 # Wrong use.
 set +e
