@@ -22,7 +22,10 @@ cd "$WORK"
 "$TOOL" check query.tst >check.out || fail "check of the shipped file"
 
 "$TOOL" dump query.tst >dump.txt || fail "dump"
-grep -q '^відповідь: !5,45 мм$' dump.txt || fail "the dump shows the marks"
+# Every marked answer of the text comes back marked, read from the text itself.
+grep '^відповідь: !' "$TEXT" > marked.txt
+[ "$(wc -l < marked.txt)" -eq 12 ] && grep -qxF -f marked.txt dump.txt \
+    && [ "$(grep -cxF -f marked.txt dump.txt)" -eq 12 ] || fail "the dump shows the marks"
 "$TOOL" build dump.txt -o again.tst || fail "build of the dump"
 cmp -s query.tst again.tst || fail "the dump does not build back to the same file"
 "$TOOL" dump query.tst -o dump2.txt && cmp -s dump.txt dump2.txt || fail "dump -o"
@@ -65,14 +68,14 @@ set -e
 [ "$status" -eq 1 ] && grep -q 'у файлі 11 цілих записів, а тест читає 12' short.err || fail "short file: $(cat short.err)"
 
 # A character Windows-1251 lacks: nothing is written, the line is named.
-sed '0,/^відповідь: 20$/s//відповідь: 20 ★/' "$TEXT" > star.txt
+sed '0,/^\(питання: .*\)$/s//\1 ★/' "$TEXT" > star.txt
 set +e
 "$TOOL" build star.txt -o star.tst 2>star.err; status=$?
 set -e
 [ "$status" -eq 1 ] || fail "build of an unencodable text gave $status"
 [ ! -e star.tst ] || fail "a refused build wrote its file"
-line=$(grep -n '^відповідь: 20 ★$' star.txt | cut -d: -f1)
-grep -q "star.txt:$line: питання 3, відповідь 1: символу «★»" star.err || fail "$(cat star.err)"
+line=$(grep -n '^питання: .* ★$' star.txt | cut -d: -f1)
+grep -q "star.txt:$line: питання 1, питання: символу «★»" star.err || fail "$(cat star.err)"
 
 # Never over the input; a FIFO and /dev/zero as input neither hang nor eat
 # memory; a full disk on standard output is a failure.
