@@ -157,10 +157,10 @@ ParsedQuestions parseQuestionText(const QByteArray& utf8, const QString& fileNam
     TQuestionRecord record{};
     int recordLine = 0;
     const auto error = [&](int line, const QString& text) {
-        out.errors << QStringLiteral("%1:%2: %3").arg(fileName).arg(line).arg(text);
+        out.errors << QStringLiteral("%1:%2: %3").arg(fileName, QString::number(line), text);
     };
     const auto where = [&](int f) {
-        return QStringLiteral("питання %1, %2").arg(out.records.size() + 1).arg(fieldName(f));
+        return QStringLiteral("питання %1, %2").arg(QString::number(out.records.size() + 1), fieldName(f));
     };
 
     // A text in another code page fails on nearly every line: one message
@@ -223,11 +223,10 @@ ParsedQuestions parseQuestionText(const QByteArray& utf8, const QString& fileNam
         QByteArray bytes;
         QString missing;
         if (!encode(value, bytes, missing)) {
+            const uint code = missing.at(0).isHighSurrogate() ? QChar::surrogateToUcs4(missing[0], missing[1])
+                                                              : missing.at(0).unicode();
             error(lineNumber, QStringLiteral("%1: символу «%2» (U+%3) немає в кодуванні Windows-1251")
-                                  .arg(where(field), missing)
-                                  .arg(missing.at(0).isHighSurrogate() ? QChar::surrogateToUcs4(missing[0], missing[1])
-                                                                       : missing.at(0).unicode(),
-                                       4, 16, QChar(u'0')));
+                                  .arg(where(field), missing, QStringLiteral("%1").arg(code, 4, 16, QChar(u'0'))));
         } else if (bytes.size() > Capacities[field]) {
             error(lineNumber, QStringLiteral("%1: %2, а вміщується не більше %3")
                                   .arg(where(field),

@@ -143,3 +143,11 @@ TEST(QuestionText, UkrainianCounts)
     EXPECT_EQ(answers(22), QStringLiteral("22 відповіді"));
     EXPECT_EQ(answers(111), QStringLiteral("111 відповідей"));
 }
+
+TEST(QuestionText, PercentSignsInNamesAndValuesStayAsWritten)
+{
+    const auto parsed = parseQuestionText("питання: 100%1 ★\n", QStringLiteral("q%1%2.txt"));
+    ASSERT_EQ(parsed.errors.size(), 2);
+    EXPECT_EQ(parsed.errors.first(),
+              QStringLiteral("q%1%2.txt:1: питання 1, питання: символу «★» (U+2605) немає в кодуванні Windows-1251"));
+}
