@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dpu {
@@ -24,10 +25,18 @@ void QuestionFile::open(const QString& path)
         throw InOutError{InOutError::InvalidFilename};
     int fd;
     do {
-        fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+        fd = ::open(name.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         throw InOutError::fromErrno(errno);
+    // A FIFO or a device would block the reads (the window's thread) or never
+    // end: only a regular file is a question file, told as access denied.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw InOutError{InOutError::FileAccessDenied};
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     m_fd = fd;
 }
 
@@ -83,8 +92,16 @@ void loadQuestions(QuestionDeck& deck, QuestionFile& file, const QString& path, 
         --deck.PoolTop;
     }
     file.close();
-    for (int i = 0; i < QuestionCount; ++i)
+    for (int i = 0; i < QuestionCount; ++i) {
         deck.RightAnswers[i] = takeRightAnswerMark(deck.Questions[i]);
+        // The question is one line and each answer one button: a line break
+        // or another control character is shown as a space.
+        for (auto* field : {&deck.Questions[i].Question, &deck.Questions[i].Answer1, &deck.Questions[i].Answer2,
+                            &deck.Questions[i].Answer3})
+            for (std::size_t c = 0; c < field->length; ++c)
+                if (static_cast<unsigned char>(field->chars[c]) < 0x20 || field->chars[c] == '\x7f')
+                    field->chars[c] = ' ';
+    }
 }
 
 }  // namespace dpu

@@ -34,6 +34,14 @@ TQuestionRecord TQuestionRecord::fromBytes(std::span<const char, QuestionRecordS
     r.Answer2.load(bytes.data() + Answer2Offset, cut);
     r.Answer3.load(bytes.data() + Answer3Offset, cut);
     r.PictureFile.load(bytes.data() + PictureOffset, cut);
+    // A NUL ends a field too: a length byte beyond the characters written
+    // (or beyond the field, cut above) must not show the zero filling.
+    for (auto* field : {&r.Question, &r.Answer1, &r.Answer2, &r.Answer3})
+        field->length = static_cast<std::uint8_t>(
+            std::find(field->chars.begin(), field->chars.begin() + field->length, '\0') - field->chars.begin());
+    r.PictureFile.length = static_cast<std::uint8_t>(
+        std::find(r.PictureFile.chars.begin(), r.PictureFile.chars.begin() + r.PictureFile.length, '\0')
+        - r.PictureFile.chars.begin());
     return r;
 }
 

@@ -25,7 +25,8 @@ struct TQuestionRecord {
 
     QuestionRecordBytes toBytes() const;
     // A length byte larger than its field is cut to the field's capacity, so
-    // nothing downstream ever reads past a field of a damaged file.
+    // nothing downstream ever reads past a field of a damaged file; a field
+    // also ends at its first NUL byte.
     static TQuestionRecord fromBytes(std::span<const char, QuestionRecordSize> bytes);
 
     // Answer 1..3.

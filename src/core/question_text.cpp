@@ -1,9 +1,11 @@
 #include "core/question_text.h"
 
-#include "core/theory_rules.h"
+#include "core/question_tool.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#include <cstdlib>
 
 namespace dpu {
 namespace {
@@ -14,7 +16,6 @@ const QString PictureKey = QStringLiteral("малюнок");
 
 constexpr int FieldCount = 5;
 constexpr int Capacities[FieldCount] = {100, 100, 100, 100, 20};
-constexpr int Offsets[FieldCount] = {0, 101, 202, 303, 404};
 
 QString keyOf(int field)
 {
@@ -67,7 +68,77 @@ QString fieldValue(const TQuestionRecord& r, int field)
     }
 }
 
+// The value of a text line with its escapes resolved; false with why when an
+// escape is not one the text knows.
+bool unescape(const QString& raw, QString& value, QString& why)
+{
+    value.clear();
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if (raw[i] != u'\\') {
+            value += raw[i];
+            continue;
+        }
+        const QChar next = i + 1 < raw.size() ? raw[i + 1] : QChar();
+        if (next == u'\\' || next == u'n' || next == u'r' || next == u't') {
+            value += next == u'n' ? QChar(u'\n') : next == u'r' ? QChar(u'\r') : next == u't' ? QChar(u'\t') : next;
+            ++i;
+            continue;
+        }
+        if (next == u'x' && i + 3 < raw.size()) {
+            bool ok = false;
+            const int code = raw.mid(i + 2, 2).toInt(&ok, 16);
+            if (ok && raw.mid(i + 2, 2).size() == 2 && code > 0 && (code < 0x20 || code == 0x7f)) {
+                value += QChar(code);
+                i += 3;
+                continue;
+            }
+        }
+        why = QStringLiteral("незрозуміле «%1»: зворотну риску пишуть як \\\\, керівні символи — як \\n, \\t або "
+                             "\\xHH (01–1F, 7F)")
+                  .arg(raw.mid(i, next == u'x' ? 4 : 2));
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+QString escapeValue(const QString& value)
+{
+    QString out;
+    for (const QChar c : value) {
+        const char16_t u = c.unicode();
+        if (u == u'\\')
+            out += QStringLiteral("\\\\");
+        else if (u == u'\n')
+            out += QStringLiteral("\\n");
+        else if (u == u'\r')
+            out += QStringLiteral("\\r");
+        else if (u == u'\t')
+            out += QStringLiteral("\\t");
+        else if (u < 0x20 || u == 0x7f)
+            out += QStringLiteral("\\x%1").arg(static_cast<int>(u), 2, 16, QChar(u'0')).toUpper().replace(u'X', u'x');
+        else
+            out += c;
+    }
+    return out;
+}
+
+bool hasControlCharacter(const QString& value)
+{
+    for (const QChar c : value)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return true;
+    return false;
+}
+
+QString countOf(int n, const QString& one, const QString& few, const QString& many)
+{
+    const int last2 = std::abs(n) % 100;
+    const int last = last2 % 10;
+    const QString& form = last2 >= 11 && last2 <= 14 ? many : last == 1 ? one : last >= 2 && last <= 4 ? few : many;
+    return QString::number(n) + u' ' + form;
+}
 
 QString fieldName(int field)
 {
@@ -89,27 +160,41 @@ ParsedQuestions parseQuestionText(const QByteArray& utf8, const QString& fileNam
         out.errors << QStringLiteral("%1:%2: %3").arg(fileName, QString::number(line), text);
     };
     const auto where = [&](int f) {
-        return QStringLiteral("питання %1, %2").arg(out.records.size() + 1).arg(fieldName(f));
+        return QStringLiteral("питання %1, %2").arg(QString::number(out.records.size() + 1), fieldName(f));
     };
+
+    // A text in another code page fails on nearly every line: one message
+    // with the first such line and the cure, and nothing else.
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QStringDecoder decoder{QStringDecoder::Utf8, QStringConverter::Flag::Stateless};
+        const QString decoded = decoder.decode(lines[i]);  // converts only when taken as a string
+        if (decoder.hasError()) {
+            error(static_cast<int>(i) + 1,
+                  QStringLiteral("текст не в кодуванні UTF-8; збережіть файл у кодуванні UTF-8"));
+            return out;
+        }
+    }
 
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const int lineNumber = static_cast<int>(i) + 1;
         QByteArray raw = lines[i];
         if (raw.endsWith('\r'))
             raw.chop(1);
-        QStringDecoder decoder{QStringDecoder::Utf8, QStringConverter::Flag::Stateless};
-        const QString line = decoder.decode(raw);
-        if (decoder.hasError()) {
-            error(lineNumber, QStringLiteral("рядок не в кодуванні UTF-8"));
-            continue;
-        }
+        const QString line = QString::fromUtf8(raw);
         const QString trimmed = line.trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith(u'#'))
             continue;
         const qsizetype colon = line.indexOf(u':');
         const QString key = colon < 0 ? QString() : line.left(colon).trimmed().toLower();
         if (key != QuestionKey && key != AnswerKey && key != PictureKey) {
-            error(lineNumber, QStringLiteral("незрозумілий рядок: очікується «%1: …»").arg(keyOf(field)));
+            QString withCyrillic = key;
+            withCyrillic.replace(u'i', u'і');
+            if (withCyrillic == QuestionKey || withCyrillic == AnswerKey || withCyrillic == PictureKey)
+                error(lineNumber, QStringLiteral("незрозумілий рядок: у «%1» латинська літера «i» замість "
+                                                 "української «і»; очікується «%2: …»")
+                                      .arg(key, keyOf(field)));
+            else
+                error(lineNumber, QStringLiteral("незрозумілий рядок: очікується «%1: …»").arg(keyOf(field)));
             continue;
         }
         if (key != keyOf(field)) {
@@ -121,9 +206,15 @@ ParsedQuestions parseQuestionText(const QByteArray& utf8, const QString& fileNam
                 continue;
             field = 0;
         }
-        QString value = line.mid(colon + 1);
-        if (value.startsWith(u' '))
-            value.remove(0, 1);
+        QString written = line.mid(colon + 1);
+        if (written.startsWith(u' '))
+            written.remove(0, 1);
+        QString value;
+        QString why;
+        if (!unescape(written, value, why)) {
+            error(lineNumber, QStringLiteral("%1: %2").arg(where(field), why));
+            value = written;
+        }
 
         if (field == 0) {
             record = TQuestionRecord{};
@@ -132,17 +223,16 @@ ParsedQuestions parseQuestionText(const QByteArray& utf8, const QString& fileNam
         QByteArray bytes;
         QString missing;
         if (!encode(value, bytes, missing)) {
+            const uint code = missing.at(0).isHighSurrogate() ? QChar::surrogateToUcs4(missing[0], missing[1])
+                                                              : missing.at(0).unicode();
             error(lineNumber, QStringLiteral("%1: символу «%2» (U+%3) немає в кодуванні Windows-1251")
-                                  .arg(where(field), missing,
-                                       QStringLiteral("%1").arg(missing.at(0).isHighSurrogate()
-                                                                    ? QChar::surrogateToUcs4(missing[0], missing[1])
-                                                                    : missing.at(0).unicode(),
-                                                                4, 16, QChar(u'0'))));
+                                  .arg(where(field), missing, QStringLiteral("%1").arg(code, 4, 16, QChar(u'0'))));
         } else if (bytes.size() > Capacities[field]) {
-            error(lineNumber, QStringLiteral("%1: %2 символів, а вміщується не більше %3")
-                                  .arg(where(field))
-                                  .arg(bytes.size())
-                                  .arg(Capacities[field]));
+            error(lineNumber, QStringLiteral("%1: %2, а вміщується не більше %3")
+                                  .arg(where(field),
+                                       countOf(static_cast<int>(bytes.size()), QStringLiteral("символ"),
+                                               QStringLiteral("символи"), QStringLiteral("символів")),
+                                       QString::number(Capacities[field])));
         } else {
             storeField(record, field, bytes);
         }
@@ -167,46 +257,18 @@ QString questionText(std::span<const TQuestionRecord> records, QStringList* erro
         if (number > 1)
             text += u'\n';
         for (int field = 0; field < FieldCount; ++field) {
-            const QString value = fieldValue(r, field);
-            if (value.contains(u'\n') || value.contains(u'\r')) {
-                if (errors)
-                    *errors << QStringLiteral("запис %1, %2: у тексті є розрив рядка").arg(number).arg(fieldName(field));
-                continue;
-            }
-            text += keyOf(field) + QStringLiteral(": ") + value + u'\n';
+            text += keyOf(field) + QStringLiteral(": ") + escapeValue(fieldValue(r, field)) + u'\n';
         }
     }
-    if (errors && !errors->isEmpty())
-        return {};
+    Q_UNUSED(errors);
     return text;
 }
 
 QStringList recordProblems(std::span<const char, QuestionRecordSize> bytes, int number)
 {
     QStringList problems;
-    const auto problem = [&](int field, const QString& text) {
-        problems << QStringLiteral("запис %1, %2: %3").arg(QString::number(number), fieldName(field), text);
-    };
-    for (int field = 0; field < FieldCount; ++field) {
-        const int length = static_cast<std::uint8_t>(bytes[Offsets[field]]);
-        if (length > Capacities[field])
-            problem(field, QStringLiteral("довжина %1 більша за місткість поля %2").arg(length).arg(Capacities[field]));
-    }
-    const TQuestionRecord r = TQuestionRecord::fromBytes(bytes);
-    int marked = 0;
-    for (int n = 1; n <= 3; ++n)
-        if (r.answer(n).length > 0 && r.answer(n).chars[0] == RightAnswerMark)
-            ++marked;
-    if (marked != 1)
-        problems << QStringLiteral("запис %1: правильною позначено %2 відповідей, а має бути рівно одна (знак «!» "
-                                   "на початку)")
-                        .arg(number)
-                        .arg(marked);
-    const QString picture = r.PictureFile.text();
-    if (picture.isEmpty())
-        problem(4, QStringLiteral("ім'я малюнка порожнє"));
-    else if (!isNameInsideCurrentFolder(picture))
-        problem(4, QStringLiteral("«%1»: малюнок має лежати в теці програми (без «/» на початку і без «..»)").arg(picture));
+    for (const QuestionProblem& p : checkQuestionRecord(bytes, number))
+        problems << problemMessage(p);
     return problems;
 }
 

@@ -12,6 +12,8 @@
 //
 // One space after the colon is skipped; the rest of the line, spaces
 // included, is the value. A "!" at the start of an answer marks the right one.
+// Characters a line cannot hold are written escaped: \n a line break, \r,
+// \t, \xHH any other control character, \\ the backslash itself.
 
 #include "core/question_record.h"
 
@@ -35,9 +37,19 @@ struct ParsedQuestions {
 // Windows-1251, a value longer than its field holds.
 ParsedQuestions parseQuestionText(const QByteArray& utf8, const QString& fileName);
 
-// The text of records (their significant characters). A value holding a line
-// break cannot be written as a line: it goes into *errors and the text is empty.
+// The text of records (their significant characters), control characters and
+// the backslash escaped so that parseQuestionText gives the same values back.
+// errors is kept for callers; nothing is refused any longer.
 QString questionText(std::span<const TQuestionRecord> records, QStringList* errors);
+
+// A value as the text writes it: control characters and "\" escaped.
+QString escapeValue(const QString& value);
+
+// "1 відповідь", "2 відповіді", "5 відповідей": n with the Ukrainian form for it.
+QString countOf(int n, const QString& one, const QString& few, const QString& many);
+
+// Whether a value holds a control character (which the program shows as a space).
+bool hasControlCharacter(const QString& value);
 
 // What is wrong with record number (1-based) as the program will read it,
 // from its raw bytes: a length beyond its field, not exactly one marked

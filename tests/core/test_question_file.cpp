@@ -106,15 +106,23 @@ TEST(QuestionRecord, BytesAtTheirOffsets)
     EXPECT_EQ(back.toBytes(), b);
 }
 
-TEST(QuestionRecord, LengthBeyondCapacityIsCutToIt)
+TEST(QuestionRecord, LengthBeyondCapacityIsCutToItAndAFieldEndsAtItsFirstNul)
 {
-    auto b = makeRecord(QStringLiteral("x")).toBytes();
+    // Lengths beyond the field, or beyond what was written: the zero filling
+    // is never shown, and a picture name stays the name of its file.
+    auto b = makeRecord(QStringLiteral("x"), QStringLiteral("!так"), {}, {}, QStringLiteral("q10_cover.bmp")).toBytes();
     b[0] = static_cast<char>(255);
+    b[101] = static_cast<char>(60);
     b[404] = static_cast<char>(200);
-    const auto r = TQuestionRecord::fromBytes(b);
-    EXPECT_EQ(r.Question.length, 100);
+    auto r = TQuestionRecord::fromBytes(b);
+    EXPECT_EQ(r.Question.text(), QStringLiteral("x"));
+    EXPECT_EQ(r.Answer1.text(), QStringLiteral("!так"));
+    EXPECT_EQ(r.PictureFile.text(), QStringLiteral("q10_cover.bmp"));
+    // Full fields with no NUL: cut to the capacity.
+    std::fill(b.begin() + 1, b.begin() + 101, 'a');
+    std::fill(b.begin() + 405, b.end(), 'p');
+    r = TQuestionRecord::fromBytes(b);
     EXPECT_EQ(r.Question.text().size(), 100);
-    EXPECT_EQ(r.PictureFile.length, 20);
     EXPECT_EQ(r.PictureFile.text().size(), 20);
 }
 

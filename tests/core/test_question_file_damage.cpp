@@ -83,6 +83,13 @@ int readSlots(const QuestionDeck& deck)
     return n;
 }
 
+// The characters each question field of records() holds; a longer length
+// byte ends at the first NUL after them.
+int writtenLength(int record, int offset)
+{
+    return offset == 0 ? static_cast<int>(QString::number(record).size()) : offset == 404 ? 5 : offset == 101 ? 4 : -1;
+}
+
 }  // namespace
 
 TEST_F(DamagedQuestionFile, CutAtEveryOffset)
@@ -108,9 +115,10 @@ TEST_F(DamagedQuestionFile, CutAtEveryOffset)
             continue;
         }
         ASSERT_EQ(code, dpu::InOutError::ReadBeyondEndOfFile);
-        // The records begun before the end hold what was there; the rest
-        // stay empty, and nothing is marked.
-        EXPECT_EQ(readSlots(deck), static_cast<int>((size + 424) / 425));
+        // The records begun before the end hold what was there (a question
+        // whose characters were not reached is empty); the rest stay empty,
+        // and nothing is marked.
+        EXPECT_EQ(readSlots(deck), static_cast<int>((size + 423) / 425));
         for (auto right : deck.RightAnswers)
             ASSERT_EQ(right, 0);
     }
@@ -142,7 +150,7 @@ TEST_F(DamagedQuestionFile, EveryValueOfEachLengthByte)
                 ++loads;
                 expectSound(deck);
                 const TQuestionRecord& q = deck.Questions[place.slot];
-                const int kept = std::min(value, field.capacity);
+                const int kept = std::min({value, field.capacity, writtenLength(place.record, field.offset)});
                 if (field.offset == 0) {
                     EXPECT_EQ(q.Question.bytes().size(), kept);
                 } else if (field.offset == 404) {

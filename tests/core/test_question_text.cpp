@@ -54,10 +54,10 @@ TEST(QuestionText, RefusesWhatCannotBeStored)
     const QByteArray tooLong = "питання: " + QByteArray(101, 'x') + "\n";
     const Case cases[] = {
         {"a question of 101 characters", tooLong + "відповідь: a\nвідповідь: b\nвідповідь: c\nмалюнок: p.bmp\n",
-         "q.txt:1: питання 1, питання: 101 символів, а вміщується не більше 100"},
+         "q.txt:1: питання 1, питання: 101 символ, а вміщується не більше 100"},
         {"a picture name of 21 characters",
          "питання: a\nвідповідь: a\nвідповідь: b\nвідповідь: c\nмалюнок: 123456789012345678.bmp\n",
-         "q.txt:5: питання 1, малюнок: 22 символів, а вміщується не більше 20"},
+         "q.txt:5: питання 1, малюнок: 22 символи, а вміщується не більше 20"},
         {"a character missing from the code page",
          "питання: a\nвідповідь: a\nвідповідь: b ★\nвідповідь: c\nмалюнок: p.bmp\n",
          "q.txt:3: питання 1, відповідь 2: символу «★» (U+2605) немає в кодуванні Windows-1251"},
@@ -66,7 +66,14 @@ TEST(QuestionText, RefusesWhatCannotBeStored)
         {"a line that is no field", "питання: a\nA) answer\n",
          "q.txt:2: незрозумілий рядок: очікується «відповідь: …»"},
         {"an unfinished question", "питання: a\nвідповідь: a\n", "q.txt:3: питання 1 не закінчене: бракує «відповідь: …»"},
-        {"bytes that are not UTF-8", "питання: \xff\n", "q.txt:1: рядок не в кодуванні UTF-8"},
+        {"a key typed with a Latin i", "питання: a\nвiдповiдь: a\n",
+         "q.txt:2: незрозумілий рядок: у «вiдповiдь» латинська літера «i» замість української «і»; очікується "
+         "«відповідь: …»"},
+        {"an escape the text does not know", "питання: a\\q\n", "q.txt:1: питання 1, питання: незрозуміле «\\q»: "
+         "зворотну риску пишуть як \\\\, керівні символи — як \\n, \\t або \\xHH (01–1F, 7F)"},
+        // A whole text in Windows-1251: one message with the cure, not one a line.
+        {"bytes that are not UTF-8", "# \xf2\xe5\xf1\xf2\nпитання: \xff\nвідповідь: \xe0\n",
+         "q.txt:1: текст не в кодуванні UTF-8; збережіть файл у кодуванні UTF-8"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -74,6 +81,7 @@ TEST(QuestionText, RefusesWhatCannotBeStored)
         ASSERT_FALSE(parsed.errors.isEmpty());
         EXPECT_EQ(parsed.errors.first(), QString::fromUtf8(c.error));
     }
+    EXPECT_EQ(parseQuestionText("# \xf2\xe5\xf1\xf2\nпитання: \xff\n", QStringLiteral("q.txt")).errors.size(), 1);
 }
 
 TEST(QuestionText, PrintedRecordsCompileBack)
@@ -88,10 +96,17 @@ TEST(QuestionText, PrintedRecordsCompileBack)
     for (std::size_t i = 0; i < parsed.records.size(); ++i)
         EXPECT_EQ(again.records[i].toBytes(), parsed.records[i].toBytes()) << i;
 
-    auto broken = parsed.records;
-    broken[1].Answer2.set(u"a\nb");
-    EXPECT_TRUE(dpu::questionText(broken, &errors).isEmpty());
-    EXPECT_EQ(errors, QStringList{QStringLiteral("запис 2, відповідь 2: у тексті є розрив рядка")});
+    // Control characters and backslashes are written escaped and read back.
+    auto odd = parsed.records;
+    odd[1].Answer2.set(u"a\nb\\n\tc\x01\x7f");
+    odd[0].Question.set(u"C:\\x41\r");
+    const QString oddText = dpu::questionText(odd, &errors);
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_TRUE(oddText.contains(QStringLiteral("відповідь: a\\nb\\\\n\\tc\\x01\\x7F\n"))) << oddText.toStdString();
+    const auto oddAgain = parseQuestionText(oddText.toUtf8(), QStringLiteral("dump"));
+    ASSERT_TRUE(oddAgain.errors.isEmpty()) << oddAgain.errors.join(u'\n').toStdString();
+    EXPECT_EQ(oddAgain.records[1].Answer2.text(), odd[1].Answer2.text());
+    EXPECT_EQ(oddAgain.records[0].Question.text(), odd[0].Question.text());
 }
 
 TEST(QuestionText, RecordProblemsFromTheRawBytes)
@@ -107,7 +122,32 @@ TEST(QuestionText, RecordProblemsFromTheRawBytes)
                                           "на початку і без «..»)")}));
     // Two marks, a picture name left empty.
     EXPECT_EQ(dpu::recordProblems(parsed.records[1].toBytes(), 2),
-              (QStringList{QStringLiteral("запис 2: правильною позначено 2 відповідей, а має бути рівно одна (знак "
+              (QStringList{QStringLiteral("запис 2: правильною позначено 2 відповіді, а має бути рівно одна (знак "
                                           "«!» на початку)"),
                            QStringLiteral("запис 2, малюнок: ім'я малюнка порожнє")}));
+}
+
+TEST(QuestionText, UkrainianCounts)
+{
+    const auto answers = [](int n) {
+        return dpu::countOf(n, QStringLiteral("відповідь"), QStringLiteral("відповіді"), QStringLiteral("відповідей"));
+    };
+    EXPECT_EQ(answers(0), QStringLiteral("0 відповідей"));
+    EXPECT_EQ(answers(1), QStringLiteral("1 відповідь"));
+    EXPECT_EQ(answers(2), QStringLiteral("2 відповіді"));
+    EXPECT_EQ(answers(4), QStringLiteral("4 відповіді"));
+    EXPECT_EQ(answers(5), QStringLiteral("5 відповідей"));
+    EXPECT_EQ(answers(11), QStringLiteral("11 відповідей"));
+    EXPECT_EQ(answers(12), QStringLiteral("12 відповідей"));
+    EXPECT_EQ(answers(21), QStringLiteral("21 відповідь"));
+    EXPECT_EQ(answers(22), QStringLiteral("22 відповіді"));
+    EXPECT_EQ(answers(111), QStringLiteral("111 відповідей"));
+}
+
+TEST(QuestionText, PercentSignsInNamesAndValuesStayAsWritten)
+{
+    const auto parsed = parseQuestionText("питання: 100%1 ★\n", QStringLiteral("q%1%2.txt"));
+    ASSERT_EQ(parsed.errors.size(), 2);
+    EXPECT_EQ(parsed.errors.first(),
+              QStringLiteral("q%1%2.txt:1: питання 1, питання: символу «★» (U+2605) немає в кодуванні Windows-1251"));
 }

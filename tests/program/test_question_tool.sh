@@ -15,13 +15,17 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 cp "$RUN_DIR"/q*.bmp "$WORK/"
 cd "$WORK"
 
-"$TOOL" build "$TEXT" -o query.tst 2>build.err || fail "build: $(cat build.err)"
+"$TOOL" build "$TEXT" -o query.tst >build.out 2>build.err || fail "build: $(cat build.err)"
+[ "$(cat build.out)" = "записано 12 питань у query.tst" ] || fail "build says: $(cat build.out)"
 [ ! -s build.err ] || fail "build warned: $(cat build.err)"
 [ "$(stat -c %s query.tst)" -eq 5100 ] || fail "twelve records are 5100 bytes"
 "$TOOL" check query.tst >check.out || fail "check of the shipped file"
 
 "$TOOL" dump query.tst >dump.txt || fail "dump"
-grep -q '^відповідь: !5,45 мм$' dump.txt || fail "the dump shows the marks"
+# Every marked answer of the text comes back marked, read from the text itself.
+grep '^відповідь: !' "$TEXT" > marked.txt
+[ "$(wc -l < marked.txt)" -eq 12 ] && grep -qxF -f marked.txt dump.txt \
+    && [ "$(grep -cxF -f marked.txt dump.txt)" -eq 12 ] || fail "the dump shows the marks"
 "$TOOL" build dump.txt -o again.tst || fail "build of the dump"
 cmp -s query.tst again.tst || fail "the dump does not build back to the same file"
 "$TOOL" dump query.tst -o dump2.txt && cmp -s dump.txt dump2.txt || fail "dump -o"
@@ -61,17 +65,38 @@ head -c $((11 * 425 + 200)) query.tst > short.tst
 set +e
 "$TOOL" check short.tst 2>short.err; status=$?
 set -e
-[ "$status" -eq 1 ] && grep -q 'цілих записів 11, а тест читає 12' short.err || fail "short file: $(cat short.err)"
+[ "$status" -eq 1 ] && grep -q 'у файлі 11 цілих записів, а тест читає 12' short.err || fail "short file: $(cat short.err)"
 
 # A character Windows-1251 lacks: nothing is written, the line is named.
-sed '0,/^відповідь: 20$/s//відповідь: 20 ★/' "$TEXT" > star.txt
+sed '0,/^\(питання: .*\)$/s//\1 ★/' "$TEXT" > star.txt
 set +e
 "$TOOL" build star.txt -o star.tst 2>star.err; status=$?
 set -e
 [ "$status" -eq 1 ] || fail "build of an unencodable text gave $status"
 [ ! -e star.tst ] || fail "a refused build wrote its file"
-line=$(grep -n '^відповідь: 20 ★$' star.txt | cut -d: -f1)
-grep -q "star.txt:$line: питання 3, відповідь 1: символу «★»" star.err || fail "$(cat star.err)"
+line=$(grep -n '^питання: .* ★$' star.txt | cut -d: -f1)
+grep -q "star.txt:$line: питання 1, питання: символу «★»" star.err || fail "$(cat star.err)"
+
+# Never over the input; a FIFO and /dev/zero as input neither hang nor eat
+# memory; a full disk on standard output is a failure.
+cp "$TEXT" own.txt
+set +e
+"$TOOL" build own.txt -o own.txt 2>own.err; status=$?
+set -e
+[ "$status" -eq 2 ] && cmp -s own.txt "$TEXT" && grep -q 'own.txt' own.err || fail "build over its input: $status $(cat own.err)"
+mkfifo pipe
+for input in pipe /dev/zero; do
+    set +e
+    timeout 10 "$TOOL" check "$input" 2>in.err; status=$?
+    set -e
+    [ "$status" -eq 2 ] || fail "check $input gave $status: $(cat in.err)"
+done
+set +e
+"$TOOL" dump query.tst >/dev/full 2>full.err; status=$?
+set -e
+[ "$status" -eq 2 ] && grep -q 'на диску немає місця' full.err || fail "dump to /dev/full: $status $(cat full.err)"
+"$TOOL" --version | grep -qE '^dpu-questions [0-9]+\.[0-9]+' || fail "--version"
+"$TOOL" --help | grep -q 'питання:' || fail "--help"
 
 # Wrong use.
 set +e

@@ -198,7 +198,8 @@ QImage caliberPicture()
     QImage image = canvas(560, 240);
     QPainter p{&image};
     antialias(p);
-    // The muzzle seen from the front: the barrel, the bore and its four lands.
+    // The muzzle seen from the front: the barrel, the bore and its four lands,
+    // one of them on each side so that the calibre is measured between two.
     const QPointF c{140, 130};
     QRadialGradient metal{c, 95};
     metal.setColorAt(0.0, QColor{110, 118, 132});
@@ -213,11 +214,11 @@ QImage caliberPicture()
     for (int k = 0; k < 4; ++k) {
         p.save();
         p.translate(c);
-        p.rotate(45 + 90 * k);
+        p.rotate(90 * k);
         p.drawRect(QRectF{36, -9, 12, 18});
         p.restore();
     }
-    // The calibre: across the bore between two opposite lands.
+    // The calibre: across the bore between the faces of the left and right lands.
     dimension(p, c + QPointF{-36, 0}, c + QPointF{36, 0}, QString(), 18);
     p.setPen(Accent);
     p.setFont(font(22, true));
