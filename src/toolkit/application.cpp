@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QPointer>
 
+#include <vector>
+
 namespace tk {
 namespace {
 
@@ -42,7 +44,17 @@ void Application::destroyForms()
 
 void Application::adopt(Form* form)
 {
-    forms().emplace_back(form);
+    auto& list = forms();
+    // Freed windows leave empty entries behind: drop them, so the list stays
+    // as long as the number of live windows.
+    std::erase_if(list, [](const QPointer<Form>& entry) { return entry.isNull(); });
+    list.emplace_back(form);
+}
+
+void Application::release(Form* form)
+{
+    if (form)
+        form->deleteLater();
 }
 
 }  // namespace tk

@@ -3,8 +3,8 @@
 # real mouse moves and clicks: a part shows its hint when the mouse rests on
 # it; a click shows the part's texts at once (the second line only for parts
 # 3 and 9) and sets that part blinking while the part chosen before comes back
-# for good; a click on a part that has just blinked out selects nothing. The
-# window's pixels are read off the X server.
+# for good, also after a double click; a click on a part that has just
+# blinked out selects nothing. The window's pixels are read off the X server.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
 # Each part's picture: left, top, width, height (of part 2 the part inside the
@@ -152,6 +152,28 @@ done
 blinks 6   # and part 4 is back
 click_part 4
 [ "$(title)" = "$magazine" ] || fail "a click on the shown part 4 did not choose it"
+
+# Real double clicks moving the choice, at random moments of the blink and,
+# every other time, just as the part chosen before has blinked out: that part
+# comes back and stays, the double-clicked one blinks.
+chosen=4
+tries=0
+for next in 6 7 1 11 5 4 6 10; do
+    tries=$((tries + 1))
+    if [ $((tries % 2)) -eq 0 ]; then
+        for _ in $(seq 40); do
+            shown "$chosen" || break
+            sleep 0.02
+        done
+    else
+        sleep "0.$(printf '%03d' $((RANDOM % 400)))"
+    fi
+    double_click_at "$gd" $(middle "$next")
+    blinks "$next"   # and every other part, $chosen among them, is shown
+    read -r hidden _ <<<"$(watch "$chosen")"
+    [ "$hidden" -eq 0 ] || fail "part $chosen stays hidden after a double click on part $next"
+    chosen=$next
+done
 
 kill -TERM "$DPU_PID"
 wait_exit
