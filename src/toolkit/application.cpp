@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QPointer>
 
+#include <malloc.h>
+
 #include <vector>
 
 namespace tk {
@@ -21,6 +23,11 @@ std::vector<QPointer<Form>>& forms()
 
 void Application::initialise()
 {
+    // Pictures and sounds are large blocks freed when their window closes.
+    // glibc raises its mmap threshold after the first such free and then
+    // takes them from the heap, which it seldom gives back: a fixed threshold
+    // keeps each one mapped on its own and returned to the system when freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     installFontSubstitutes();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/stored/mainicon.ico")));
 }
