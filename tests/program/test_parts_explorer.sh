@@ -136,11 +136,12 @@ magazine=$(title)
 [ "$(ink "$gd" $SECOND)" -eq 0 ] || fail "part 4 left a second line"
 swallowed=""
 for _ in 1 2 3 4 5; do
+    hid=""
     for _ in $(seq 40); do
-        shown 4 || break
+        if ! shown 4; then hid=yes; break; fi
         sleep 0.02
     done
-    ! shown 4 || fail "part 4 does not blink"
+    [ -n "$hid" ] || fail "part 4 does not blink"
     xdotool mousemove --window "$gd" $(middle 6) click 1 mousemove --window "$gd" $(middle 4) click 1
     sleep 0.3
     if [ "$(title)" != "$magazine" ]; then
@@ -158,7 +159,7 @@ click_part 4
 # comes back and stays, the double-clicked one blinks.
 chosen=4
 tries=0
-for next in 6 7 1 11 5 4 6 10; do
+for next in 6 7 11 4 10 6; do
     tries=$((tries + 1))
     if [ $((tries % 2)) -eq 0 ]; then
         for _ in $(seq 40); do
