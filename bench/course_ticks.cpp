@@ -25,7 +25,7 @@ namespace {
 // A course window of its own, shown, its timer off: the benchmark's ticks
 // are the only ones.
 template <class T>
-T* openCourseWindow(T*& reference)
+T* openCourseWindow(tk::FormRef<T>& reference)
 {
     tk::Application::createForm(reference);
     reference->Timer1.setEnabled(false);
@@ -35,7 +35,7 @@ T* openCourseWindow(T*& reference)
 }
 
 template <class T>
-void closeCourseWindow(T*& reference)
+void closeCourseWindow(tk::FormRef<T>& reference)
 {
     delete reference;
     reference = nullptr;

@@ -69,7 +69,7 @@ protected:
 
 // The activity window is watched from its creation on.
 template <class T>
-tk::Form* createWatched(T*& reference, PaintedThenClose& probe)
+tk::Form* createWatched(tk::FormRef<T>& reference, PaintedThenClose& probe)
 {
     tk::Form* form = tk::Application::createForm(reference);
     form->installEventFilter(&probe);
@@ -77,7 +77,7 @@ tk::Form* createWatched(T*& reference, PaintedThenClose& probe)
 }
 
 template <class T>
-void openWindow(benchmark::State& state, T*& reference)
+void openWindow(benchmark::State& state, tk::FormRef<T>& reference)
 {
     for (auto _ : state) {
         PaintedThenClose probe;
@@ -88,8 +88,8 @@ void openWindow(benchmark::State& state, T*& reference)
             break;
         }
         state.SetIterationTime(std::chrono::duration<double>(probe.painted - clicked).count());
-        delete reference;  // closed windows are kept until exit; not here
-        reference = nullptr;
+        // The launch released the window; the event loop would free it now.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

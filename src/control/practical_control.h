@@ -48,6 +48,6 @@ private:
     bool AssemblySafetyUsed{false};
 };
 
-inline TZBORKA* ZBORKA = nullptr;
+inline tk::FormRef<TZBORKA> ZBORKA;
 
 }  // namespace forms

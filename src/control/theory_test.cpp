@@ -74,6 +74,14 @@ TFormT::TFormT() : Timer1(this, 1000, false, [this] { Timer1Timer(); })
     QWidget::setTabOrder(ans2, ans3);
     QWidget::setTabOrder(ans3, but_ok);
     QWidget::setTabOrder(but_ok, but_next);
+    // Of the answers only the chosen one is a tab stop; with none chosen Tab
+    // goes between OK and ДАЛІ alone. A click still focuses any of them.
+    for (QRadioButton* button : {ans1, ans2, ans3}) {
+        button->setFocusPolicy(Qt::ClickFocus);
+        connect(button, &QAbstractButton::toggled, button, [button](bool checked) {
+            button->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
+        });
+    }
     but_ok->setFocus();
 }
 

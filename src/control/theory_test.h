@@ -79,6 +79,6 @@ void ShowRight();
 void ShowWrong();
 void FinishTest();
 
-inline TFormT* FormT = nullptr;
+inline tk::FormRef<TFormT> FormT;
 
 }  // namespace forms

@@ -54,7 +54,7 @@ const std::array<std::array<QString, CharacteristicRows>, CharacteristicColumns>
     {
         QStringLiteral("Основні характеристики"),
         QStringLiteral("Калібр, мм"),
-        QStringLiteral("Маса без магазина, кг"),
+        QStringLiteral("Маса зі спорядженим магазином, кг"),
         QStringLiteral("Ємність магазина(кількість патронів), шт"),
         QStringLiteral("Початкова швидкість кулі, м/сек"),
         QStringLiteral("Прицільна дальність, м"),

@@ -19,6 +19,6 @@ public:
     void FormKeyDown(int key) override;
 };
 
-inline TFormDodat* FormDodat = nullptr;
+inline tk::FormRef<TFormDodat> FormDodat;
 
 }  // namespace forms

@@ -60,6 +60,6 @@ private:
     QSet<QString> m_failedPictures;
 };
 
-inline TFormgun* Formgun = nullptr;
+inline tk::FormRef<TFormgun> Formgun;
 
 }  // namespace forms

@@ -41,6 +41,6 @@ private:
     bool m_pictureFailureReported{false};
 };
 
-inline TFormg* Formg = nullptr;
+inline tk::FormRef<TFormg> Formg;
 
 }  // namespace forms

@@ -91,11 +91,22 @@ void loadStoredPicture(tk::Picture* picture, const QString& resource)
     picture->loadStored(resource);
 }
 
+void ClickablePicture::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (event->button() == Qt::LeftButton)
+        m_secondPress = true;
+}
+
 void ClickablePicture::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
     if (event->button() != Qt::LeftButton || !onClick)
         return;
+    if (m_secondPress) {
+        m_secondPress = false;
+        return;
+    }
     // Released off the picture, or after it blinked out: no click.
     if (!isVisible() || !rect().contains(event->position().toPoint()))
         return;

@@ -30,13 +30,15 @@ public:
 
 protected:
     // Mark this window to close when its handler returns, then run the next
-    // window of the course modally; it returns when the course ends.
+    // window of the course modally; it returns when the course ends. The next
+    // window is then closed for good and freed once this handler has returned.
     template <class Next>
-    void handOver(Next*& next)
+    void handOver(tk::FormRef<Next>& next)
     {
         close();
-        tk::Application::createForm(next);
-        next->showModal();
+        Next* window = tk::Application::createForm(next);
+        window->showModal();
+        tk::Application::release(window);
     }
 
     void keyPressEvent(QKeyEvent* event) override;
@@ -54,7 +56,8 @@ QStringList memoLines(const QPlainTextEdit* memo);
 void loadStoredPicture(tk::Picture* picture, const QString& resource);
 
 // A picture that takes a click: the left button pressed and released on it.
-// A hidden picture gets no mouse events at all.
+// A double click is one click: the second press of it clicks nothing. A hidden
+// picture gets no mouse events at all.
 class ClickablePicture : public tk::Picture {
     Q_OBJECT
 
@@ -63,7 +66,11 @@ public:
     std::function<void()> onClick;
 
 protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool m_secondPress{false};
 };
 
 }  // namespace forms

@@ -19,6 +19,6 @@ public:
     void FormKeyPress(QChar key) override;
 };
 
-inline TAVTOMATS* AVTOMATS = nullptr;
+inline tk::FormRef<TAVTOMATS> AVTOMATS;
 
 }  // namespace forms

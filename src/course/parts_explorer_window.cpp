@@ -59,6 +59,10 @@ void TFormGD::partClick(int part)
 {
     // Already on, the timer keeps its rhythm.
     Timer1.setEnabled(true);
+    // The part the selection leaves comes back at the next tick, however many
+    // clicks come before it: the tick alone would bring back only the last one.
+    if (part != SelectedPart)
+        m_partsLeft[SelectedPart] = true;
     PreviousPart = SelectedPart;
     SelectedPart = static_cast<std::uint8_t>(part);
     const dpu::CoursePart& texts = dpu::coursePart(part);
@@ -72,6 +76,11 @@ void TFormGD::Timer1Timer()
     std::array<bool, dpu::ExplorerPartCount + 1> visible{};
     for (int n = 1; n <= dpu::ExplorerPartCount; ++n)
         visible[static_cast<std::size_t>(n)] = partPicture(n)->isVisibleTo(this);
+    for (int n = 1; n <= dpu::ExplorerPartCount; ++n) {
+        if (m_partsLeft[static_cast<std::size_t>(n)] && n != SelectedPart)
+            visible[static_cast<std::size_t>(n)] = true;
+    }
+    m_partsLeft.fill(false);
     dpu::blinkTick(SelectedPart, PreviousPart, visible);
     for (int n = 1; n <= dpu::ExplorerPartCount; ++n)
         partPicture(n)->setVisible(visible[static_cast<std::size_t>(n)]);

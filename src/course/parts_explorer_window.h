@@ -64,8 +64,10 @@ private:
     std::uint8_t SelectedPart{3};
     std::uint8_t PreviousPart{4};
     std::array<ClickablePicture*, dpu::ExplorerPartCount + 1> m_pictures{};  // [0] unused
+    // Parts the selection has left since the last tick, by number ([0] unused).
+    std::array<bool, dpu::ExplorerPartCount + 1> m_partsLeft{};
 };
 
-inline TFormGD* FormGD = nullptr;
+inline tk::FormRef<TFormGD> FormGD;
 
 }  // namespace forms

@@ -33,6 +33,6 @@ private:
     std::uint8_t PageNumber{1};
 };
 
-inline TFIRST_NAV* FIRST_NAV = nullptr;
+inline tk::FormRef<TFIRST_NAV> FIRST_NAV;
 
 }  // namespace forms

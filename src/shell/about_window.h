@@ -20,6 +20,6 @@ public:
     QPlainTextEdit* Memo2{};
 };
 
-inline TAbout* About = nullptr;
+inline tk::FormRef<TAbout> About;
 
 }  // namespace forms

@@ -139,6 +139,9 @@ void Tdpu::launchActivity(bool withRegistration, const std::function<tk::Form*()
     if (start && createActivity) {
         tk::Form* activity = createActivity();
         activity->showModal();
+        // Never shown again: freed, with every window it opened, once this
+        // handler has returned.
+        tk::Application::release(activity);
     }
     MainTimer.setEnabled(true);
     refresh();
@@ -166,8 +169,9 @@ void Tdpu::zbor_razborClick()
 
 void Tdpu::AboutButClick()
 {
-    tk::Application::createForm(About);
-    About->showModal();
+    TAbout* about = tk::Application::createForm(About);
+    about->showModal();
+    tk::Application::release(about);
 }
 
 void Tdpu::playenableClick()

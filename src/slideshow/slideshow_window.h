@@ -42,6 +42,6 @@ private:
     std::int8_t Direction{1};
 };
 
-inline TFormtren* Formtren = nullptr;
+inline tk::FormRef<TFormtren> Formtren;
 
 }  // namespace forms

@@ -6,6 +6,10 @@
 #include <QIcon>
 #include <QPointer>
 
+#include <malloc.h>
+
+#include <vector>
+
 namespace tk {
 namespace {
 
@@ -19,6 +23,11 @@ std::vector<QPointer<Form>>& forms()
 
 void Application::initialise()
 {
+    // Pictures and sounds are large blocks freed when their window closes.
+    // glibc raises its mmap threshold after the first such free and then
+    // takes them from the heap, which it seldom gives back: a fixed threshold
+    // keeps each one mapped on its own and returned to the system when freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     installFontSubstitutes();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/stored/mainicon.ico")));
 }
@@ -42,7 +51,17 @@ void Application::destroyForms()
 
 void Application::adopt(Form* form)
 {
-    forms().emplace_back(form);
+    auto& list = forms();
+    // Freed windows leave empty entries behind: drop them, so the list stays
+    // as long as the number of live windows.
+    std::erase_if(list, [](const QPointer<Form>& entry) { return entry.isNull(); });
+    list.emplace_back(form);
+}
+
+void Application::release(Form* form)
+{
+    if (form)
+        form->deleteLater();
 }
 
 }  // namespace tk

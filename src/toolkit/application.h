@@ -1,10 +1,10 @@
 #pragma once
 // The application object: creates windows into their global references and
-// runs the message loop. Windows live until the program ends.
+// runs the message loop. The main and registration windows live until the
+// program ends; a window that is closed for good is freed once the modal runs
+// around it have unwound.
 
 #include "toolkit/form.h"
-
-#include <vector>
 
 namespace tk {
 
@@ -15,6 +15,16 @@ public:
 
     // Creates a window, sets its global reference, then runs its creation
     // handler: so the handler and every later one can reach it by the reference.
+    template <class T>
+    static T* createForm(FormRef<T>& reference)
+    {
+        auto* form = new T();
+        reference = form;
+        adopt(form);
+        form->create();
+        return form;
+    }
+    // The same for a window held by a plain pointer (tests' own windows).
     template <class T>
     static T* createForm(T*& reference)
     {
@@ -32,8 +42,14 @@ public:
     // Destroys every window made by createForm (tests call it between cases).
     static void destroyForms();
 
-    // Keeps a window made elsewhere until the program ends.
+    // Keeps a window made elsewhere until the program ends, or until released.
     static void adopt(Form* form);
+
+    // A window whose modal run has ended and that is never shown again: it is
+    // freed when control is back in the event loop that was running when it
+    // was released, that is once every handler and modal run around it has
+    // returned. Its global reference then becomes null.
+    static void release(Form* form);
 };
 
 }  // namespace tk

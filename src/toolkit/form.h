@@ -8,6 +8,7 @@
 // returned, the modal loop ends, FormClose runs, the window hides and
 // showModal() returns.
 
+#include <QPointer>
 #include <QWidget>
 
 class QAbstractButton;
@@ -66,5 +67,10 @@ private:
     QAbstractButton* m_defaultButton{nullptr};
     QAbstractButton* m_cancelButton{nullptr};
 };
+
+// A global window reference. It becomes null when its window is freed, so a
+// freed window is never reached through it.
+template <class T>
+using FormRef = QPointer<T>;
 
 }  // namespace tk

@@ -3,8 +3,8 @@
 # real mouse moves and clicks: a part shows its hint when the mouse rests on
 # it; a click shows the part's texts at once (the second line only for parts
 # 3 and 9) and sets that part blinking while the part chosen before comes back
-# for good; a click on a part that has just blinked out selects nothing. The
-# window's pixels are read off the X server.
+# for good, also after a double click; a click on a part that has just
+# blinked out selects nothing. The window's pixels are read off the X server.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
 # Each part's picture: left, top, width, height (of part 2 the part inside the
@@ -136,11 +136,12 @@ magazine=$(title)
 [ "$(ink "$gd" $SECOND)" -eq 0 ] || fail "part 4 left a second line"
 swallowed=""
 for _ in 1 2 3 4 5; do
+    hid=""
     for _ in $(seq 40); do
-        shown 4 || break
+        if ! shown 4; then hid=yes; break; fi
         sleep 0.02
     done
-    ! shown 4 || fail "part 4 does not blink"
+    [ -n "$hid" ] || fail "part 4 does not blink"
     xdotool mousemove --window "$gd" $(middle 6) click 1 mousemove --window "$gd" $(middle 4) click 1
     sleep 0.3
     if [ "$(title)" != "$magazine" ]; then
@@ -152,6 +153,28 @@ done
 blinks 6   # and part 4 is back
 click_part 4
 [ "$(title)" = "$magazine" ] || fail "a click on the shown part 4 did not choose it"
+
+# Real double clicks moving the choice, at random moments of the blink and,
+# every other time, just as the part chosen before has blinked out: that part
+# comes back and stays, the double-clicked one blinks.
+chosen=4
+tries=0
+for next in 6 7 11 4 10 6; do
+    tries=$((tries + 1))
+    if [ $((tries % 2)) -eq 0 ]; then
+        for _ in $(seq 40); do
+            shown "$chosen" || break
+            sleep 0.02
+        done
+    else
+        sleep "0.$(printf '%03d' $((RANDOM % 400)))"
+    fi
+    double_click_at "$gd" $(middle "$next")
+    blinks "$next"   # and every other part, $chosen among them, is shown
+    read -r hidden _ <<<"$(watch "$chosen")"
+    [ "$hidden" -eq 0 ] || fail "part $chosen stays hidden after a double click on part $next"
+    chosen=$next
+done
 
 kill -TERM "$DPU_PID"
 wait_exit

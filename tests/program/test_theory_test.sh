@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A whole theory test on the real program under Xvfb, with a question file
-# made here by dpu-questions: register, answer the twelve questions by clicks
-# on the answers and on OK, confirm the level box, and find one "теорія"
+# made here by dpu-questions: register, check that Tab with no answer chosen
+# stops only at OK and ДАЛІ, answer the questions by clicks on the answers and
+# on OK, confirm the level box, and find one "теорія"
 # record with the expected score in the results log. The first test of a run
 # always asks the records in one order, so the script knows which answer is
 # right on each screen.
@@ -41,13 +42,26 @@ xdotool key Return          # ТАК
 
 test_window=$(wait_window "ТЕСТИ")
 [ "$(window_size "$test_window")" = "625x542" ] || fail "test window size $(window_size "$test_window")"
+
+# With no answer chosen, Tab goes from OK to ДАЛІ and back to OK: the space bar
+# then presses OK, which judges the first question wrong at once.
+sleep 0.3
+xdotool key Tab
+sleep 0.2
+xdotool key Tab
+sleep 0.2
+[ "$(ink "$test_window" 0 0 625 34)" -eq 0 ] || fail "a feedback word before any answer"
+xdotool key space
+sleep 0.3
+[ "$(ink "$test_window" 0 0 625 34)" -gt 0 ] || fail "two Tabs did not bring the focus back to OK"
+
 order=(0 3 10 11 5 8 9 2 4 6 7 1)
 answer_y=(0 368 392 416)    # the middles of ans1, ans2, ans3
-for k in $(seq 0 11); do
+for k in $(seq 1 11); do
     r=${order[$k]}
     n=$((r % 3 + 1))
-    # The fifth and the tenth question are answered wrong.
-    if [ "$k" -eq 4 ] || [ "$k" -eq 9 ]; then n=$((n % 3 + 1)); fi
+    # The first question went wrong above; the tenth is answered wrong.
+    if [ "$k" -eq 9 ]; then n=$((n % 3 + 1)); fi
     click_at "$test_window" 110 "${answer_y[$n]}"
     click_at "$test_window" 144 472   # OK
 done

@@ -33,8 +33,8 @@ protected:
 
     // Runs action once the window in reference is up and is the one modal
     // window taking input (its loop is the innermost).
-    template <class T>
-    static void whenShown(T*& reference, std::function<void()> action)
+    template <class Reference>
+    static void whenShown(Reference& reference, std::function<void()> action)
     {
         whenShownImpl([&reference]() -> QWidget* { return reference; }, std::move(action));
     }

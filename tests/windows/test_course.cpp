@@ -13,6 +13,7 @@
 #include "course/title_pages_window.h"
 
 #include <QFile>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QTableWidget>
@@ -67,21 +68,9 @@ const PageCase Pages[] = {
     }},
 };
 
-const QString Grid[13][3] = {
-    {QStringLiteral("Основні характеристики"), QStringLiteral("АКМ"), QStringLiteral("АК - 74")},
-    {QStringLiteral("Калібр, мм"), QStringLiteral("7,62"), QStringLiteral("5,45")},
-    {QStringLiteral("Маса без магазина, кг"), QStringLiteral("3,6"), QStringLiteral("3,6")},
-    {QStringLiteral("Ємність магазина(кількість патронів), шт"), QStringLiteral("30"), QStringLiteral("30")},
-    {QStringLiteral("Початкова швидкість кулі, м/сек"), QStringLiteral("715"), QStringLiteral("900")},
-    {QStringLiteral("Прицільна дальність, м"), QStringLiteral("1000"), QStringLiteral("1000")},
-    {QStringLiteral("Найкращі результати вогню на дистанції, "), QStringLiteral("400"), QStringLiteral("500")},
-    {QStringLiteral("Скорострільність : "), QString(), QString()},
-    {QStringLiteral("одиночним вогнем, пострілів/хв "), QStringLiteral("40"), QStringLiteral("40")},
-    {QStringLiteral("чергами, пострілів/хв "), QStringLiteral("100"), QStringLiteral("100")},
-    {QStringLiteral("Максимальна дальність польота кулі, м"), QStringLiteral("3000"), QStringLiteral("3150")},
-    {QStringLiteral("Зберігання убойної сили, м"), QStringLiteral("1500"), QStringLiteral("1350")},
-    {QStringLiteral("Ресурс автомата, кількість пострілів"), QStringLiteral("7000-9000"), QStringLiteral("7000-9000")},
-};
+
+// What a grid cell keeps free at each side of its text.
+constexpr int CellMargin = 3;
 
 const QString Hints[11] = {
     QStringLiteral("ШОМПОЛ"),
@@ -311,6 +300,17 @@ TEST_F(CourseTest, TheWholeCourseRunsFromTheMenuAndUnwindsNewestFirst)
     EXPECT_TRUE(forms::dpu->MediaPlayer1.isPlaying());
     EXPECT_EQ(forms::dpu->MediaPlayer1.position(), 2500) << "the music resumes where it stopped";
     EXPECT_TRUE(m_errors.empty());
+
+    // Back in the event loop, the six windows are freed and their references
+    // are null; only the two lasting windows remain.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(FIRST_NAV.isNull() && AVTOMATS.isNull() && Formgun.isNull() && Formg.isNull() &&
+                FormGD.isNull() && FormDodat.isNull());
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (qobject_cast<tk::Form*>(window)) {
+            EXPECT_TRUE(window == forms::dpu || window == forms::FormReg) << window->windowTitle().toStdString();
+        }
+    }
 }
 
 // The close box on any window closes the whole course; the next start of the
@@ -332,7 +332,7 @@ TEST_F(CourseTest, TheCloseBoxOnAnyWindowEndsTheCourse)
     EXPECT_EQ(FormGD, nullptr);
     EXPECT_TRUE(forms::dpu->MainTimer.enabled());
 
-    TFIRST_NAV* first = FIRST_NAV;
+    QPointer<TFIRST_NAV> first = FIRST_NAV.data();
     int pageAtStart = 0;
     whenShown(FIRST_NAV, [&] {
         pageAtStart = FIRST_NAV->pageNumber();
@@ -340,9 +340,10 @@ TEST_F(CourseTest, TheCloseBoxOnAnyWindowEndsTheCourse)
         closeBox(FIRST_NAV);
     });
     forms::dpu->teor->click();
-    EXPECT_NE(FIRST_NAV, first);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull()) << "the first course's window is freed";
     EXPECT_EQ(pageAtStart, 1);
-    EXPECT_FALSE(FIRST_NAV->isVisible());
+    EXPECT_TRUE(FIRST_NAV.isNull()) << "and so is the second one";
     EXPECT_TRUE(forms::dpu->MainTimer.enabled());
 }
 
@@ -353,9 +354,19 @@ TEST_F(CourseTest, TheCharacteristicsTableHoldsItsThirtyNineTextsAndOnlyShows)
     QTableWidget* grid = Formg->StringGrid1;
     ASSERT_EQ(grid->rowCount(), 13);
     ASSERT_EQ(grid->columnCount(), 3);
-    for (int r = 0; r < 13; ++r)
-        for (int c = 0; c < 3; ++c)
-            EXPECT_EQ(grid->item(r, c)->text(), Grid[r][c]) << "row " << r << " column " << c;
+    // Each text whole on one line inside its cell, as the grid draws it.
+    const QFontMetrics metrics(grid->font());
+    for (int c = 0; c < 3; ++c) {
+        const auto& column = dpu::characteristicsColumn(c);
+        for (int r = 0; r < 13; ++r) {
+            EXPECT_EQ(grid->item(r, c)->text(), column[static_cast<std::size_t>(r)]) << "row " << r << " column " << c;
+            EXPECT_LE(metrics.horizontalAdvance(column[static_cast<std::size_t>(r)]) + 2 * CellMargin, grid->columnWidth(c))
+                << "row " << r << " column " << c;
+        }
+    }
+    // The weight is that of the rifle with a loaded magazine.
+    EXPECT_EQ(grid->item(2, 0)->text(), QStringLiteral("Маса зі спорядженим магазином, кг"));
+    EXPECT_EQ(grid->item(2, 1)->text(), QStringLiteral("3,6"));
     const int widths[] = {280, 83, 85};
     for (int c = 0; c < 3; ++c)
         EXPECT_EQ(grid->columnWidth(c), widths[c]);
@@ -492,6 +503,48 @@ TEST_F(CourseTest, TheSelectedPartBlinksAndTheOneBeforeComesBack)
     EXPECT_EQ(rhythm, std::vector<bool>({false, true, false, true}));
     for (int n = 1; n <= 11; ++n)
         EXPECT_TRUE(n == 7 || shown(n)) << "part " << n;
+}
+
+// However the clicks fall between two ticks, every part the selection has
+// left is back at the next tick and stays, and only the selected one blinks.
+TEST_F(CourseTest, EveryPartTheSelectionLeavesComesBackAtTheNextTick)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> clicks;  // after part 4 has blinked out; 0: a double click on part 6
+        int selected;
+    };
+    const Case cases[] = {
+        {"two more parts within one tick", {6, 7}, 7},
+        {"a double click on another part", {0}, 6},
+        {"away and back within one tick", {6, 4}, 4},
+    };
+    for (const Case& c : cases) {
+        tk::Application::createForm(FormGD);
+        FormGD->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(FormGD));
+        auto shown = [](int n) { return FormGD->partPicture(n)->isVisibleTo(FormGD); };
+        FormGD->Image4Click();
+        FormGD->Timer1.tick();
+        ASSERT_FALSE(shown(4)) << c.name;
+        for (const int part : c.clicks) {
+            if (part == 0) {
+                doubleClick(FormGD->Image6, Qt::LeftButton, FormGD->Image6->rect().center());
+                EXPECT_EQ(FormGD->previousPart(), 4) << c.name << ": the double click counts once";
+            } else {
+                FormGD->partPicture(part)->onClick();
+            }
+        }
+        EXPECT_EQ(FormGD->selectedPart(), c.selected) << c.name;
+        for (int tick = 0; tick < 4; ++tick) {
+            FormGD->Timer1.tick();
+            for (int n = 1; n <= 11; ++n)
+                EXPECT_TRUE(n == c.selected || shown(n)) << c.name << ": part " << n << " at tick " << tick;
+            EXPECT_EQ(shown(c.selected), tick % 2 == (c.selected == 4 ? 0 : 1)) << c.name << " at tick " << tick;
+        }
+        FormGD->hide();
+        delete FormGD.data();
+    }
 }
 
 // Real mouse clicks through the window: a shown part takes them, a part that

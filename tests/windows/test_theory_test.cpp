@@ -159,6 +159,35 @@ TEST_F(TheoryTestTest, TheWindowAtItsStart)
     EXPECT_TRUE(m_errors.empty());
 }
 
+// Tab and Shift+Tab stop at OK, ДАЛІ and the chosen answer only: with no
+// answer chosen, at the two buttons alone.
+TEST_F(TheoryTestTest, TheTabKeyStopsAtTheButtonsAndTheChosenAnswer)
+{
+    openTest();
+    auto walk = [](Qt::KeyboardModifiers modifiers) {
+        std::vector<QWidget*> stops;
+        for (int press = 0; press < 4; ++press) {
+            QTest::keyClick(FormT->focusWidget(), Qt::Key_Tab, modifiers);
+            stops.push_back(FormT->focusWidget());
+        }
+        return stops;
+    };
+    ASSERT_EQ(FormT->focusWidget(), FormT->but_ok);
+    using Stops = std::vector<QWidget*>;
+    EXPECT_EQ(walk({}), Stops({FormT->but_next, FormT->but_ok, FormT->but_next, FormT->but_ok}));
+
+    button(2)->click();
+    FormT->but_ok->setFocus();
+    EXPECT_EQ(walk({}), Stops({FormT->but_next, FormT->ans2, FormT->but_ok, FormT->but_next}));
+    FormT->but_ok->setFocus();
+    EXPECT_EQ(walk(Qt::ShiftModifier), Stops({FormT->ans2, FormT->but_next, FormT->but_ok, FormT->ans2}));
+
+    // The choice moves: the new one is the stop.
+    button(3)->click();
+    FormT->but_ok->setFocus();
+    EXPECT_EQ(walk({}), Stops({FormT->but_next, FormT->ans3, FormT->but_ok, FormT->but_next}));
+}
+
 TEST_F(TheoryTestTest, WholeTestsAndTheirLevels)
 {
     struct Case {
