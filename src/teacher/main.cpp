@@ -1,0 +1,39 @@
+// dpu-teacher [FILE|FOLDER]...: "Кабінет викладача", the teacher's desktop
+// window over the results logs and the question file.
+
+#include "core/question_file.h"
+#include "teacher/journal_sources.h"
+#include "teacher/teacher_window.h"
+#include "toolkit/fonts.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QIcon>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("dpu"));
+    QApplication::setApplicationName(QStringLiteral("dpu-teacher"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Кабінет викладача"));
+    QApplication::setApplicationVersion(QStringLiteral(DPU_VERSION));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/teacher/dpu-teacher.png")));
+    tk::installFontSubstitutes();
+
+    dpu::teacher::TeacherWindow window;
+    QStringList named;
+    QString questions;
+    for (const QString& arg : app.arguments().mid(1)) {
+        // A question file or text named among the logs opens on its own page.
+        if (QFileInfo(arg).suffix().compare(QStringLiteral("tst"), Qt::CaseInsensitive) == 0)
+            questions = arg;
+        else
+            named << arg;
+    }
+    window.openNamed(named);
+    window.openQuestions(questions.isEmpty() ? dpu::teacher::defaultQuestionFile() : questions);
+    if (!questions.isEmpty() && named.isEmpty())
+        window.showPage(1);
+    window.show();
+    return app.exec();
+}

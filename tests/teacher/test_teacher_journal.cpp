@@ -1,0 +1,190 @@
+// The journal page: the records of several logs, filtered as the teacher
+// types, the summary following the filters, damaged files listed, a record
+// appended while open showing up, and exports that never overwrite an input.
+
+#include "core/result_record.h"
+#include "teacher/journal_models.h"
+#include "teacher/journal_sources.h"
+#include "teacher/journal_view.h"
+#include "teacher/output_files.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace dpu;
+using namespace dpu::teacher;
+
+QByteArray record(const QString& name, const QString& group, const QString& date, const QString& kind, int score)
+{
+    TResultRecord r;
+    r.setTraineeName(name);
+    r.setTraineeGroup(group);
+    r.setControlDate(date);
+    r.setControlKind(kind);
+    r.Score = static_cast<std::uint8_t>(score);
+    const ResultRecordBytes b = r.toBytes();
+    return QByteArray(b.data(), static_cast<qsizetype>(b.size()));
+}
+
+void write(const QString& path, const QByteArray& bytes, QIODevice::OpenMode mode = QIODevice::WriteOnly)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(mode));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QStringList names(const QList<journal::Entry>& entries)
+{
+    QStringList out;
+    for (const journal::Entry& e : entries)
+        out << e.name;
+    return out;
+}
+
+class JournalPage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        a = dir.filePath(QStringLiteral("a/bonuses.bn"));
+        b = dir.filePath(QStringLiteral("b/bonuses.bn"));
+        QDir(dir.path()).mkpath(QStringLiteral("a"));
+        QDir(dir.path()).mkpath(QStringLiteral("b"));
+        write(a, record(QStringLiteral("Петренко Іван"), QStringLiteral("Б-11"), QStringLiteral("01.12.2026"), ControlKindTheory, 10) +
+                     record(QStringLiteral("Коваль Олена"), QStringLiteral("А-10"), QStringLiteral("02.12.2026"), ControlKindAssembly, 5));
+        write(b, record(QStringLiteral("Іваненко Петро"), QStringLiteral("Б-11"), QStringLiteral("05.12.2026"), ControlKindDisassembly, 8) +
+                     record(QStringLiteral("Петренко Іван"), QStringLiteral("Б-11"), QStringLiteral("07.12.2026"), ControlKindTheory, 3));
+    }
+
+    void type(const char* field, const QString& text)
+    {
+        auto* edit = view.findChild<QLineEdit*>(QString::fromLatin1(field));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(text);
+    }
+
+    QTemporaryDir dir;
+    QString a, b;
+    JournalView view;
+};
+
+TEST_F(JournalPage, FiltersFollowTheTyping)
+{
+    ASSERT_TRUE(view.open({a, b}));
+    EXPECT_EQ(view.visibleEntries().size(), 4);
+
+    struct Case {
+        const char* field;
+        QString text;
+        QStringList shown;  // in file order
+    };
+    const Case cases[] = {
+        {"group", QStringLiteral("б-11 "), {QStringLiteral("Петренко Іван"), QStringLiteral("Іваненко Петро"), QStringLiteral("Петренко Іван")}},
+        {"group", QStringLiteral("Б-1"), {}},  // a group is named whole
+        {"trainee", QStringLiteral("петренко"), {QStringLiteral("Петренко Іван"), QStringLiteral("Петренко Іван")}},
+        {"search", QStringLiteral("Низький"), {QStringLiteral("Петренко Іван")}},
+        {"search", QStringLiteral("збирання"), {QStringLiteral("Коваль Олена")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        type(c.field, c.text);
+        EXPECT_EQ(names(view.visibleEntries()), c.shown);
+        type(c.field, QString());
+    }
+    EXPECT_EQ(view.visibleEntries().size(), 4);
+
+    // The summary is core's, over the records shown: the latest theory score of Петренко.
+    type("group", QStringLiteral("Б-11"));
+    const QList<journal::SummaryRow> summary = view.visibleSummary();
+    ASSERT_EQ(summary.size(), 2);
+    const journal::SummaryRow& petrenko = summary[1].name.startsWith(u'П') ? summary[1] : summary[0];
+    ASSERT_TRUE(petrenko.latest[0].has_value());
+    EXPECT_EQ(petrenko.latest[0]->score, 3);
+}
+
+TEST_F(JournalPage, FolderFindsItsLogsAndDamageIsListed)
+{
+    // A partial record at the end of one log and a name that is no file.
+    write(b, QByteArray(40, 'x'), QIODevice::Append);
+    const QString missing = dir.filePath(QStringLiteral("none.bn"));
+    view.open({dir.path(), missing});
+    EXPECT_EQ(view.files(), (QStringList{a, b, missing}));
+    EXPECT_EQ(view.visibleEntries().size(), 4);
+    ASSERT_EQ(view.problems().size(), 2);
+    EXPECT_EQ(view.problems()[0].file, b);
+    EXPECT_EQ(view.problems()[0].offset, 2 * 95);
+    EXPECT_EQ(view.problems()[1].file, missing);
+}
+
+TEST_F(JournalPage, RecordAppendedWhileOpenAppearsAndLogStaysUntouched)
+{
+    view.open({a});
+    type("group", QStringLiteral("Б-11"));
+    ASSERT_EQ(view.visibleEntries().size(), 1);
+    const QByteArray before = [&] {
+        QFile f(a);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    const QByteArray added = record(QStringLiteral("Нова Учениця"), QStringLiteral("Б-11"), QStringLiteral("08.12.2026"),
+                                    ControlKindTheory, 12);
+    write(a, added, QIODevice::Append);
+    view.pollFiles();
+    EXPECT_EQ(names(view.visibleEntries()), (QStringList{QStringLiteral("Петренко Іван"), QStringLiteral("Нова Учениця")}));
+    QFile f(a);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before + added);
+
+    // A log that appears in an open folder is read too.
+    view.open({dir.filePath(QStringLiteral("b"))});
+    ASSERT_EQ(view.files().size(), 1);
+    write(dir.filePath(QStringLiteral("b/second.bn")), added);
+    view.pollFiles();
+    EXPECT_EQ(view.files().size(), 2);
+}
+
+TEST(TeacherSources, FolderSearchTakesResultsFilesOnly)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("pc2/old"));
+    for (const char* name : {"pc1.bn", "pc2/old/bonuses.bn", "notes.txt", "pc2/query.tst"})
+        write(dir.filePath(QString::fromLatin1(name)), "");
+    EXPECT_EQ(resultsFilesOf({dir.path()}),
+              (QStringList{dir.filePath(QStringLiteral("pc1.bn")), dir.filePath(QStringLiteral("pc2/old/bonuses.bn"))}));
+}
+
+TEST(TeacherOutput, NeverOverAnInputOrAnotherKind)
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("bonuses.bn"));
+    const QString csv = dir.filePath(QStringLiteral("out.csv"));
+    write(log, "x");
+    struct Case {
+        QString target;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {csv, true},
+        {log, false},                                      // the open log itself
+        {dir.filePath(QStringLiteral("bonuses.BN")), false},  // another kind
+        {dir.filePath(QStringLiteral("out")), false},      // no extension
+        {dir.path(), false},                               // a folder
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        EXPECT_EQ(outputRefusal(c.target, {log}, {QStringLiteral("csv")}).isEmpty(), c.allowed);
+    }
+    EXPECT_TRUE(writeOutput(csv, "a;b\r\n").isEmpty());
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "a;b\r\n");
+    EXPECT_FALSE(writeOutput(dir.filePath(QStringLiteral("no/such/folder/x.csv")), "x").isEmpty());
+}
+
+}  // namespace
