@@ -2,6 +2,7 @@
 
 #include "core/question_file.h"
 #include "core/question_text.h"
+#include "control/theory_test_layout.h"
 #include "core/theory_rules.h"
 #include "teacher/output_files.h"
 #include "teacher/question_preview.h"
@@ -159,6 +160,7 @@ QuestionEditor::QuestionEditor(QWidget* parent) : QWidget(parent)
     for (int i = 0; i < 3; ++i) {
         m_right[i] = new QRadioButton(formSide);
         m_right[i]->setToolTip(QStringLiteral("Ця відповідь правильна"));
+        m_right[i]->setObjectName(QStringLiteral("right%1").arg(i + 1));
         rightGroup->addButton(m_right[i], i);
         m_answers[i] = new QLineEdit(formSide);
         m_answers[i]->setObjectName(QStringLiteral("answer%1").arg(i + 1));
@@ -210,6 +212,7 @@ QuestionEditor::QuestionEditor(QWidget* parent) : QWidget(parent)
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 2);
     split->setStretchFactor(2, 2);
+    split->setSizes({250, 430, theory_layout::ClientSize.width()});
 
     connect(m_question, &QLineEdit::textEdited, this, [this] { fieldsEdited(); });
     connect(m_picture, &QLineEdit::textEdited, this, [this] { fieldsEdited(); });
@@ -415,6 +418,9 @@ void QuestionEditor::loadFields()
             m_right[i]->setChecked(right == i + 1);
         m_right[0]->group()->setExclusive(true);
         m_picture->setText(shown.PictureFile.text());
+        // Long texts show from their beginning.
+        for (QLineEdit* edit : {m_question, m_answers[0], m_answers[1], m_answers[2], m_picture})
+            edit->setCursorPosition(0);
         m_preview->showQuestion(m_records[static_cast<std::size_t>(m_current)], folder());
     } else {
         m_question->clear();

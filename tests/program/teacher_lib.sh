@@ -2,6 +2,8 @@
 # results records written as the program writes them, the program started
 # with a private home, and the rows it shows read through its dump file.
 
+TEACHER="$(cd "$RUN_DIR" && pwd)/dpu-teacher"
+
 # A ShortString field: its length byte, its Windows-1251 bytes, zeros to CAPACITY.
 short_string() {
     local text="$1" capacity="$2" bytes
@@ -24,7 +26,7 @@ result_record() {
 start_teacher() {
     mkdir -p "$WORK/home" "$WORK/data/dpu"
     (cd "$WORK" && HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_DATA_HOME="$WORK/data" \
-        DPU_TEACHER_DUMP="$WORK/rows.txt" exec "$RUN_DIR/dpu-teacher" "$@" >"$WORK/dpu.log" 2>&1) &
+        DPU_TEACHER_DUMP="$WORK/rows.txt" exec "$TEACHER" "$@" >"$WORK/dpu.log" 2>&1) &
     DPU_PID=$!
 }
 
@@ -40,7 +42,13 @@ wait_rows() {
     fail "$what: $(cat "$WORK/rows.txt" 2>/dev/null)"
 }
 
-# Types Cyrillic and Latin text through the keyboard.
+# Ukrainian keys on the X server: xdotool types Cyrillic from the keyboard map
+# then, not through a keycode it remaps for each letter (which drops some).
+ukrainian_keyboard() {
+    setxkbmap ua || fail "setxkbmap ua"
+}
+
+# Types text through the keyboard (Cyrillic, digits, punctuation).
 type_text() {
     xdotool type --delay 60 "$1"
     sleep 0.3

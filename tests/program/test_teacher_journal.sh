@@ -7,6 +7,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$1" "$2"
 source "$(dirname "${BASH_SOURCE[0]}")/teacher_lib.sh"
 
 start_x
+ukrainian_keyboard
 mkdir -p "$WORK/class/pc1" "$WORK/class/pc2"
 { result_record "Петренко Іван" "Б-11" "01.12.2026" "теорія" 10
   result_record "Коваль Олена" "А-10" "02.12.2026" "збирання" 5; } > "$WORK/class/pc1/bonuses.bn"
@@ -17,8 +18,10 @@ start_teacher "$WORK/class/pc1/bonuses.bn" "$WORK/class/pc2/bonuses.bn"
 win=$(wait_window "Кабінет викладача") || exit 1
 wait_rows 3 "both logs are shown"
 
-# Ctrl+F goes to the search box; the group filter is next to it.
-xdotool key --window "$win" ctrl+f
+# A click gives the window the keyboard (there is no window manager); Ctrl+F
+# goes to the search box, and the group filter is next to it.
+click_at "$win" 400 400
+xdotool key ctrl+f
 sleep 0.3
 xdotool key Tab
 sleep 0.2
@@ -36,6 +39,6 @@ grep -q "^Шевчук Марія	Б-11	08.12.2026	теорія	3	Низький
 [ "$(md5sum < "$WORK/class/pc2/bonuses.bn")" = "$before" ] || fail "a log was written"
 [ "$(stat -c %s "$WORK/class/pc1/bonuses.bn")" -eq 285 ] || fail "a log was written"
 
-xdotool key --window "$win" ctrl+q
+xdotool key ctrl+q
 wait_exit
 echo "ok"

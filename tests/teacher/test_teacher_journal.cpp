@@ -89,7 +89,8 @@ TEST_F(JournalPage, FiltersFollowTheTyping)
         {"group", QStringLiteral("Б-1"), {}},  // a group is named whole
         {"trainee", QStringLiteral("петренко"), {QStringLiteral("Петренко Іван"), QStringLiteral("Петренко Іван")}},
         {"search", QStringLiteral("Низький"), {QStringLiteral("Петренко Іван")}},
-        {"search", QStringLiteral("збирання"), {QStringLiteral("Коваль Олена")}},
+        {"search", QStringLiteral("збирання"), {QStringLiteral("Коваль Олена"), QStringLiteral("Іваненко Петро")}},  // розбирання too
+        {"search", QStringLiteral("а-10"), {QStringLiteral("Коваль Олена")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());

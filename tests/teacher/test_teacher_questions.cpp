@@ -143,9 +143,11 @@ TEST_F(QuestionFolder, EditingSetsTheMarkByTheRadioButton)
     editor.select(1);
     auto* answer3 = editor.findChild<QLineEdit*>(QStringLiteral("answer3"));
     ASSERT_NE(answer3, nullptr);
-    const QList<QRadioButton*> radios = editor.findChildren<QRadioButton*>();
-    // The editor's own three come first; the preview's follow.
-    ASSERT_GE(radios.size(), 3);
+    QRadioButton* radios[3];
+    for (int i = 0; i < 3; ++i) {
+        radios[i] = editor.findChild<QRadioButton*>(QStringLiteral("right%1").arg(i + 1));
+        ASSERT_NE(radios[i], nullptr);
+    }
     EXPECT_TRUE(radios[1]->isChecked());
     radios[2]->setChecked(true);
     answer3->setText(QStringLiteral("Нова"));
