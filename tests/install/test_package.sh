@@ -76,6 +76,13 @@ desktop-file-validate "$T/root/usr/share/applications/dpu.desktop" || fail "desk
 grep -qx 'Name=Допризовна підготовка' "$T/root/usr/share/applications/dpu.desktop" || fail "desktop entry name"
 "$T/root/usr/bin/dpu-journal" --help >"$T/help" || fail "the packaged dpu-journal does not run"
 grep -q 'dpu-journal --html' "$T/help" || fail "the packaged dpu-journal gives no help"
+# The teacher's window in the menu, with its icon.
+for f in /usr/bin/dpu-teacher /usr/share/applications/dpu-teacher.desktop \
+    /usr/share/icons/hicolor/scalable/apps/dpu-teacher.svg /usr/share/icons/hicolor/64x64/apps/dpu-teacher.png; do
+    in_package "$f"
+done
+desktop-file-validate "$T/root/usr/share/applications/dpu-teacher.desktop" || fail "teacher's desktop entry"
+grep -qx 'Name=Кабінет викладача' "$T/root/usr/share/applications/dpu-teacher.desktop" || fail "teacher's entry name"
 
 # Each library a packaged program links comes from a Debian package that the
 # package depends on.
