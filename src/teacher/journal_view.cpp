@@ -464,6 +464,11 @@ JournalView::Page JournalView::currentPage() const
     return static_cast<Page>(m_tabs->currentIndex());
 }
 
+void JournalView::showPage(Page page)
+{
+    m_tabs->setCurrentIndex(page);
+}
+
 QString JournalView::currentTitle() const
 {
     switch (currentPage()) {

@@ -60,6 +60,7 @@ public:
     QString selectionText() const;
 
     Page currentPage() const;
+    void showPage(Page page);
     // The heading and the rows of the page shown, for printing.
     QString currentTitle() const;
     QStringList currentHeader() const;

@@ -3,6 +3,7 @@
 
 #include "core/question_file.h"
 #include "teacher/journal_sources.h"
+#include "teacher/screenshots.h"
 #include "teacher/teacher_window.h"
 #include "toolkit/fonts.h"
 
@@ -19,6 +20,11 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(DPU_VERSION));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/teacher/dpu-teacher.png")));
     tk::installFontSubstitutes();
+
+    // The guide's pictures: dpu-teacher --screenshots OUTPUT_FOLDER RUN_FOLDER
+    const QStringList args = app.arguments();
+    if (args.size() == 4 && args[1] == u"--screenshots")
+        return dpu::teacher::writeScreenshots(args[2], args[3]);
 
     dpu::teacher::TeacherWindow window;
     QStringList named;

@@ -64,7 +64,6 @@ bool printPrintout(const Printout& p, QPrinter& printer)
     }
     doc.setHtml(html);
     doc.setPageSize(body);
-    doc.setTextWidth(body.width());
     const int pages = qMax(1, doc.pageCount());
     const QString date = p.made.toString(QStringLiteral("dd.MM.yyyy"));
     QFont headingFont = font;

@@ -461,7 +461,8 @@ void QuestionEditor::refreshCounters()
         const int capacity = FieldCapacities[f] - (f >= 1 && f <= 3 && m_right[f - 1]->isChecked() ? 1 : 0);
         const FieldCheck check = checkField(fields[f]->text(), capacity);
         m_counters[f]->setText(QStringLiteral("залишилось %1").arg(check.bytesLeft));
-        m_counters[f]->setStyleSheet(check.bytesLeft < 10 ? QStringLiteral("color: #b00000") : QString());
+        // Red near the end: the last tenth of the field.
+        m_counters[f]->setStyleSheet(check.bytesLeft * 10 <= capacity ? QStringLiteral("color: #b00000") : QString());
         for (const QChar& c : check.missing)
             if (!missing.contains(c))
                 missing += c;

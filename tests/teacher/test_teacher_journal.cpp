@@ -7,12 +7,14 @@
 #include "teacher/journal_sources.h"
 #include "teacher/journal_view.h"
 #include "teacher/output_files.h"
+#include "teacher/printout.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QTemporaryDir>
 
 namespace {
@@ -186,6 +188,40 @@ TEST(TeacherOutput, NeverOverAnInputOrAnotherKind)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "a;b\r\n");
     EXPECT_FALSE(writeOutput(dir.filePath(QStringLiteral("no/such/folder/x.csv")), "x").isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// A printout longer than a page: every page carries the heading, and a name
+// cannot bring markup into the document.
+TEST(TeacherPrintout, PagesOfAFileAndEscapedCells)
+{
+    using namespace dpu::teacher;
+    Printout p;
+    p.title = QStringLiteral("Результати контролю");
+    p.made = QDate(2026, 12, 15);
+    p.header = {QStringLiteral("Прізвище, ім'я"), QStringLiteral("Бал")};
+    for (int i = 0; i < 150; ++i)
+        p.rows << QStringLiteral("Учень %1\t%2").arg(i).arg(i % 13);
+    p.rows << QStringLiteral("<b>Злий</b> & Ко\t1");
+    const QString html = printoutHtml(p);
+    EXPECT_TRUE(html.contains(QStringLiteral("&lt;b&gt;Злий&lt;/b&gt; &amp; Ко")));
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    ASSERT_TRUE(printPrintout(p, printer));
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_GE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page>>") +
+                  bytes.count("/Type /Page "),
+              3);
 }
 
 }  // namespace
