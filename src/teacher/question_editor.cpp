@@ -177,8 +177,8 @@ QuestionEditor::QuestionEditor(QWidget* parent) : QWidget(parent)
                 fieldsEdited();
         });
     }
-    form->addWidget(new QLabel(QStringLiteral("Малюнок:"), formSide), row, 0);
     auto* pictureRow = new QHBoxLayout;
+    pictureRow->addWidget(new QLabel(QStringLiteral("Малюнок:"), formSide));
     m_picture = new QLineEdit(formSide);
     m_picture->setObjectName(QStringLiteral("picture"));
     m_picture->setMaxLength(PictureCapacity);
@@ -188,7 +188,7 @@ QuestionEditor::QuestionEditor(QWidget* parent) : QWidget(parent)
     connect(choose, &QPushButton::clicked, this, [this] { choosePicture(); });
     pictureRow->addWidget(m_picture, 1);
     pictureRow->addWidget(choose);
-    form->addLayout(pictureRow, row, 1);
+    form->addLayout(pictureRow, row, 0, 1, 2);
     m_counters[4] = counter();
     form->addWidget(m_counters[4], row++, 2, Qt::AlignRight);
     m_warning = new QLabel(formSide);

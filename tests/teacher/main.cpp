@@ -7,6 +7,9 @@
 
 int main(int argc, char** argv)
 {
+    // No display needed, whoever runs the tests (test discovery included).
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

@@ -49,7 +49,7 @@ QStringList names(const QList<journal::Entry>& entries)
     return out;
 }
 
-class JournalPage : public ::testing::Test {
+class TeacherJournalPage : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -76,7 +76,7 @@ protected:
     JournalView view;
 };
 
-TEST_F(JournalPage, FiltersFollowTheTyping)
+TEST_F(TeacherJournalPage, FiltersFollowTheTyping)
 {
     ASSERT_TRUE(view.open({a, b}));
     EXPECT_EQ(view.visibleEntries().size(), 4);
@@ -111,7 +111,7 @@ TEST_F(JournalPage, FiltersFollowTheTyping)
     EXPECT_EQ(petrenko.latest[0]->score, 3);
 }
 
-TEST_F(JournalPage, FolderFindsItsLogsAndDamageIsListed)
+TEST_F(TeacherJournalPage, FolderFindsItsLogsAndDamageIsListed)
 {
     // A partial record at the end of one log and a name that is no file.
     write(b, QByteArray(40, 'x'), QIODevice::Append);
@@ -125,7 +125,7 @@ TEST_F(JournalPage, FolderFindsItsLogsAndDamageIsListed)
     EXPECT_EQ(view.problems()[1].file, missing);
 }
 
-TEST_F(JournalPage, RecordAppendedWhileOpenAppearsAndLogStaysUntouched)
+TEST_F(TeacherJournalPage, RecordAppendedWhileOpenAppearsAndLogStaysUntouched)
 {
     view.open({a});
     type("group", QStringLiteral("Б-11"));

@@ -41,7 +41,7 @@ QByteArray readAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-TEST(QuestionFields, RoomLeftAndMissingCharacters)
+TEST(TeacherQuestionFields, RoomLeftAndMissingCharacters)
 {
     struct Case {
         QString text;
@@ -65,7 +65,7 @@ TEST(QuestionFields, RoomLeftAndMissingCharacters)
     }
 }
 
-class QuestionFolder : public ::testing::Test {
+class TeacherQuestionFolder : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -86,7 +86,7 @@ protected:
     QString path;
 };
 
-TEST_F(QuestionFolder, ProblemsAsTheTestReadsThem)
+TEST_F(TeacherQuestionFolder, ProblemsAsTheTestReadsThem)
 {
     EXPECT_TRUE(questionProblems(question(QStringLiteral("Так"), 2, QStringLiteral("p.bmp")), 1, dir.path()).isEmpty());
     struct Case {
@@ -109,7 +109,7 @@ TEST_F(QuestionFolder, ProblemsAsTheTestReadsThem)
     }
 }
 
-TEST_F(QuestionFolder, SaveKeepsThePreviousFileAndWritesWholeRecords)
+TEST_F(TeacherQuestionFolder, SaveKeepsThePreviousFileAndWritesWholeRecords)
 {
     std::vector<TQuestionRecord> first = twelve();
     ASSERT_TRUE(saveQuestionFile(path, first).isEmpty());
@@ -135,7 +135,7 @@ TEST_F(QuestionFolder, SaveKeepsThePreviousFileAndWritesWholeRecords)
     EXPECT_TRUE(note.contains(u'3'));
 }
 
-TEST_F(QuestionFolder, EditingSetsTheMarkByTheRadioButton)
+TEST_F(TeacherQuestionFolder, EditingSetsTheMarkByTheRadioButton)
 {
     ASSERT_TRUE(saveQuestionFile(path, twelve()).isEmpty());
     QuestionEditor editor;
@@ -160,7 +160,7 @@ TEST_F(QuestionFolder, EditingSetsTheMarkByTheRadioButton)
     EXPECT_TRUE(recordProblems(editor.records()[1].toBytes(), 2).isEmpty());
 }
 
-TEST_F(QuestionFolder, PreviewPutsTheQuestionWhereTheTestDoes)
+TEST_F(TeacherQuestionFolder, PreviewPutsTheQuestionWhereTheTestDoes)
 {
     QuestionPreview preview;
     preview.showQuestion(question(QStringLiteral("Який калібр?"), 2, QStringLiteral("p.bmp")), dir.path());
