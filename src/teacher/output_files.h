@@ -9,11 +9,12 @@
 
 namespace dpu::teacher {
 
-// Empty when `target` may be written; else why not, in words for the teacher.
+// Empty when `target` may be written; else why not, a sentence for the
+// teacher (core/output_file.h's rule, with the extension of the kind).
 // `suffixes`: the extensions of the kind being written ("csv"), lower case.
 QString outputRefusal(const QString& target, const QStringList& inputs, const QStringList& suffixes);
 
-// Writes the whole file or nothing. Empty on success, else the reason.
+// Writes the whole file or nothing. Empty on success, else a sentence saying why.
 QString writeOutput(const QString& target, const QByteArray& bytes);
 
 }  // namespace dpu::teacher

@@ -23,7 +23,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStyle>
@@ -101,10 +100,10 @@ QString saveQuestionFile(const QString& path, const std::vector<TQuestionRecord>
     QFile previous(path);
     if (previous.exists()) {
         if (!previous.open(QIODevice::ReadOnly))
-            return QStringLiteral("не вдається прочитати попередній файл для копії: %1").arg(previous.errorString());
+            return QStringLiteral("Не вдається прочитати «%1», щоб зберегти його копію: %2").arg(path, previous.errorString());
         const QString why = writeOutput(path + QStringLiteral(".bak"), previous.readAll());
         if (!why.isEmpty())
-            return QStringLiteral("не вдається зберегти копію «%1.bak»: %2").arg(QFileInfo(path).fileName(), why);
+            return why;
     }
     return writeOutput(path, bytes);
 }
@@ -302,7 +301,7 @@ bool QuestionEditor::exportText(const QString& path)
     if (why.isEmpty())
         why = writeOutput(path, text.toUtf8());
     if (!why.isEmpty()) {
-        QMessageBox::warning(this, QStringLiteral("Питання"), QStringLiteral("Текст не збережено: %1.").arg(why));
+        QMessageBox::warning(this, QStringLiteral("Питання"), why + u'.');
         return false;
     }
     return true;
@@ -344,7 +343,7 @@ bool QuestionEditor::saveAs(const QString& path)
     }
     const QString why = saveQuestionFile(path, m_records);
     if (!why.isEmpty()) {
-        QMessageBox::warning(this, QStringLiteral("Питання"), QStringLiteral("Файл «%1» не збережено: %2.").arg(path, why));
+        QMessageBox::warning(this, QStringLiteral("Питання"), why + u'.');
         return false;
     }
     m_path = QFileInfo(path).absoluteFilePath();

@@ -26,6 +26,8 @@
 #include <QTabWidget>
 #include <QToolBar>
 
+#include <cstdio>
+
 namespace dpu::teacher {
 
 namespace {
@@ -254,7 +256,7 @@ bool TeacherWindow::writeExport(const QString& path, const QByteArray& bytes, co
     if (why.isEmpty())
         why = writeOutput(path, bytes);
     if (!why.isEmpty()) {
-        QMessageBox::warning(this, Title, QStringLiteral("Файл не збережено: %1.").arg(why));
+        QMessageBox::warning(this, Title, why + u'.');
         return false;
     }
     statusBar()->showMessage(QStringLiteral("Збережено: %1").arg(QDir::toNativeSeparators(path)), 5000);
@@ -331,7 +333,7 @@ void TeacherWindow::savePdf(const QString& path)
 {
     const QString why = outputRefusal(path, m_journal->files(), {QStringLiteral("pdf")});
     if (!why.isEmpty()) {
-        QMessageBox::warning(this, Title, QStringLiteral("Файл не збережено: %1.").arg(why));
+        QMessageBox::warning(this, Title, why + u'.');
         return;
     }
     // The printer writes in place; a temporary name and a rename keep a
@@ -345,8 +347,8 @@ void TeacherWindow::savePdf(const QString& path)
         QMessageBox::warning(this, Title, QStringLiteral("Не вдалося записати «%1».").arg(path));
         return;
     }
-    QFile::remove(path);
-    if (!QFile::rename(temporary, path)) {
+    // rename(2) replaces an older PDF in one step.
+    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
         QFile::remove(temporary);
         QMessageBox::warning(this, Title, QStringLiteral("Не вдалося записати «%1».").arg(path));
         return;
