@@ -8,6 +8,8 @@
 #include "teacher/journal_view.h"
 #include "teacher/output_files.h"
 #include "teacher/printout.h"
+#include "teacher/teacher_window.h"
+#include "core/journal_format.h"
 
 #include <gtest/gtest.h>
 
@@ -222,6 +224,33 @@ TEST(TeacherPrintout, PagesOfAFileAndEscapedCells)
     EXPECT_GE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page>>") +
                   bytes.count("/Type /Page "),
               3);
+}
+
+}  // namespace
+
+namespace {
+
+// What the window exports is what it shows, written by core's writers.
+TEST_F(TeacherJournalPage, ExportsAreTheRowsShown)
+{
+    dpu::teacher::TeacherWindow window;
+    window.openNamed({a, b});
+    auto* group = window.journal()->findChild<QLineEdit*>(QStringLiteral("group"));
+    ASSERT_NE(group, nullptr);
+    group->setText(QStringLiteral("Б-11"));
+    const QString csv = dir.filePath(QStringLiteral("б11.csv"));
+    const QString html = dir.filePath(QStringLiteral("б11.html"));
+    window.exportCsv(csv);
+    window.exportHtml(html);
+    QFile c(csv);
+    ASSERT_TRUE(c.open(QIODevice::ReadOnly));
+    EXPECT_EQ(c.readAll(), journal::formatCsv(window.journal()->visibleEntries()));
+    EXPECT_EQ(window.journal()->visibleEntries().size(), 3);
+    QFile h(html);
+    ASSERT_TRUE(h.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(h.readAll());
+    EXPECT_TRUE(page.contains(QStringLiteral("Іваненко Петро")));
+    EXPECT_FALSE(page.contains(QStringLiteral("Коваль")));
 }
 
 }  // namespace
