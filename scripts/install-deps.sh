@@ -13,6 +13,7 @@ packages=(
   libx11-dev xvfb xdotool x11-utils imagemagick sox
   dpkg-dev desktop-file-utils
   clang-14 libclang-rt-14-dev
+  qt6-translations-l10n x11-xkb-utils
 )
 
 missing=()

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 int main(int argc, char* argv[])
 {
@@ -20,6 +22,12 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(DPU_VERSION));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/teacher/dpu-teacher.png")));
     tk::installFontSubstitutes();
+    // Qt's own dialogs and buttons (file and print dialogs, Save, Cancel) in
+    // Ukrainian; without the translations package they stay in English.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Ukrainian, QLocale::Ukraine), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
 
     // The guide's pictures: dpu-teacher --screenshots OUTPUT_FOLDER RUN_FOLDER
     const QStringList args = app.arguments();
