@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressDialog>
+#include <QScrollBar>
 #include <QSaveFile>
 #include <QSplitter>
 #include <QStringListModel>
@@ -26,6 +27,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace dpu::teacher {
 
@@ -286,6 +289,17 @@ bool JournalView::reload()
         }
         progress.setValue(static_cast<int>(files.size()));
     }
+    // The teacher's place in the table survives a reload: the row chosen
+    // and how far the table is scrolled.
+    const int scrolled = m_recordsView->verticalScrollBar()->value();
+    std::optional<std::pair<QString, qint64>> chosen;
+    const QModelIndex current = m_recordsView->currentIndex();
+    if (current.isValid()) {
+        const journal::Entry& e = m_records->entry(m_filter->mapToSource(current).row());
+        chosen = std::make_pair(e.file, e.offset);
+    }
+
+    const bool newFiles = files != m_files;
     m_files = files;
     m_stamps = stamps;
     m_journal = std::move(read);
@@ -307,9 +321,25 @@ bool JournalView::reload()
     refreshTrainees();
     watchFiles();
     applyFilters();
-    if (m_recordsView->horizontalHeader()->sortIndicatorSection() < 0 ||
-        m_recordsView->horizontalHeader()->sortIndicatorSection() >= RecordsModel::ColumnCount)
+    if (chosen) {
+        for (int r = 0; r < m_records->rowCount(); ++r) {
+            const journal::Entry& e = m_records->entry(r);
+            if (e.file == chosen->first && e.offset == chosen->second) {
+                const QModelIndex shown = m_filter->mapFromSource(m_records->index(r, 0));
+                if (shown.isValid())
+                    m_recordsView->selectionModel()->setCurrentIndex(
+                        shown, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                break;
+            }
+        }
+    }
+    m_recordsView->verticalScrollBar()->setValue(scrolled);
+    // Widths fit the contents when other files open; a reload keeps the
+    // widths the teacher set.
+    if (newFiles) {
         m_recordsView->resizeColumnsToContents();
+        m_summaryView->resizeColumnsToContents();
+    }
     return !cancelled;
 }
 
