@@ -71,8 +71,24 @@ QStringList questionProblems(const TQuestionRecord& record, int number, const QS
     const QString picture = record.PictureFile.text();
     if (!picture.isEmpty() && isNameInsideCurrentFolder(picture)) {
         const PictureFile file = readPictureFile(picture, folder);
-        if (file.fault != PictureFault::None)
-            problems << QStringLiteral("запис %1, малюнок: %2").arg(number).arg(QString::fromStdString(file.message));
+        QString why;
+        switch (file.fault) {
+        case PictureFault::None: break;
+        case PictureFault::UnknownExtension:
+            why = QStringLiteral("тест не відкриває малюнки з розширенням «.%1» (лише .bmp, .jpg, .jpeg)").arg(file.extension);
+            break;
+        case PictureFault::Missing:
+            why = QStringLiteral("немає такого файлу в теці файлу питань");
+            break;
+        case PictureFault::TooLarge:
+            why = QStringLiteral("%1 x %2 пікселів — завеликий для тесту").arg(file.claimedSize.width()).arg(file.claimedSize.height());
+            break;
+        case PictureFault::NotValid:
+            why = QStringLiteral("не вдається прочитати малюнок: %1").arg(file.decoderError);
+            break;
+        }
+        if (!why.isEmpty())
+            problems << QStringLiteral("запис %1, малюнок: «%2»: %3").arg(number).arg(picture, why);
     }
     return problems;
 }
