@@ -114,11 +114,12 @@ QVariant RecordsModel::headerData(int section, Qt::Orientation orientation, int 
     }
 }
 
-RecordsFilter::RecordsFilter(QObject* parent) : QSortFilterProxyModel(parent)
+UkrainianSorter::UkrainianSorter(QObject* parent) : QSortFilterProxyModel(parent)
 {
     setSortRole(RecordsModel::SortRole);
-    setSortLocaleAware(true);
 }
+
+RecordsFilter::RecordsFilter(QObject* parent) : UkrainianSorter(parent) {}
 
 void RecordsFilter::setFilter(const journal::Filter& filter)
 {
@@ -152,7 +153,7 @@ bool RecordsFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const
     return false;
 }
 
-bool RecordsFilter::lessThan(const QModelIndex& left, const QModelIndex& right) const
+bool UkrainianSorter::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
     const QVariant a = left.data(sortRole());
     const QVariant b = right.data(sortRole());

@@ -46,9 +46,19 @@ private:
     QHash<QString, QHash<qint64, RecordDetails>> m_details;
 };
 
+// Sorts by SortRole, texts in Ukrainian alphabetical order.
+class UkrainianSorter : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    explicit UkrainianSorter(QObject* parent = nullptr);
+
+protected:
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+};
+
 // The filters of the window (core's Filter) plus a search box that looks in
 // every shown text of a record.
-class RecordsFilter : public QSortFilterProxyModel {
+class RecordsFilter : public UkrainianSorter {
     Q_OBJECT
 public:
     explicit RecordsFilter(QObject* parent = nullptr);
@@ -63,7 +73,6 @@ public:
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
-    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
     journal::Filter m_filter;

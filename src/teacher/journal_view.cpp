@@ -110,10 +110,11 @@ JournalView::JournalView(QWidget* parent)
     m_recordsView->setColumnHidden(RecordsModel::Time, true);
     m_tabs->addTab(m_recordsView, QStringLiteral("Записи"));
 
-    auto* summarySorter = new QSortFilterProxyModel(this);
+    auto* summarySorter = new UkrainianSorter(this);
     summarySorter->setSourceModel(m_summary);
-    summarySorter->setSortRole(SummaryModel::SortRole);
     m_summaryView = makeTable(m_tabs, summarySorter);
+    // Core's order (by group, then name) until a heading is clicked.
+    m_summaryView->sortByColumn(-1, Qt::AscendingOrder);
     m_summaryView->setToolTip(QStringLiteral("Один рядок на учня й групу: останній бал кожного виду контролю"));
     m_tabs->addTab(m_summaryView, QStringLiteral("Підсумок"));
 
@@ -129,6 +130,7 @@ JournalView::JournalView(QWidget* parent)
     auto* historySplit = new QSplitter(Qt::Vertical, history);
     m_chart = new ScoreChart(historySplit);
     m_historyView = makeTable(historySplit, m_history);
+    m_historyView->setSortingEnabled(false);  // by date, as the chart
     m_historyView->setColumnHidden(RecordsModel::Machine, true);
     m_historyView->setColumnHidden(RecordsModel::Time, true);
     historySplit->addWidget(m_chart);

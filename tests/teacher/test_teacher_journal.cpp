@@ -254,3 +254,35 @@ TEST_F(TeacherJournalPage, ExportsAreTheRowsShown)
 }
 
 }  // namespace
+
+namespace {
+
+// A click on a heading sorts names in Ukrainian order (Ґ before Д, Є before
+// Ж), dates by the calendar and scores as numbers, not as texts.
+TEST_F(TeacherJournalPage, SortingByHeadings)
+{
+    write(b, record(QStringLiteral("Дмитренко Ян"), QStringLiteral("Б-11"), QStringLiteral("30.11.2026"), ControlKindTheory, 12) +
+                 record(QStringLiteral("Ґудзь Ярема"), QStringLiteral("Б-11"), QStringLiteral("1.1.2027"), ControlKindTheory, 9) +
+                 record(QStringLiteral("Єрмак Ліна"), QStringLiteral("Б-11"), QStringLiteral("2026-12-03"), ControlKindTheory, 4));
+    view.open({a, b});
+    RecordsFilter* f = view.recordsFilter();
+    const auto column = [f](int c) {
+        QStringList out;
+        for (int r = 0; r < f->rowCount(); ++r)
+            out << f->index(r, c).data().toString();
+        return out;
+    };
+    f->sort(RecordsModel::Name, Qt::AscendingOrder);
+    EXPECT_EQ(column(RecordsModel::Name), (QStringList{QStringLiteral("Ґудзь Ярема"), QStringLiteral("Дмитренко Ян"),
+                                                       QStringLiteral("Єрмак Ліна"), QStringLiteral("Коваль Олена"),
+                                                       QStringLiteral("Петренко Іван")}));
+    f->sort(RecordsModel::Date, Qt::AscendingOrder);
+    EXPECT_EQ(column(RecordsModel::Date), (QStringList{QStringLiteral("30.11.2026"), QStringLiteral("01.12.2026"),
+                                                       QStringLiteral("02.12.2026"), QStringLiteral("2026-12-03"),
+                                                       QStringLiteral("1.1.2027")}));
+    f->sort(RecordsModel::Score, Qt::DescendingOrder);
+    EXPECT_EQ(column(RecordsModel::Score),
+              (QStringList{QStringLiteral("12"), QStringLiteral("10"), QStringLiteral("9"), QStringLiteral("5"), QStringLiteral("4")}));
+}
+
+}  // namespace
