@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressDialog>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSaveFile>
 #include <QSplitter>
@@ -258,6 +259,10 @@ bool JournalView::open(const QStringList& named)
 
 bool JournalView::reload()
 {
+    if (m_reading)
+        return false;
+    m_reading = true;
+    const auto done = qScopeGuard([this] { m_reading = false; });
     const QStringList files = resultsFilesOf(m_named);
     journal::Journal read;
     QHash<QString, Stamp> stamps;
@@ -355,6 +360,8 @@ JournalView::Stamp JournalView::stampOf(const QString& file)
 
 void JournalView::pollFiles()
 {
+    if (m_reading)
+        return;
     bool same = resultsFilesOf(m_named) == m_files;
     for (auto it = m_stamps.cbegin(); same && it != m_stamps.cend(); ++it)
         same = stampOf(it.key()) == it.value();

@@ -120,6 +120,8 @@ private:
     QGroupBox* m_problemsBox;
     QListWidget* m_problemsList;
 
+    // The progress dialog lets timers run while reading: no second reading then.
+    bool m_reading{false};
     QFileSystemWatcher* m_watcher;
     QTimer m_poll;
     QTimer m_reloadSoon;

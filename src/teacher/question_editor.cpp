@@ -409,6 +409,14 @@ void QuestionEditor::refreshListItem(int index)
     item->setData(Qt::UserRole, !problems.isEmpty());
 }
 
+int QuestionEditor::questionsWithProblems() const
+{
+    int count = 0;
+    for (int i = 0; i < m_list->count(); ++i)
+        count += m_list->item(i)->data(Qt::UserRole).toBool() ? 1 : 0;
+    return count;
+}
+
 void QuestionEditor::select(int index)
 {
     m_list->setCurrentRow(index);
@@ -461,7 +469,7 @@ void QuestionEditor::fieldsEdited()
     }
     r.PictureFile.set(m_picture->text());
     refreshListItem(m_current);
-    m_preview->showQuestion(r, folder());
+    m_preview->showQuestion(r, folder(), true);
     refreshCounters();
     refreshProblems();
     setModified(true);

@@ -55,6 +55,8 @@ public:
 
     const QString& path() const { return m_path; }
     bool isModified() const { return m_modified; }
+    // How many questions the test could not use, as the list marks them.
+    int questionsWithProblems() const;
     const std::vector<TQuestionRecord>& records() const { return m_records; }
     int current() const { return m_current; }
     void select(int index);

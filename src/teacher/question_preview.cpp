@@ -38,7 +38,7 @@ QuestionPreview::QuestionPreview(QWidget* parent) : QWidget(parent)
     }
 }
 
-void QuestionPreview::showQuestion(const TQuestionRecord& record, const QString& folder)
+void QuestionPreview::showQuestion(const TQuestionRecord& record, const QString& folder, bool typing)
 {
     TQuestionRecord shown = record;
     takeRightAnswerMark(shown);
@@ -46,15 +46,19 @@ void QuestionPreview::showQuestion(const TQuestionRecord& record, const QString&
     for (int i = 0; i < 3; ++i)
         m_answers[i]->setText(shown.answer(i + 1).text());
 
-    m_pictureProblem.clear();
     const QString name = shown.PictureFile.text();
-    if (!isNameInsideCurrentFolder(name)) {
-        m_pictureProblem = QStringLiteral("малюнок має лежати в теці файлу питань");
-    } else {
-        try {
-            m_picture->loadFromFile(QDir(folder).filePath(name));
-        } catch (const Failure& failure) {
-            m_pictureProblem = QString::fromUtf8(failure.what());
+    const QString path = QDir(folder).filePath(name);
+    if (!typing || path != m_pictureShown) {
+        m_pictureShown = path;
+        m_pictureProblem.clear();
+        if (!isNameInsideCurrentFolder(name)) {
+            m_pictureProblem = QStringLiteral("малюнок має лежати в теці файлу питань");
+        } else {
+            try {
+                m_picture->loadFromFile(path);
+            } catch (const Failure& failure) {
+                m_pictureProblem = QString::fromUtf8(failure.what());
+            }
         }
     }
     m_picture->setVisible(m_pictureProblem.isEmpty());

@@ -24,7 +24,9 @@ public:
 
     // folder: where the question file lies, whose pictures the test reads.
     // The answers are shown without the right answer's mark, as the test does.
-    void showQuestion(const TQuestionRecord& record, const QString& folder);
+    // typing: the same question being edited, whose picture file is read
+    // again only when its name changes.
+    void showQuestion(const TQuestionRecord& record, const QString& folder, bool typing = false);
     // Why the picture cannot be shown, empty when it can.
     const QString& pictureProblem() const { return m_pictureProblem; }
 
@@ -34,6 +36,7 @@ private:
     QGroupBox* m_frame;
     QRadioButton* m_answers[3];
     QString m_pictureProblem;
+    QString m_pictureShown;  // the file read last, not read again while typing
 };
 
 }  // namespace dpu::teacher

@@ -173,10 +173,7 @@ void TeacherWindow::refreshStatus()
         m_status->setText(text);
     } else {
         const auto& records = m_questions->records();
-        int bad = 0;
-        for (std::size_t i = 0; i < records.size(); ++i)
-            if (!questionProblems(records[i], static_cast<int>(i) + 1, QFileInfo(m_questions->path()).absolutePath()).isEmpty())
-                ++bad;
+        const int bad = m_questions->questionsWithProblems();
         m_status->setText(QStringLiteral("Питань: %1 (тест бере %2); з помилками: %3%4")
                               .arg(records.size())
                               .arg(QuestionCount)

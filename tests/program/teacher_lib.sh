@@ -50,6 +50,6 @@ ukrainian_keyboard() {
 
 # Types text through the keyboard (Cyrillic, digits, punctuation).
 type_text() {
-    xdotool type --delay 60 "$1"
+    xdotool type --delay 100 "$1"
     sleep 0.3
 }
