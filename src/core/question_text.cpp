@@ -1,6 +1,6 @@
 #include "core/question_text.h"
 
-#include "core/theory_rules.h"
+#include "core/question_tool.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -14,7 +14,6 @@ const QString PictureKey = QStringLiteral("малюнок");
 
 constexpr int FieldCount = 5;
 constexpr int Capacities[FieldCount] = {100, 100, 100, 100, 20};
-constexpr int Offsets[FieldCount] = {0, 101, 202, 303, 404};
 
 QString keyOf(int field)
 {
@@ -183,29 +182,8 @@ QString questionText(std::span<const TQuestionRecord> records, QStringList* erro
 QStringList recordProblems(std::span<const char, QuestionRecordSize> bytes, int number)
 {
     QStringList problems;
-    const auto problem = [&](int field, const QString& text) {
-        problems << QStringLiteral("запис %1, %2: %3").arg(number).arg(fieldName(field), text);
-    };
-    for (int field = 0; field < FieldCount; ++field) {
-        const int length = static_cast<std::uint8_t>(bytes[Offsets[field]]);
-        if (length > Capacities[field])
-            problem(field, QStringLiteral("довжина %1 більша за місткість поля %2").arg(length).arg(Capacities[field]));
-    }
-    const TQuestionRecord r = TQuestionRecord::fromBytes(bytes);
-    int marked = 0;
-    for (int n = 1; n <= 3; ++n)
-        if (r.answer(n).length > 0 && r.answer(n).chars[0] == RightAnswerMark)
-            ++marked;
-    if (marked != 1)
-        problems << QStringLiteral("запис %1: правильною позначено %2 відповідей, а має бути рівно одна (знак «!» "
-                                   "на початку)")
-                        .arg(number)
-                        .arg(marked);
-    const QString picture = r.PictureFile.text();
-    if (picture.isEmpty())
-        problem(4, QStringLiteral("ім'я малюнка порожнє"));
-    else if (!isNameInsideCurrentFolder(picture))
-        problem(4, QStringLiteral("«%1»: малюнок має лежати в теці програми (без «/» на початку і без «..»)").arg(picture));
+    for (const QuestionProblem& p : checkQuestionRecord(bytes, number))
+        problems << problemMessage(p);
     return problems;
 }
 

@@ -1,0 +1,64 @@
+#pragma once
+// The teachers' tool dpu-questions as a unit: building the question file from
+// its text, dumping it back to text, and checking it as the test will read it.
+// The check is also what a window calls while the teacher edits, so it returns
+// its problems by record and field rather than as printed lines.
+//
+// Pictures are read through a function handed in (PictureLooker): reading one
+// takes the picture decoders, which this library does without.
+
+#include "core/question_record.h"
+
+#include <QByteArrayView>
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <functional>
+#include <span>
+
+namespace dpu {
+
+// The test window's picture must fit above the question line: left free
+// 625 px across, 246 px from the picture's top (40) to the question (286).
+inline constexpr int QuestionPictureMaxWidth = 625;
+inline constexpr int QuestionPictureMaxHeight = 246;
+
+struct QuestionProblem {
+    enum class Kind { Error, Note };  // a note does not make the file unfit
+    int record{0};   // 1-based; 0 for the file as a whole
+    int field{-1};   // 0 question, 1..3 answers, 4 picture; -1 the whole record
+    Kind kind{Kind::Error};
+    QString text;    // what is wrong, without the place
+};
+
+// The place and the text: "запис 3, відповідь 2: довжина 150 ...".
+QString problemMessage(const QuestionProblem& problem);
+
+// What reading one picture gave: empty problem when the program can show it.
+struct PictureLook {
+    QString problem;
+    QSize size;
+};
+// name as the record holds it; folder where the pictures lie.
+using PictureLooker = std::function<PictureLook(const QString& name, const QString& folder)>;
+
+// The problems of one record (number 1-based) from its raw bytes, pictures
+// not looked at: a length beyond its field, not exactly one marked answer, no
+// picture name or one outside the current folder.
+QList<QuestionProblem> checkQuestionRecord(std::span<const char, QuestionRecordSize> bytes, int number);
+
+// Everything the test would trip over in a whole question file, in order:
+// file-wide problems first, then each record's. Each picture is looked up in
+// pictureFolder through lookPicture (skipped when lookPicture is empty).
+QList<QuestionProblem> checkQuestionFile(QByteArrayView bytes, const QString& pictureFolder,
+                                         const PictureLooker& lookPicture);
+
+// The whole command line after the program name; messages go to err, a dump
+// without -o to out. Returns the exit status: 0 all well, 1 problems found,
+// 2 wrong use or a file that cannot be read or written.
+int runQuestionTool(const QStringList& args, const PictureLooker& lookPicture, std::FILE* out, std::FILE* err);
+
+}  // namespace dpu

@@ -1,0 +1,37 @@
+#include "question_picture_look.h"
+
+#include "toolkit/picture_file.h"
+
+#include <QDir>
+
+namespace dpu {
+
+PictureLook lookQuestionPicture(const QString& name, const QString& folder)
+{
+    const PictureFile picture = readPictureFile(name, folder);
+    switch (picture.fault) {
+    case PictureFault::None:
+        return {QString(), picture.image.size()};
+    case PictureFault::UnknownExtension:
+        return {QStringLiteral("«%1»: програма не відкриває малюнки з розширенням «.%2» (лише .bmp, .jpg, .jpeg)")
+                    .arg(name, picture.extension),
+                {}};
+    case PictureFault::Missing:
+        return {QStringLiteral("«%1»: немає такого файлу в %2").arg(name, QDir::toNativeSeparators(folder)), {}};
+    case PictureFault::TooLarge:
+        return {QStringLiteral("«%1»: %2 x %3 пікселів, а програма відкриває до %4 пікселів на бік і до %5 усього; "
+                               "вона покаже помилку «%6.»")
+                    .arg(name)
+                    .arg(picture.claimedSize.width())
+                    .arg(picture.claimedSize.height())
+                    .arg(MaxPictureSide)
+                    .arg(MaxPicturePixels)
+                    .arg(QString::fromStdString(picture.message)),
+                {}};
+    case PictureFault::NotValid:
+        break;
+    }
+    return {QStringLiteral("«%1»: не вдається прочитати малюнок: %2").arg(name, picture.decoderError), {}};
+}
+
+}  // namespace dpu
