@@ -6,7 +6,8 @@
 #include "core/theory_rules.h"
 #include "teacher/output_files.h"
 #include "teacher/question_preview.h"
-#include "toolkit/picture_file.h"
+#include "core/question_tool.h"
+#include "question_picture_look.h"
 
 #include <QButtonGroup>
 #include <QDir>
@@ -64,32 +65,35 @@ FieldCheck checkField(const QString& text, int capacity)
     return check;
 }
 
-QStringList questionProblems(const TQuestionRecord& record, int number, const QString& folder)
+QStringList questionProblems(const TQuestionRecord& record, int number, const QString& folder, QStringList* notes)
 {
+    // dpu-questions check on this one record, renumbered to its place.
     const QuestionRecordBytes bytes = record.toBytes();
-    QStringList problems = recordProblems(bytes, number);
-    const QString picture = record.PictureFile.text();
-    if (!picture.isEmpty() && isNameInsideCurrentFolder(picture)) {
-        const PictureFile file = readPictureFile(picture, folder);
-        QString why;
-        switch (file.fault) {
-        case PictureFault::None: break;
-        case PictureFault::UnknownExtension:
-            why = QStringLiteral("тест не відкриває малюнки з розширенням «.%1» (лише .bmp, .jpg, .jpeg)").arg(file.extension);
-            break;
-        case PictureFault::Missing:
-            why = QStringLiteral("немає такого файлу в теці файлу питань");
-            break;
-        case PictureFault::TooLarge:
-            why = QStringLiteral("%1 x %2 пікселів — завеликий для тесту").arg(file.claimedSize.width()).arg(file.claimedSize.height());
-            break;
-        case PictureFault::NotValid:
-            why = QStringLiteral("не вдається прочитати малюнок: %1").arg(file.decoderError);
-            break;
-        }
-        if (!why.isEmpty())
-            problems << QStringLiteral("запис %1, малюнок: «%2»: %3").arg(number).arg(picture, why);
+    QStringList problems;
+    for (QuestionProblem p : checkQuestionFile(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())), folder,
+                                               lookQuestionPicture)) {
+        if (p.record == 0)
+            continue;  // the file as a whole: the count of questions is told on saving
+        p.record = number;
+        if (p.kind == QuestionProblem::Kind::Error)
+            problems << problemMessage(p);
+        else if (notes)
+            *notes << problemMessage(p);
     }
+    return problems;
+}
+
+QStringList fileProblems(const std::vector<TQuestionRecord>& records, const QString& folder)
+{
+    QByteArray bytes;
+    for (const TQuestionRecord& r : records) {
+        const QuestionRecordBytes b = r.toBytes();
+        bytes.append(b.data(), static_cast<qsizetype>(b.size()));
+    }
+    QStringList problems;
+    for (const QuestionProblem& p : checkQuestionFile(bytes, folder, lookQuestionPicture))
+        if (p.kind == QuestionProblem::Kind::Error)
+            problems << problemMessage(p);
     return problems;
 }
 
@@ -342,11 +346,7 @@ bool QuestionEditor::saveAs(const QString& path)
         return false;
     }
     const QString where = QFileInfo(path).absolutePath();
-    QStringList problems;
-    if (m_records.size() < static_cast<std::size_t>(QuestionCount))
-        problems << QStringLiteral("питань %1, а тест бере %2").arg(m_records.size()).arg(QuestionCount);
-    for (std::size_t i = 0; i < m_records.size(); ++i)
-        problems << questionProblems(m_records[i], static_cast<int>(i) + 1, where);
+    const QStringList problems = fileProblems(m_records, where);
     if (!problems.isEmpty()) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Питання"),
                         QStringLiteral("Тест не зможе використати цей файл (помилок: %1). Усе одно зберегти?")
@@ -503,7 +503,10 @@ void QuestionEditor::refreshProblems()
         m_problems->setText(m_records.empty() ? QStringLiteral("Питань немає: додайте їх кнопкою «Додати».") : QString());
         return;
     }
-    QStringList problems = questionProblems(m_records[static_cast<std::size_t>(m_current)], m_current + 1, folder());
+    QStringList notes;
+    QStringList problems = questionProblems(m_records[static_cast<std::size_t>(m_current)], m_current + 1, folder(), &notes);
+    for (const QString& n : notes)
+        problems << QStringLiteral("увага: %1").arg(n);
     if (!m_preview->pictureProblem().isEmpty() && problems.isEmpty() && m_picture->text().isEmpty())
         problems << QStringLiteral("малюнка не вибрано");
     m_problems->setText(problems.join(u'\n'));

@@ -29,9 +29,14 @@ struct FieldCheck {
 };
 FieldCheck checkField(const QString& text, int capacity);
 
-// What is wrong with one question as the test would read it; the picture is
-// looked for in folder.
-QStringList questionProblems(const TQuestionRecord& record, int number, const QString& folder);
+// What dpu-questions check finds wrong with one question (number: its place,
+// 1-based); the picture is looked for in folder. Notes (a picture too large
+// to fit above the question) go to *notes: the test can still use it.
+QStringList questionProblems(const TQuestionRecord& record, int number, const QString& folder,
+                             QStringList* notes = nullptr);
+
+// What dpu-questions check finds wrong with the whole file these records make.
+QStringList fileProblems(const std::vector<TQuestionRecord>& records, const QString& folder);
 
 // A question file's records from its bytes; a partial record at the end goes
 // into *note.

@@ -109,6 +109,19 @@ TEST_F(TeacherQuestionFolder, ProblemsAsTheTestReadsThem)
     }
 }
 
+// The save refuses without a confirmation what dpu-questions check refuses.
+TEST_F(TeacherQuestionFolder, FileProblemsAreThoseOfTheCheck)
+{
+    std::vector<TQuestionRecord> records = twelve();
+    EXPECT_TRUE(fileProblems(records, dir.path()).isEmpty());
+    records[7].PictureFile.set(QStringLiteral("none.bmp"));
+    records.pop_back();
+    const QStringList problems = fileProblems(records, dir.path());
+    ASSERT_EQ(problems.size(), 2) << problems.join(u'\n').toStdString();
+    EXPECT_TRUE(problems[0].contains(QStringLiteral("12")));
+    EXPECT_TRUE(problems[1].startsWith(QStringLiteral("запис 8, малюнок")));
+}
+
 TEST_F(TeacherQuestionFolder, SaveKeepsThePreviousFileAndWritesWholeRecords)
 {
     std::vector<TQuestionRecord> first = twelve();
