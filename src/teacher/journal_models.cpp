@@ -1,5 +1,7 @@
 #include "teacher/journal_models.h"
 
+#include "core/class_folder.h"
+
 #include <QBrush>
 #include <QColor>
 
@@ -84,8 +86,13 @@ QVariant RecordsModel::data(const QModelIndex& index, int role) const
         case Level: return journal::levelName(level);
         case Machine: return detailsOf(e).machine;
         case Time: return detailsOf(e).time;
-        case File:
-            return role == Qt::ToolTipRole ? QStringLiteral("%1, зсув %2").arg(e.file).arg(e.offset) : e.file;
+        case File: {
+            if (role == Qt::ToolTipRole)
+                return QStringLiteral("%1, зсув %2").arg(e.file).arg(e.offset);
+            // In a class folder the account says more than the path.
+            const QString account = classSourceOf(e.file);
+            return account.isEmpty() ? e.file : account;
+        }
         default: break;
         }
     }

@@ -1,5 +1,7 @@
 #include "teacher/journal_sources.h"
 
+#include "core/class_folder.h"
+#include "core/class_setting.h"
 #include "core/question_file.h"
 
 #include <QDir>
@@ -17,6 +19,12 @@ QStringList resultsFilesOf(const QStringList& named)
         const QFileInfo info(name);
         if (!info.isDir()) {
             files << name;
+            continue;
+        }
+        // A class folder: the results file of each account, in its order.
+        const QStringList classFiles = classResultFiles(name);
+        if (!classFiles.isEmpty()) {
+            files << classFiles;
             continue;
         }
         QStringList found;
@@ -39,13 +47,25 @@ QString userWorkingFolder()
     return dataHome + QStringLiteral("/dpu");
 }
 
+QString classFolder()
+{
+    return classFolderSetting(readSetting());
+}
+
 QStringList defaultJournalSources()
 {
+    const QString folder = classFolder();
+    if (!folder.isEmpty())
+        return {folder};
     return {userWorkingFolder() + QStringLiteral("/bonuses.bn")};
 }
 
 QString defaultQuestionFile()
 {
+    // The class's own questions stand in for the installed ones.
+    const QString folder = classFolder();
+    if (!folder.isEmpty() && QFileInfo::exists(QDir(folder).filePath(QuestionFileName)))
+        return QDir(folder).filePath(QuestionFileName);
     return userWorkingFolder() + u'/' + QuestionFileName;
 }
 

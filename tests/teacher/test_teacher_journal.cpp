@@ -286,3 +286,27 @@ TEST_F(TeacherJournalPage, SortingByHeadings)
 }
 
 }  // namespace
+
+namespace {
+
+// A class folder on the share: one results file per account, named by it.
+TEST(TeacherSources, ClassFolderGivesEachAccountsFile)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("results/pc1-ivan"));
+    QDir(dir.path()).mkpath(QStringLiteral("results/pc2-olena"));
+    const QString first = dir.filePath(QStringLiteral("results/pc1-ivan/bonuses.bn"));
+    const QString second = dir.filePath(QStringLiteral("results/pc2-olena/bonuses.bn"));
+    write(first, record(QStringLiteral("Петренко Іван"), QStringLiteral("Б-11"), QStringLiteral("01.12.2026"),
+                        dpu::ControlKindTheory, 10));
+    write(second, "");
+    write(dir.filePath(QStringLiteral("old.bn")), "");  // not an account's
+    EXPECT_EQ(dpu::teacher::resultsFilesOf({dir.path()}), (QStringList{first, second}));
+
+    dpu::teacher::JournalView view;
+    view.open({dir.path()});
+    ASSERT_EQ(view.visibleEntries().size(), 1);
+    EXPECT_EQ(view.recordsFilter()->index(0, dpu::teacher::RecordsModel::File).data().toString(), QStringLiteral("pc1-ivan"));
+}
+
+}  // namespace
