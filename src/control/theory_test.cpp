@@ -1,6 +1,7 @@
 #include "control/theory_test.h"
 
 #include "control/registration_window.h"
+#include "control/theory_test_layout.h"
 #include "core/failure.h"
 #include "core/results_file.h"
 #include "core/theory_rules.h"
@@ -35,28 +36,28 @@ QRadioButton* makeAnswerButton(QWidget* parent, const QRect& geometry)
 TFormT::TFormT() : Timer1(this, 1000, false, [this] { Timer1Timer(); })
 {
     setWindowTitle(QStringLiteral("ТЕСТИ"));
-    setClientSize(625, 542);
+    setClientSize(dpu::theory_layout::ClientSize.width(), dpu::theory_layout::ClientSize.height());
     setBorderIcons(false);
     placeCentred();
     setColour(tk::clWhite);
-    setWindowFont(11);
+    setWindowFont(dpu::theory_layout::WindowFontPixels);
 
-    Image1 = new tk::Picture(this, QRect(8, 40, 433, 209));
+    Image1 = new tk::Picture(this, dpu::theory_layout::PictureArea);
     Label2 = new tk::Label(this, QRect(16, 520, 99, 16), QStringLiteral("А час минає :"),
                            tk::FontSpec{13, tk::clRed, true}, true);
-    Label1 = new tk::Label(this, QRect(32, 286, 49, 20), QStringLiteral("label1"),
-                           tk::FontSpec{16, tk::clBlue, true}, true);
+    Label1 = new tk::Label(this, dpu::theory_layout::QuestionLabel, QStringLiteral("label1"),
+                           tk::FontSpec{dpu::theory_layout::QuestionFontPixels, tk::clBlue, true}, true);
     Label3 = new tk::Label(this, QRect(224, 7, 7, 24), QString(), tk::FontSpec{19, tk::clRed, true}, true);
 
     // A captioned frame only: the three answer buttons lie on it but belong to
     // the window, so they form one group of their own.
     answer = new QGroupBox(QStringLiteral("Варіанти відповідей"), this);
-    answer->setGeometry(80, 328, 465, 105);
-    answer->setFont(tk::windowFont(16));
+    answer->setGeometry(dpu::theory_layout::AnswersFrame);
+    answer->setFont(tk::windowFont(dpu::theory_layout::AnswersFrameFontPixels));
     answer->setFocusPolicy(Qt::NoFocus);
-    ans1 = makeAnswerButton(this, QRect(96, 360, 433, 17));
-    ans2 = makeAnswerButton(this, QRect(96, 384, 441, 17));
-    ans3 = makeAnswerButton(this, QRect(96, 408, 441, 17));
+    ans1 = makeAnswerButton(this, dpu::theory_layout::AnswerButton1);
+    ans2 = makeAnswerButton(this, dpu::theory_layout::AnswerButton2);
+    ans3 = makeAnswerButton(this, dpu::theory_layout::AnswerButton3);
 
     const tk::FontSpec buttonFont{16, tk::clBlack, false};
     but_ok = tk::makeButton(this, QRect(80, 456, 129, 33), QStringLiteral("OK"), buttonFont);

@@ -91,6 +91,13 @@ for page in "$T"/root/usr/share/man/uk/man1/*.1.gz; do
     [ -e "$page" ] || continue
     gzip -t "$page" || fail "$(basename "$page") is not compressed"
 done
+# The teacher's window in the menu, with its icon.
+for f in /usr/bin/dpu-teacher /usr/share/applications/dpu-teacher.desktop \
+    /usr/share/icons/hicolor/scalable/apps/dpu-teacher.svg /usr/share/icons/hicolor/64x64/apps/dpu-teacher.png; do
+    in_package "$f"
+done
+desktop-file-validate "$T/root/usr/share/applications/dpu-teacher.desktop" || fail "teacher's desktop entry"
+grep -qx 'Name=Кабінет викладача' "$T/root/usr/share/applications/dpu-teacher.desktop" || fail "teacher's entry name"
 
 # Each library a packaged program links comes from a Debian package that the
 # package depends on.

@@ -1,0 +1,27 @@
+#pragma once
+// Where the theory test window puts a question: its size, the picture area,
+// the question line, the answers and their fonts. The test window and the
+// teacher's preview of a question both read them, so the preview cannot drift
+// from what a trainee sees.
+
+#include <QRect>
+#include <QSize>
+
+namespace dpu::theory_layout {
+
+inline constexpr QSize ClientSize{625, 542};
+inline constexpr int WindowFontPixels = 11;
+
+// The picture sits centred on the window at this row, cut to this box.
+inline constexpr QRect PictureArea{8, 40, 433, 209};
+// The question: one line, blue and bold, centred on the window at this row.
+inline constexpr QRect QuestionLabel{32, 286, 49, 20};
+inline constexpr int QuestionFontPixels = 16;
+
+inline constexpr QRect AnswersFrame{80, 328, 465, 105};
+inline constexpr int AnswersFrameFontPixels = 16;
+inline constexpr QRect AnswerButton1{96, 360, 433, 17};
+inline constexpr QRect AnswerButton2{96, 384, 441, 17};
+inline constexpr QRect AnswerButton3{96, 408, 441, 17};
+
+}  // namespace dpu::theory_layout

@@ -1,0 +1,266 @@
+#include "teacher/journal_models.h"
+
+#include "core/class_folder.h"
+
+#include <QBrush>
+#include <QColor>
+
+namespace dpu::teacher {
+
+using journal::Entry;
+
+namespace {
+
+// Scores below "Достатній" are shown on this background.
+const QColor AttentionColour{0xFF, 0xE4, 0xE1};
+
+QVariant dayKey(const std::optional<QDate>& day)
+{
+    // Unreadable dates sort before every date.
+    return day ? QVariant(day->toJulianDay()) : QVariant(qint64(-1));
+}
+
+}  // namespace
+
+QString kindText(journal::Kind kind)
+{
+    switch (kind) {
+    case journal::Kind::Theory: return ControlKindTheory;
+    case journal::Kind::Disassembly: return ControlKindDisassembly;
+    case journal::Kind::Assembly: return ControlKindAssembly;
+    case journal::Kind::Other: break;
+    }
+    return {};
+}
+
+void RecordsModel::setEntries(QList<Entry> entries)
+{
+    beginResetModel();
+    m_entries = std::move(entries);
+    endResetModel();
+}
+
+void RecordsModel::setDetails(QHash<QString, QHash<qint64, RecordDetails>> details)
+{
+    beginResetModel();
+    m_details = std::move(details);
+    endResetModel();
+}
+
+RecordDetails RecordsModel::detailsOf(const Entry& e) const
+{
+    const auto file = m_details.constFind(e.file);
+    if (file == m_details.cend())
+        return {};
+    return file->value(e.offset);
+}
+
+int RecordsModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_entries.size());
+}
+
+int RecordsModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant RecordsModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_entries.size())
+        return {};
+    const Entry& e = m_entries.at(index.row());
+    const journal::Level level = journal::levelOf(e.score);
+    if (role == Qt::DisplayRole || role == SortRole || role == Qt::ToolTipRole) {
+        switch (index.column()) {
+        case Name: return journal::printable(e.name);
+        case Group: return journal::printable(e.group);
+        case Date:
+            if (role == SortRole)
+                return dayKey(e.day);
+            if (role == Qt::ToolTipRole && !e.day)
+                return QStringLiteral("Дату «%1» не вдалося прочитати").arg(journal::printable(e.date));
+            return journal::printable(e.date);
+        case Kind: return journal::printable(e.kind);
+        case Score: return role == SortRole ? QVariant(e.score) : QVariant(QString::number(e.score));
+        case Level: return journal::levelName(level);
+        case Machine: return detailsOf(e).machine;
+        case Time: return detailsOf(e).time;
+        case File: {
+            if (role == Qt::ToolTipRole)
+                return QStringLiteral("%1, зсув %2").arg(e.file).arg(e.offset);
+            // In a class folder the account says more than the path.
+            const QString account = classSourceOf(e.file);
+            return account.isEmpty() ? e.file : account;
+        }
+        default: break;
+        }
+    }
+    if (role == Qt::BackgroundRole && journal::isBelowSufficient(level))
+        return QBrush(AttentionColour);
+    if (role == Qt::TextAlignmentRole && index.column() == Score)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+QVariant RecordsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (section) {
+    case Name: return QStringLiteral("Прізвище, ім'я");
+    case Group: return QStringLiteral("Група");
+    case Date: return QStringLiteral("Дата");
+    case Kind: return QStringLiteral("Вид контролю");
+    case Score: return QStringLiteral("Бал");
+    case Level: return QStringLiteral("Рівень");
+    case Machine: return QStringLiteral("Комп'ютер");
+    case Time: return QStringLiteral("Час");
+    case File: return QStringLiteral("Файл");
+    default: return {};
+    }
+}
+
+UkrainianSorter::UkrainianSorter(QObject* parent) : QSortFilterProxyModel(parent)
+{
+    setSortRole(RecordsModel::SortRole);
+}
+
+RecordsFilter::RecordsFilter(QObject* parent) : UkrainianSorter(parent) {}
+
+void RecordsFilter::setFilter(const journal::Filter& filter)
+{
+    m_filter = filter;
+    invalidateFilter();
+}
+
+void RecordsFilter::setSearchText(const QString& text)
+{
+    m_search = text.simplified();
+    invalidateFilter();
+}
+
+bool RecordsFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const
+{
+    const auto* records = qobject_cast<const RecordsModel*>(sourceModel());
+    if (!records)
+        return true;
+    const Entry& e = records->entry(sourceRow);
+    if (!m_filter.matches(e))
+        return false;
+    if (m_search.isEmpty())
+        return true;
+    for (int c = 0; c < RecordsModel::ColumnCount; ++c) {
+        if (c == RecordsModel::File)
+            continue;
+        const QString text = records->index(sourceRow, c).data(Qt::DisplayRole).toString().simplified();
+        if (text.contains(m_search, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+bool UkrainianSorter::lessThan(const QModelIndex& left, const QModelIndex& right) const
+{
+    const QVariant a = left.data(sortRole());
+    const QVariant b = right.data(sortRole());
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+        return journal::lessUkrainian(a.toString(), b.toString());
+    return QSortFilterProxyModel::lessThan(left, right);
+}
+
+QList<Entry> RecordsFilter::visibleEntries() const
+{
+    QList<Entry> out;
+    const auto* records = qobject_cast<const RecordsModel*>(sourceModel());
+    if (!records)
+        return out;
+    for (int r = 0; r < rowCount(); ++r)
+        out << records->entry(mapToSource(index(r, 0)).row());
+    return out;
+}
+
+void SummaryModel::setRows(QList<journal::SummaryRow> rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+int SummaryModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int SummaryModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant SummaryModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const journal::SummaryRow& row = m_rows.at(index.row());
+    const int column = index.column();
+    const bool isKind = column >= Theory && column <= Assembly;
+    const std::optional<journal::Latest>* latest = isKind ? &row.latest[static_cast<std::size_t>(column - Theory)] : nullptr;
+    switch (role) {
+    case Qt::DisplayRole:
+        if (column == Name)
+            return journal::printable(row.name);
+        if (column == Group)
+            return journal::printable(row.group);
+        if (column == LastDate)
+            return journal::printable(row.lastDate);
+        if (latest && *latest)
+            return QStringLiteral("%1 (%2)").arg((*latest)->score).arg(journal::levelName(journal::levelOf((*latest)->score)));
+        return QString();
+    case SortRole:
+        if (latest)
+            return *latest ? (*latest)->score : -1;
+        if (column == LastDate) {
+            const std::optional<QDate> d = journal::parseStoredDate(row.lastDate);
+            return d ? QVariant(d->toJulianDay()) : QVariant(qint64(-1));
+        }
+        return data(index, Qt::DisplayRole);
+    case Qt::ToolTipRole:
+        if (latest && *latest)
+            return QStringLiteral("Останній бал %1 від %2").arg((*latest)->score).arg(journal::printable((*latest)->date));
+        return {};
+    case Qt::BackgroundRole:
+        if (latest && *latest && journal::isBelowSufficient(journal::levelOf((*latest)->score)))
+            return QBrush(QColor(0xFF, 0xE4, 0xE1));
+        return {};
+    default: return {};
+    }
+}
+
+QVariant SummaryModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (section) {
+    case Name: return QStringLiteral("Прізвище, ім'я");
+    case Group: return QStringLiteral("Група");
+    case Theory: return QStringLiteral("Теорія");
+    case Disassembly: return QStringLiteral("Розбирання");
+    case Assembly: return QStringLiteral("Збирання");
+    case LastDate: return QStringLiteral("Остання спроба");
+    default: return {};
+    }
+}
+
+QStringList visibleRows(const QAbstractItemModel& model)
+{
+    QStringList lines;
+    for (int r = 0; r < model.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < model.columnCount(); ++c)
+            cells << model.index(r, c).data(Qt::DisplayRole).toString();
+        lines << cells.join(u'\t');
+    }
+    return lines;
+}
+
+}  // namespace dpu::teacher

@@ -1,0 +1,110 @@
+#pragma once
+// The journal's records and summary as Qt item models over the core reader:
+// the window shows them through RecordsFilter, which sorts and filters as the
+// teacher types. Nothing here reads or judges a record itself; journal.h does.
+
+#include "core/journal.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QSortFilterProxyModel>
+
+namespace dpu::teacher {
+
+// What a details file beside a results file may add to a record.
+struct RecordDetails {
+    QString machine;
+    QString time;
+};
+
+class RecordsModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { Name, Group, Date, Kind, Score, Level, Machine, Time, File, ColumnCount };
+    // The sort key of a cell: dates by the day they name, scores as numbers.
+    static constexpr int SortRole = Qt::UserRole + 1;
+
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setEntries(QList<journal::Entry> entries);
+    const QList<journal::Entry>& entries() const { return m_entries; }
+    const journal::Entry& entry(int row) const { return m_entries.at(row); }
+
+    // Keyed by the record's file and byte offset.
+    void setDetails(QHash<QString, QHash<qint64, RecordDetails>> details);
+    bool hasDetails() const { return !m_details.isEmpty(); }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    RecordDetails detailsOf(const journal::Entry& e) const;
+
+    QList<journal::Entry> m_entries;
+    QHash<QString, QHash<qint64, RecordDetails>> m_details;
+};
+
+// Sorts by SortRole, texts in Ukrainian alphabetical order.
+class UkrainianSorter : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    explicit UkrainianSorter(QObject* parent = nullptr);
+
+protected:
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+};
+
+// The filters of the window (core's Filter) plus a search box that looks in
+// every shown text of a record.
+class RecordsFilter : public UkrainianSorter {
+    Q_OBJECT
+public:
+    explicit RecordsFilter(QObject* parent = nullptr);
+
+    void setFilter(const journal::Filter& filter);
+    const journal::Filter& filter() const { return m_filter; }
+    void setSearchText(const QString& text);
+    const QString& searchText() const { return m_search; }
+
+    // The records shown, in the order shown.
+    QList<journal::Entry> visibleEntries() const;
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+
+private:
+    journal::Filter m_filter;
+    QString m_search;
+};
+
+// One row per trainee and group, from core's summarize().
+class SummaryModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { Name, Group, Theory, Disassembly, Assembly, LastDate, ColumnCount };
+    static constexpr int SortRole = RecordsModel::SortRole;
+
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setRows(QList<journal::SummaryRow> rows);
+    const QList<journal::SummaryRow>& rows() const { return m_rows; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    QList<journal::SummaryRow> m_rows;
+};
+
+// Text of a kind for the window ("теорія" ...), from the kind the record names.
+QString kindText(journal::Kind kind);
+
+// The rows a view shows, cell texts joined by tabs, one row a line; the test
+// hook and the print use it.
+QStringList visibleRows(const QAbstractItemModel& model);
+
+}  // namespace dpu::teacher

@@ -1,0 +1,413 @@
+#include "teacher/teacher_window.h"
+
+#include "core/journal_format.h"
+#include "core/question_file.h"
+#include "teacher/journal_sources.h"
+#include "teacher/journal_view.h"
+#include "teacher/output_files.h"
+#include "teacher/question_editor.h"
+#include "teacher/score_chart.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScreen>
+#include <QSettings>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolBar>
+
+#include <cstdio>
+
+namespace dpu::teacher {
+
+namespace {
+
+const QString Title = QStringLiteral("Кабінет викладача");
+
+enum PageIndex { JournalPage = 0, QuestionsPage = 1 };
+
+}  // namespace
+
+TeacherWindow::TeacherWindow()
+    : m_pages(new QTabWidget(this)), m_journal(new JournalView), m_questions(new QuestionEditor), m_status(new QLabel)
+{
+    setWindowTitle(Title);
+    m_pages->addTab(m_journal, QStringLiteral("Журнал"));
+    m_pages->addTab(m_questions, QStringLiteral("Питання"));
+    m_pages->setDocumentMode(true);
+    setCentralWidget(m_pages);
+    statusBar()->addWidget(m_status, 1);
+    buildActions();
+
+    connect(m_journal, &JournalView::changed, this, &TeacherWindow::refreshStatus);
+    connect(m_questions, &QuestionEditor::changed, this, &TeacherWindow::refreshStatus);
+    connect(m_pages, &QTabWidget::currentChanged, this, [this] {
+        refreshActions();
+        refreshStatus();
+    });
+
+    QSettings settings;
+    if (!restoreGeometry(settings.value(QStringLiteral("window/geometry")).toByteArray())) {
+        // A size that fits the smallest classroom screen (1366 x 768).
+        const QSize available = screen() ? screen()->availableSize() : QSize(1366, 768);
+        resize(available.boundedTo(QSize(1280, 720)));
+    }
+    refreshActions();
+}
+
+void TeacherWindow::buildActions()
+{
+    const auto action = [this](const QString& text, const QString& tip, auto slot) {
+        auto* a = new QAction(text, this);
+        a->setToolTip(tip);
+        a->setStatusTip(tip);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    QAction* openJournal = action(QStringLiteral("&Відкрити журнал…"),
+                                  QStringLiteral("Відкрити один або кілька файлів результатів (bonuses.bn)"),
+                                  [this] { chooseJournalFiles(); });
+    openJournal->setShortcut(QKeySequence::Open);
+    openJournal->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    QAction* openFolder = action(QStringLiteral("Відкрити &теку класу…"),
+                                 QStringLiteral("Відкрити всі файли результатів у теці та її підтеках"),
+                                 [this] { chooseJournalFolder(); });
+    openFolder->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    QAction* openQuestions = action(QStringLiteral("Відкрити &питання…"),
+                                    QStringLiteral("Відкрити файл питань тесту (query.tst) або текст питань"),
+                                    [this] { chooseQuestionFile(); });
+    m_saveQuestions = action(QStringLiteral("&Зберегти питання"), QStringLiteral("Записати файл питань (попередній лишається як .bak)"),
+                             [this] { m_questions->save(); });
+    m_saveQuestions->setShortcut(QKeySequence::Save);
+    m_saveQuestions->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    m_exportCsv = action(QStringLiteral("Експорт у &CSV…"),
+                         QStringLiteral("Зберегти показані записи як таблицю для LibreOffice чи Excel"),
+                         [this] { chooseExport(false); });
+    m_exportHtml = action(QStringLiteral("Сторінка для класного &журналу…"),
+                          QStringLiteral("Зберегти підсумок показаних записів як сторінку HTML для друку"),
+                          [this] { chooseExport(true); });
+    QAction* printAction = action(QStringLiteral("&Друк…"), QStringLiteral("Надрукувати те, що зараз показано"),
+                                  [this] { print(); });
+    printAction->setShortcut(QKeySequence::Print);
+    QAction* pdf = action(QStringLiteral("Зберегти як &PDF…"), QStringLiteral("Зберегти те, що зараз показано, у файл PDF"),
+                          [this] { choosePdf(); });
+    m_importText = action(QStringLiteral("&Імпорт тексту питань…"),
+                          QStringLiteral("Прочитати питання з текстового файлу (питання:, відповідь:, малюнок:)"),
+                          [this] { importQuestionText(); });
+    m_exportText = action(QStringLiteral("&Експорт тексту питань…"), QStringLiteral("Зберегти питання як текстовий файл"),
+                          [this] { exportQuestionText(); });
+    QAction* quit = action(QStringLiteral("Ви&йти"), QStringLiteral("Закрити кабінет викладача"), [this] { close(); });
+    quit->setShortcut(QKeySequence::Quit);
+    QAction* find = action(QStringLiteral("&Знайти"), QStringLiteral("Перейти до поля пошуку в журналі"), [this] {
+        showPage(JournalPage);
+        m_journal->focusSearch();
+    });
+    find->setShortcut(QKeySequence::Find);
+    QAction* refresh = action(QStringLiteral("&Оновити"), QStringLiteral("Прочитати файли результатів знову"),
+                              [this] { m_journal->reload(); });
+    refresh->setShortcut(QKeySequence::Refresh);
+    refresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    QAction* aboutAction = action(QStringLiteral("&Про програму"), QStringLiteral("Що це за програма"), [this] { about(); });
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&Файл"));
+    file->addAction(openJournal);
+    file->addAction(openFolder);
+    file->addAction(openQuestions);
+    file->addAction(m_saveQuestions);
+    file->addSeparator();
+    file->addAction(m_exportCsv);
+    file->addAction(m_exportHtml);
+    file->addAction(printAction);
+    file->addAction(pdf);
+    file->addSeparator();
+    file->addAction(quit);
+    QMenu* journalMenu = menuBar()->addMenu(QStringLiteral("&Журнал"));
+    journalMenu->addAction(find);
+    journalMenu->addAction(refresh);
+    QMenu* questions = menuBar()->addMenu(QStringLiteral("&Питання"));
+    questions->addAction(m_importText);
+    questions->addAction(m_exportText);
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Довідка"));
+    help->addAction(aboutAction);
+
+    QToolBar* bar = addToolBar(QStringLiteral("Головна"));
+    bar->setObjectName(QStringLiteral("main"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    bar->addAction(openJournal);
+    bar->addAction(openFolder);
+    bar->addAction(refresh);
+    bar->addSeparator();
+    bar->addAction(m_exportCsv);
+    bar->addAction(printAction);
+    bar->addSeparator();
+    bar->addAction(m_saveQuestions);
+}
+
+void TeacherWindow::refreshActions()
+{
+    const bool journal = m_pages->currentIndex() == JournalPage;
+    m_exportCsv->setEnabled(journal);
+    m_exportHtml->setEnabled(journal);
+    m_saveQuestions->setEnabled(!journal);
+    m_exportText->setEnabled(!journal);
+}
+
+void TeacherWindow::refreshStatus()
+{
+    if (m_pages->currentIndex() == JournalPage) {
+        const int shown = static_cast<int>(m_journal->visibleEntries().size());
+        const int files = static_cast<int>(m_journal->files().size());
+        QString text = QStringLiteral("Показано записів: %1; файлів: %2").arg(shown).arg(files);
+        if (!m_journal->problems().isEmpty())
+            text += QStringLiteral("; не прочитано: %1").arg(m_journal->problems().size());
+        m_status->setText(text);
+    } else {
+        const auto& records = m_questions->records();
+        const int bad = m_questions->questionsWithProblems();
+        m_status->setText(QStringLiteral("Питань: %1 (тест бере %2); з помилками: %3%4")
+                              .arg(records.size())
+                              .arg(QuestionCount)
+                              .arg(bad)
+                              .arg(m_questions->isModified() ? QStringLiteral("; не збережено") : QString()));
+    }
+    setWindowTitle(m_questions->isModified() ? Title + QStringLiteral(" *") : Title);
+}
+
+void TeacherWindow::showPage(int page)
+{
+    m_pages->setCurrentIndex(page);
+}
+
+QString TeacherWindow::lastFolder() const
+{
+    const QString folder = QSettings().value(QStringLiteral("lastFolder")).toString();
+    return folder.isEmpty() || !QFileInfo(folder).isDir() ? QDir::homePath() : folder;
+}
+
+void TeacherWindow::rememberFolder(const QString& path)
+{
+    const QFileInfo info(path);
+    QSettings().setValue(QStringLiteral("lastFolder"), info.isDir() ? info.absoluteFilePath() : info.absolutePath());
+}
+
+void TeacherWindow::openNamed(const QStringList& named)
+{
+    m_journal->open(named.isEmpty() ? defaultJournalSources() : named);
+    refreshStatus();
+}
+
+void TeacherWindow::openQuestions(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        m_questions->openFile(path);
+    refreshStatus();
+}
+
+void TeacherWindow::chooseJournalFiles()
+{
+    const QStringList files = QFileDialog::getOpenFileNames(this, QStringLiteral("Відкрити файли результатів"), lastFolder(),
+                                                            QStringLiteral("Файли результатів (*.bn);;Усі файли (*)"));
+    if (files.isEmpty())
+        return;
+    rememberFolder(files.first());
+    showPage(JournalPage);
+    openNamed(files);
+}
+
+void TeacherWindow::chooseJournalFolder()
+{
+    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Тека з файлами результатів"), lastFolder());
+    if (folder.isEmpty())
+        return;
+    rememberFolder(folder);
+    showPage(JournalPage);
+    openNamed({folder});
+}
+
+void TeacherWindow::chooseQuestionFile()
+{
+    if (!m_questions->maySwitchAway())
+        return;
+    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Відкрити питання"), lastFolder(),
+                                                      QStringLiteral("Файл питань (*.tst);;Текст питань (*.txt);;Усі файли (*)"));
+    if (file.isEmpty())
+        return;
+    rememberFolder(file);
+    showPage(QuestionsPage);
+    openQuestions(file);
+}
+
+bool TeacherWindow::writeExport(const QString& path, const QByteArray& bytes, const QStringList& suffixes)
+{
+    QString why = outputRefusal(path, m_journal->files(), suffixes);
+    if (why.isEmpty())
+        why = writeOutput(path, bytes);
+    if (!why.isEmpty()) {
+        QMessageBox::warning(this, Title, why + u'.');
+        return false;
+    }
+    statusBar()->showMessage(QStringLiteral("Збережено: %1").arg(QDir::toNativeSeparators(path)), 5000);
+    return true;
+}
+
+void TeacherWindow::exportCsv(const QString& path)
+{
+    writeExport(path, journal::formatCsv(m_journal->visibleEntries()), {QStringLiteral("csv")});
+}
+
+void TeacherWindow::exportHtml(const QString& path)
+{
+    journal::PageInfo info;
+    info.made = QDate::currentDate();
+    info.files = m_journal->files();
+    info.selection = m_journal->selectionText();
+    writeExport(path, journal::formatHtml(journal::summarize(m_journal->visibleEntries()), info),
+                {QStringLiteral("html"), QStringLiteral("htm")});
+}
+
+void TeacherWindow::chooseExport(bool html)
+{
+    const QString suggested = QDir(lastFolder()).filePath(html ? QStringLiteral("журнал.html") : QStringLiteral("журнал.csv"));
+    const QString path = QFileDialog::getSaveFileName(
+        this, html ? QStringLiteral("Сторінка для класного журналу") : QStringLiteral("Експорт у CSV"), suggested,
+        html ? QStringLiteral("Сторінка HTML (*.html)") : QStringLiteral("Таблиця CSV (*.csv)"));
+    if (path.isEmpty())
+        return;
+    rememberFolder(path);
+    html ? exportHtml(path) : exportCsv(path);
+}
+
+Printout TeacherWindow::printout() const
+{
+    Printout p;
+    p.made = QDate::currentDate();
+    if (m_pages->currentIndex() == JournalPage) {
+        p.title = m_journal->currentTitle();
+        p.selection = m_journal->selectionText();
+        p.header = m_journal->currentHeader();
+        p.rows = m_journal->currentRows();
+        if (m_journal->currentPage() == JournalView::HistoryPage) {
+            ScoreChart* chart = m_journal->chart();
+            p.chart = [chart](QPainter& painter, const QRect& area) { chart->paintChart(painter, area); };
+        }
+    } else {
+        p.title = QStringLiteral("Питання тесту: %1").arg(QFileInfo(m_questions->path()).fileName());
+        p.header = {QStringLiteral("№"), QStringLiteral("Питання"), QStringLiteral("Відповіді (правильна позначена «!»)"),
+                    QStringLiteral("Малюнок")};
+        int n = 0;
+        for (const TQuestionRecord& r : m_questions->records())
+            p.rows << QStringList{QString::number(++n), r.Question.text(),
+                                  QStringList{r.Answer1.text(), r.Answer2.text(), r.Answer3.text()}.join(QStringLiteral(" / ")),
+                                  r.PictureFile.text()}
+                          .join(u'\t');
+    }
+    return p;
+}
+
+void TeacherWindow::print()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Друк"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (!printPrintout(printout(), printer))
+        QMessageBox::warning(this, Title, QStringLiteral("Не вдалося надрукувати: принтер недоступний."));
+}
+
+void TeacherWindow::savePdf(const QString& path)
+{
+    const QString why = outputRefusal(path, m_journal->files(), {QStringLiteral("pdf")});
+    if (!why.isEmpty()) {
+        QMessageBox::warning(this, Title, why + u'.');
+        return;
+    }
+    // The printer writes in place; a temporary name and a rename keep a
+    // half-written PDF from taking the name.
+    const QString temporary = path + QStringLiteral(".part");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(temporary);
+    if (!printPrintout(printout(), printer) || !QFileInfo::exists(temporary)) {
+        QFile::remove(temporary);
+        QMessageBox::warning(this, Title, QStringLiteral("Не вдалося записати «%1».").arg(path));
+        return;
+    }
+    // rename(2) replaces an older PDF in one step.
+    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(temporary);
+        QMessageBox::warning(this, Title, QStringLiteral("Не вдалося записати «%1».").arg(path));
+        return;
+    }
+    statusBar()->showMessage(QStringLiteral("Збережено: %1").arg(QDir::toNativeSeparators(path)), 5000);
+}
+
+void TeacherWindow::choosePdf()
+{
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Зберегти як PDF"),
+                                                      QDir(lastFolder()).filePath(QStringLiteral("журнал.pdf")),
+                                                      QStringLiteral("Документ PDF (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    rememberFolder(path);
+    savePdf(path);
+}
+
+void TeacherWindow::importQuestionText()
+{
+    if (!m_questions->maySwitchAway())
+        return;
+    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Імпорт тексту питань"), lastFolder(),
+                                                      QStringLiteral("Текст питань (*.txt);;Усі файли (*)"));
+    if (file.isEmpty())
+        return;
+    rememberFolder(file);
+    showPage(QuestionsPage);
+    m_questions->importText(file);
+}
+
+void TeacherWindow::exportQuestionText()
+{
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Експорт тексту питань"),
+                                                      QDir(lastFolder()).filePath(QStringLiteral("питання.txt")),
+                                                      QStringLiteral("Текст питань (*.txt)"));
+    if (path.isEmpty())
+        return;
+    rememberFolder(path);
+    m_questions->exportText(path);
+}
+
+void TeacherWindow::about()
+{
+    QMessageBox::about(this, QStringLiteral("Про програму"),
+                       QStringLiteral("<h3>Кабінет викладача</h3>"
+                                      "<p>Частина програми «Допризовна підготовка».</p>"
+                                      "<p>Журнал результатів контролю учнів: таблиця, підсумок, історія учня, "
+                                      "експорт у CSV і сторінку для класного журналу, друк.</p>"
+                                      "<p>Редактор питань тесту з попереднім переглядом.</p>"
+                                      "<p>Версія %1</p>")
+                           .arg(QApplication::applicationVersion()));
+}
+
+void TeacherWindow::closeEvent(QCloseEvent* event)
+{
+    if (!m_questions->maySwitchAway()) {
+        event->ignore();
+        return;
+    }
+    QSettings().setValue(QStringLiteral("window/geometry"), saveGeometry());
+    event->accept();
+}
+
+}  // namespace dpu::teacher

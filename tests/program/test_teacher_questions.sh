@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# dpu-teacher's question editor with real input: the working folder's
+# query.tst named on the command line opens on the question page, the first
+# question and its right answer are edited by typing (Latin letters: the
+# keyboard map has them all, so no key is remapped while typing), Ctrl+S saves; the saved file passes
+# dpu-questions check, holds the edit with its mark, and the previous file is
+# kept as query.tst.bak.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$1" "$2"
+source "$(dirname "${BASH_SOURCE[0]}")/teacher_lib.sh"
+
+start_x
+mkdir -p "$WORK/data/dpu"
+cp "$RUN_DIR/query.tst" "$RUN_DIR"/q*.bmp "$WORK/data/dpu/"
+original=$(md5sum < "$WORK/data/dpu/query.tst")
+: > "$WORK/data/dpu/bonuses.bn"
+
+start_teacher "$WORK/data/dpu/query.tst"
+win=$(wait_window "Кабінет викладача") || exit 1
+sleep 1
+# A click on the first question of the list, then Enter edits it.
+click_at "$win" 100 121
+xdotool key Return
+sleep 0.3
+xdotool key ctrl+a
+type_text "Skilky nabojiv u magazyni AK-74?"
+# Answer 1, the right one, is next after its radio button.
+xdotool key Tab Tab
+sleep 0.2
+xdotool key ctrl+a
+type_text "30 nabojiv"
+xdotool key ctrl+s
+for _ in $(seq 50); do
+    [ -f "$WORK/data/dpu/query.tst.bak" ] && break
+    sleep 0.2
+done
+[ -f "$WORK/data/dpu/query.tst.bak" ] || fail "no backup of the previous file"
+[ "$(md5sum < "$WORK/data/dpu/query.tst.bak")" = "$original" ] || fail "the backup is not the previous file"
+
+(cd "$WORK/data/dpu" && "$(dirname "$TEACHER")/dpu-questions" check query.tst) >"$WORK/check.out" 2>&1 || fail "check: $(cat "$WORK/check.out")"
+"$(dirname "$TEACHER")/dpu-questions" dump "$WORK/data/dpu/query.tst" >"$WORK/dump.txt" || fail "dump"
+head -n 20 "$WORK/dump.txt" | grep -q "^питання: Skilky nabojiv u magazyni AK-74?$" || fail "the edit is not saved: $(head -n 8 "$WORK/dump.txt")"
+grep -q "^відповідь: !30 nabojiv$" "$WORK/dump.txt" || fail "the answer is not saved: $(head -n 8 "$WORK/dump.txt")"
+
+xdotool key ctrl+q
+wait_exit
+echo "ok"

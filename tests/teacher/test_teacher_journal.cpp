@@ -1,0 +1,312 @@
+// The journal page: the records of several logs, filtered as the teacher
+// types, the summary following the filters, damaged files listed, a record
+// appended while open showing up, and exports that never overwrite an input.
+
+#include "core/result_record.h"
+#include "teacher/journal_models.h"
+#include "teacher/journal_sources.h"
+#include "teacher/journal_view.h"
+#include "teacher/output_files.h"
+#include "teacher/printout.h"
+#include "teacher/teacher_window.h"
+#include "core/journal_format.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace dpu;
+using namespace dpu::teacher;
+
+QByteArray record(const QString& name, const QString& group, const QString& date, const QString& kind, int score)
+{
+    TResultRecord r;
+    r.setTraineeName(name);
+    r.setTraineeGroup(group);
+    r.setControlDate(date);
+    r.setControlKind(kind);
+    r.Score = static_cast<std::uint8_t>(score);
+    const ResultRecordBytes b = r.toBytes();
+    return QByteArray(b.data(), static_cast<qsizetype>(b.size()));
+}
+
+void write(const QString& path, const QByteArray& bytes, QIODevice::OpenMode mode = QIODevice::WriteOnly)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(mode));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QStringList names(const QList<journal::Entry>& entries)
+{
+    QStringList out;
+    for (const journal::Entry& e : entries)
+        out << e.name;
+    return out;
+}
+
+class TeacherJournalPage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        a = dir.filePath(QStringLiteral("a/bonuses.bn"));
+        b = dir.filePath(QStringLiteral("b/bonuses.bn"));
+        QDir(dir.path()).mkpath(QStringLiteral("a"));
+        QDir(dir.path()).mkpath(QStringLiteral("b"));
+        write(a, record(QStringLiteral("Петренко Іван"), QStringLiteral("Б-11"), QStringLiteral("01.12.2026"), ControlKindTheory, 10) +
+                     record(QStringLiteral("Коваль Олена"), QStringLiteral("А-10"), QStringLiteral("02.12.2026"), ControlKindAssembly, 5));
+        write(b, record(QStringLiteral("Іваненко Петро"), QStringLiteral("Б-11"), QStringLiteral("05.12.2026"), ControlKindDisassembly, 8) +
+                     record(QStringLiteral("Петренко Іван"), QStringLiteral("Б-11"), QStringLiteral("07.12.2026"), ControlKindTheory, 3));
+    }
+
+    void type(const char* field, const QString& text)
+    {
+        auto* edit = view.findChild<QLineEdit*>(QString::fromLatin1(field));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(text);
+    }
+
+    QTemporaryDir dir;
+    QString a, b;
+    JournalView view;
+};
+
+TEST_F(TeacherJournalPage, FiltersFollowTheTyping)
+{
+    ASSERT_TRUE(view.open({a, b}));
+    EXPECT_EQ(view.visibleEntries().size(), 4);
+
+    struct Case {
+        const char* field;
+        QString text;
+        QStringList shown;  // in file order
+    };
+    const Case cases[] = {
+        {"group", QStringLiteral("б-11 "), {QStringLiteral("Петренко Іван"), QStringLiteral("Іваненко Петро"), QStringLiteral("Петренко Іван")}},
+        {"group", QStringLiteral("Б-1"), {}},  // a group is named whole
+        {"trainee", QStringLiteral("петренко"), {QStringLiteral("Петренко Іван"), QStringLiteral("Петренко Іван")}},
+        {"search", QStringLiteral("Низький"), {QStringLiteral("Петренко Іван")}},
+        {"search", QStringLiteral("збирання"), {QStringLiteral("Коваль Олена"), QStringLiteral("Іваненко Петро")}},  // розбирання too
+        {"search", QStringLiteral("а-10"), {QStringLiteral("Коваль Олена")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        type(c.field, c.text);
+        EXPECT_EQ(names(view.visibleEntries()), c.shown);
+        type(c.field, QString());
+    }
+    EXPECT_EQ(view.visibleEntries().size(), 4);
+
+    // The summary is core's, over the records shown: the latest theory score of Петренко.
+    type("group", QStringLiteral("Б-11"));
+    const QList<journal::SummaryRow> summary = view.visibleSummary();
+    ASSERT_EQ(summary.size(), 2);
+    const journal::SummaryRow& petrenko = summary[1].name.startsWith(u'П') ? summary[1] : summary[0];
+    ASSERT_TRUE(petrenko.latest[0].has_value());
+    EXPECT_EQ(petrenko.latest[0]->score, 3);
+}
+
+TEST_F(TeacherJournalPage, FolderFindsItsLogsAndDamageIsListed)
+{
+    // A partial record at the end of one log and a name that is no file.
+    write(b, QByteArray(40, 'x'), QIODevice::Append);
+    const QString missing = dir.filePath(QStringLiteral("none.bn"));
+    view.open({dir.path(), missing});
+    EXPECT_EQ(view.files(), (QStringList{a, b, missing}));
+    EXPECT_EQ(view.visibleEntries().size(), 4);
+    ASSERT_EQ(view.problems().size(), 2);
+    EXPECT_EQ(view.problems()[0].file, b);
+    EXPECT_EQ(view.problems()[0].offset, 2 * 95);
+    EXPECT_EQ(view.problems()[1].file, missing);
+}
+
+TEST_F(TeacherJournalPage, RecordAppendedWhileOpenAppearsAndLogStaysUntouched)
+{
+    view.open({a});
+    type("group", QStringLiteral("Б-11"));
+    ASSERT_EQ(view.visibleEntries().size(), 1);
+    const QByteArray before = [&] {
+        QFile f(a);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    const QByteArray added = record(QStringLiteral("Нова Учениця"), QStringLiteral("Б-11"), QStringLiteral("08.12.2026"),
+                                    ControlKindTheory, 12);
+    write(a, added, QIODevice::Append);
+    view.pollFiles();
+    EXPECT_EQ(names(view.visibleEntries()), (QStringList{QStringLiteral("Петренко Іван"), QStringLiteral("Нова Учениця")}));
+    QFile f(a);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before + added);
+
+    // A log that appears in an open folder is read too.
+    view.open({dir.filePath(QStringLiteral("b"))});
+    ASSERT_EQ(view.files().size(), 1);
+    write(dir.filePath(QStringLiteral("b/second.bn")), added);
+    view.pollFiles();
+    EXPECT_EQ(view.files().size(), 2);
+}
+
+TEST(TeacherSources, FolderSearchTakesResultsFilesOnly)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("pc2/old"));
+    for (const char* name : {"pc1.bn", "pc2/old/bonuses.bn", "notes.txt", "pc2/query.tst"})
+        write(dir.filePath(QString::fromLatin1(name)), "");
+    EXPECT_EQ(resultsFilesOf({dir.path()}),
+              (QStringList{dir.filePath(QStringLiteral("pc1.bn")), dir.filePath(QStringLiteral("pc2/old/bonuses.bn"))}));
+}
+
+TEST(TeacherOutput, NeverOverAnInputOrAnotherKind)
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("bonuses.bn"));
+    const QString csv = dir.filePath(QStringLiteral("out.csv"));
+    write(log, "x");
+    struct Case {
+        QString target;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {csv, true},
+        {log, false},                                      // the open log itself
+        {dir.filePath(QStringLiteral("bonuses.BN")), false},  // another kind
+        {dir.filePath(QStringLiteral("out")), false},      // no extension
+        {dir.path(), false},                               // a folder
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        EXPECT_EQ(outputRefusal(c.target, {log}, {QStringLiteral("csv")}).isEmpty(), c.allowed);
+    }
+    EXPECT_TRUE(writeOutput(csv, "a;b\r\n").isEmpty());
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "a;b\r\n");
+    EXPECT_FALSE(writeOutput(dir.filePath(QStringLiteral("no/such/folder/x.csv")), "x").isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// A printout longer than a page: every page carries the heading, and a name
+// cannot bring markup into the document.
+TEST(TeacherPrintout, PagesOfAFileAndEscapedCells)
+{
+    using namespace dpu::teacher;
+    Printout p;
+    p.title = QStringLiteral("Результати контролю");
+    p.made = QDate(2026, 12, 15);
+    p.header = {QStringLiteral("Прізвище, ім'я"), QStringLiteral("Бал")};
+    for (int i = 0; i < 150; ++i)
+        p.rows << QStringLiteral("Учень %1\t%2").arg(i).arg(i % 13);
+    p.rows << QStringLiteral("<b>Злий</b> & Ко\t1");
+    const QString html = printoutHtml(p);
+    EXPECT_TRUE(html.contains(QStringLiteral("&lt;b&gt;Злий&lt;/b&gt; &amp; Ко")));
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    ASSERT_TRUE(printPrintout(p, printer));
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_GE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page>>") +
+                  bytes.count("/Type /Page "),
+              3);
+}
+
+}  // namespace
+
+namespace {
+
+// What the window exports is what it shows, written by core's writers.
+TEST_F(TeacherJournalPage, ExportsAreTheRowsShown)
+{
+    dpu::teacher::TeacherWindow window;
+    window.openNamed({a, b});
+    auto* group = window.journal()->findChild<QLineEdit*>(QStringLiteral("group"));
+    ASSERT_NE(group, nullptr);
+    group->setText(QStringLiteral("Б-11"));
+    const QString csv = dir.filePath(QStringLiteral("б11.csv"));
+    const QString html = dir.filePath(QStringLiteral("б11.html"));
+    window.exportCsv(csv);
+    window.exportHtml(html);
+    QFile c(csv);
+    ASSERT_TRUE(c.open(QIODevice::ReadOnly));
+    EXPECT_EQ(c.readAll(), journal::formatCsv(window.journal()->visibleEntries()));
+    EXPECT_EQ(window.journal()->visibleEntries().size(), 3);
+    QFile h(html);
+    ASSERT_TRUE(h.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(h.readAll());
+    EXPECT_TRUE(page.contains(QStringLiteral("Іваненко Петро")));
+    EXPECT_FALSE(page.contains(QStringLiteral("Коваль")));
+}
+
+}  // namespace
+
+namespace {
+
+// A click on a heading sorts names in Ukrainian order (Ґ before Д, Є before
+// Ж), dates by the calendar and scores as numbers, not as texts.
+TEST_F(TeacherJournalPage, SortingByHeadings)
+{
+    write(b, record(QStringLiteral("Дмитренко Ян"), QStringLiteral("Б-11"), QStringLiteral("30.11.2026"), ControlKindTheory, 12) +
+                 record(QStringLiteral("Ґудзь Ярема"), QStringLiteral("Б-11"), QStringLiteral("1.1.2027"), ControlKindTheory, 9) +
+                 record(QStringLiteral("Єрмак Ліна"), QStringLiteral("Б-11"), QStringLiteral("2026-12-03"), ControlKindTheory, 4));
+    view.open({a, b});
+    RecordsFilter* f = view.recordsFilter();
+    const auto column = [f](int c) {
+        QStringList out;
+        for (int r = 0; r < f->rowCount(); ++r)
+            out << f->index(r, c).data().toString();
+        return out;
+    };
+    f->sort(RecordsModel::Name, Qt::AscendingOrder);
+    EXPECT_EQ(column(RecordsModel::Name), (QStringList{QStringLiteral("Ґудзь Ярема"), QStringLiteral("Дмитренко Ян"),
+                                                       QStringLiteral("Єрмак Ліна"), QStringLiteral("Коваль Олена"),
+                                                       QStringLiteral("Петренко Іван")}));
+    f->sort(RecordsModel::Date, Qt::AscendingOrder);
+    EXPECT_EQ(column(RecordsModel::Date), (QStringList{QStringLiteral("30.11.2026"), QStringLiteral("01.12.2026"),
+                                                       QStringLiteral("02.12.2026"), QStringLiteral("2026-12-03"),
+                                                       QStringLiteral("1.1.2027")}));
+    f->sort(RecordsModel::Score, Qt::DescendingOrder);
+    EXPECT_EQ(column(RecordsModel::Score),
+              (QStringList{QStringLiteral("12"), QStringLiteral("10"), QStringLiteral("9"), QStringLiteral("5"), QStringLiteral("4")}));
+}
+
+}  // namespace
+
+namespace {
+
+// A class folder on the share: one results file per account, named by it.
+TEST(TeacherSources, ClassFolderGivesEachAccountsFile)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("results/pc1-ivan"));
+    QDir(dir.path()).mkpath(QStringLiteral("results/pc2-olena"));
+    const QString first = dir.filePath(QStringLiteral("results/pc1-ivan/bonuses.bn"));
+    const QString second = dir.filePath(QStringLiteral("results/pc2-olena/bonuses.bn"));
+    write(first, record(QStringLiteral("Петренко Іван"), QStringLiteral("Б-11"), QStringLiteral("01.12.2026"),
+                        dpu::ControlKindTheory, 10));
+    write(second, "");
+    write(dir.filePath(QStringLiteral("old.bn")), "");  // not an account's
+    EXPECT_EQ(dpu::teacher::resultsFilesOf({dir.path()}), (QStringList{first, second}));
+
+    dpu::teacher::JournalView view;
+    view.open({dir.path()});
+    ASSERT_EQ(view.visibleEntries().size(), 1);
+    EXPECT_EQ(view.recordsFilter()->index(0, dpu::teacher::RecordsModel::File).data().toString(), QStringLiteral("pc1-ivan"));
+}
+
+}  // namespace
