@@ -12,6 +12,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   libx11-dev xvfb xdotool x11-utils imagemagick sox
   dpkg-dev desktop-file-utils
+  acl
   clang-14 libclang-rt-14-dev
 )
 

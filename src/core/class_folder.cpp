@@ -1,0 +1,348 @@
+#include "core/class_folder.h"
+
+#include "core/result_record.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dpu {
+
+namespace {
+
+QString errnoText(int errorNumber)
+{
+    return QString::fromLocal8Bit(std::strerror(errorNumber));
+}
+
+// Where the whole units of `data` end: records of 95 bytes, or lines.
+qsizetype wholeLength(const QByteArray& data, bool records, qsizetype upTo = -1)
+{
+    const qsizetype n = upTo < 0 ? data.size() : std::min(upTo, data.size());
+    if (records)
+        return n - n % static_cast<qsizetype>(ResultRecordSize);
+    return n == 0 ? 0 : data.lastIndexOf('\n', n - 1) + 1;
+}
+
+int unitsIn(const QByteArray& data, bool records)
+{
+    return static_cast<int>(records ? data.size() / static_cast<qsizetype>(ResultRecordSize) : data.count('\n'));
+}
+
+bool readAll(int fd, QByteArray& out)
+{
+    out.clear();
+    char buffer[65536];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        out.append(buffer, n);
+        at += n;
+    }
+}
+
+bool readFile(const QString& path, QByteArray& out)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    const bool ok = readAll(fd, out);
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return ok;
+}
+
+void syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// A small file written whole under a temporary name, then renamed in place.
+bool writeWhole(const QString& path, const QByteArray& bytes, mode_t mode)
+{
+    const QByteArray temporary = QFile::encodeName(path + QStringLiteral(".new%1").arg(::getpid()));
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    for (qsizetype done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        done += n > 0 ? n : 0;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    const int saved = errno;
+    ::close(fd);
+    if (ok && ::rename(temporary.constData(), QFile::encodeName(path).constData()) == 0)
+        return true;
+    ::unlink(temporary.constData());
+    errno = saved;
+    return false;
+}
+
+class LockedFile {
+public:
+    LockedFile(FileCalls& calls, int fd) : m_calls{calls}, m_fd{fd} {}
+    ~LockedFile()
+    {
+        if (m_locked)
+            m_calls.unlock(m_fd);
+        m_calls.close(m_fd);
+    }
+    LockedFile(const LockedFile&) = delete;
+    LockedFile& operator=(const LockedFile&) = delete;
+
+    // Waits for the program's own append lock as long as the program would.
+    bool lock()
+    {
+        for (int tries = 0; tries < 100; ++tries) {
+            if (m_calls.tryLock(m_fd) == 0) {
+                m_locked = true;
+                return true;
+            }
+            if (errno != EAGAIN && errno != EACCES)
+                return false;
+            m_calls.sleep(std::chrono::milliseconds{50});
+        }
+        errno = EAGAIN;
+        return false;
+    }
+
+private:
+    FileCalls& m_calls;
+    int m_fd;
+    bool m_locked{false};
+};
+
+void noStop(MoveStep) {}
+
+// One file's move (see moveWaitingRecords); `moved` gets the units moved.
+QString moveFile(const QString& local, const QString& target, const QString& name, bool records,
+                 const std::function<void(MoveStep)>& stop, FileCalls& calls, int& moved)
+{
+    moved = 0;
+    const QString source = local + u'/' + name;
+    const QString batch = source + QStringLiteral(".waiting");
+    const QString place = source + QStringLiteral(".waiting-at");
+    const QString destination = target + u'/' + name;
+    auto failed = [&](const QString& what, int errorNumber) {
+        return QStringLiteral("%1: %2").arg(what, errnoText(errorNumber));
+    };
+
+    struct stat st {};
+    if (::lstat(QFile::encodeName(batch).constData(), &st) != 0) {
+        // No batch set aside yet: the local file's whole records become one.
+        if (::lstat(QFile::encodeName(source).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            return {};
+        QByteArray waiting;
+        if (!readFile(source, waiting))
+            return failed(source, errno);
+        if (wholeLength(waiting, records) == 0)
+            return {};
+        // A place noted for an earlier batch belongs to a finished move.
+        ::unlink(QFile::encodeName(place).constData());
+        if (::link(QFile::encodeName(source).constData(), QFile::encodeName(batch).constData()) != 0)
+            return failed(batch, errno);
+        syncFolder(local);
+        stop(MoveStep::BatchTaken);
+        if (!writeWhole(source, {}, st.st_mode & 07777))
+            return failed(source, errno);
+        syncFolder(local);
+        stop(MoveStep::LocalEmptied);
+    }
+
+    // Cut short between setting the batch aside and emptying the local file:
+    // both names still lead to the batch, which must not be taken twice.
+    struct stat batchSt {};
+    struct stat sourceSt {};
+    if (::lstat(QFile::encodeName(batch).constData(), &batchSt) == 0 &&
+        ::lstat(QFile::encodeName(source).constData(), &sourceSt) == 0 && batchSt.st_ino == sourceSt.st_ino &&
+        batchSt.st_dev == sourceSt.st_dev) {
+        if (!writeWhole(source, {}, sourceSt.st_mode & 07777))
+            return failed(source, errno);
+        syncFolder(local);
+    }
+
+    QByteArray data;
+    if (!readFile(batch, data))
+        return failed(batch, errno);
+    data.truncate(wholeLength(data, records));
+
+    if (!records) {
+        // The program makes its details file when it first needs it.
+        const int made = ::open(QFile::encodeName(destination).constData(),
+                                O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0640);
+        if (made >= 0)
+            ::close(made);
+    }
+    const int fd = calls.open(QFile::encodeName(destination).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return failed(destination, errno);
+    LockedFile file{calls, fd};
+    if (!file.lock())
+        return failed(destination, errno);
+    QByteArray current;
+    if (!readAll(fd, current))
+        return failed(destination, errno);
+
+    // Where the batch goes, noted before a byte is written, so that a move
+    // cut short is finished at the same place and never written twice.
+    qsizetype at = -1;
+    QByteArray noted;
+    if (readFile(place, noted)) {
+        bool ok = false;
+        at = noted.trimmed().toLongLong(&ok);
+        if (!ok || at < 0)
+            at = -1;
+    }
+    if (at < 0) {
+        at = wholeLength(current, records);
+        if (!writeWhole(place, QByteArray::number(at) + '\n', 0644))
+            return failed(place, errno);
+        syncFolder(local);
+        stop(MoveStep::PlaceNoted);
+    }
+
+    // How much of the batch is already there (a move cut short after or
+    // while writing).
+    qsizetype matched = 0;
+    if (at <= current.size()) {
+        const qsizetype limit = std::min(data.size(), current.size() - at);
+        while (matched < limit && data[matched] == current[at + matched])
+            ++matched;
+        matched = wholeLength(data, records, matched);
+    }
+    if (matched < data.size()) {
+        qsizetype writeAt = wholeLength(current, records);
+        // Nothing whole after the part already there: carry on right after
+        // it, over any torn rest. Otherwise others have written since: the
+        // rest goes after their records.
+        if (at <= current.size() && wholeLength(current.mid(at + matched), records) == 0)
+            writeAt = at + matched;
+        stop(MoveStep::BeforeWrite);
+        const QByteArray rest = data.mid(matched);
+        bool ok = calls.ftruncate(fd, writeAt) == 0;
+        for (qsizetype done = 0; ok && done < rest.size();) {
+            const ssize_t n = calls.pwrite(fd, rest.constData() + done, static_cast<size_t>(rest.size() - done),
+                                           writeAt + done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            ok = n > 0;
+            if (n == 0)
+                errno = ENOSPC;
+            done += n > 0 ? n : 0;
+        }
+        ok = ok && calls.fdatasync(fd) == 0;
+        if (!ok) {
+            const int saved = errno;
+            calls.ftruncate(fd, writeAt);
+            return failed(destination, saved);
+        }
+        stop(MoveStep::Written);
+    }
+    moved = unitsIn(data, records);
+    // The batch goes first: with it gone, the noted place is never used again.
+    if (::unlink(QFile::encodeName(batch).constData()) != 0)
+        return failed(batch, errno);
+    syncFolder(local);
+    stop(MoveStep::BatchDropped);
+    ::unlink(QFile::encodeName(place).constData());
+    return {};
+}
+
+}  // namespace
+
+QString shortHostName()
+{
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0)
+        return QStringLiteral("localhost");
+    QString host = QString::fromLocal8Bit(name);
+    const qsizetype dot = host.indexOf(u'.');
+    if (dot > 0)
+        host.truncate(dot);
+    return host.isEmpty() ? QStringLiteral("localhost") : host;
+}
+
+QString accountFolderName(const QString& host, const QString& user)
+{
+    QString name = host + u'-' + user;
+    for (QChar& c : name) {
+        if (c == u'/' || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = u'_';
+    }
+    if (name.startsWith(u'.'))
+        name[0] = u'_';
+    return name;
+}
+
+QString classWorkingFolder(const QString& classFolder, const QString& host, const QString& user)
+{
+    return classFolder + u'/' + QLatin1String(ClassResultsFolder) + u'/' + accountFolderName(host, user);
+}
+
+QStringList classResultFiles(const QString& folder)
+{
+    QStringList files;
+    const QDir results{folder + u'/' + QLatin1String(ClassResultsFolder)};
+    const QStringList accounts = results.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    for (const QString& account : accounts) {
+        const QFileInfo file{results.filePath(account) + u'/' + QLatin1String(ResultsFileName)};
+        if (file.isFile() && !file.isSymLink() && !QFileInfo{results.filePath(account)}.isSymLink())
+            files << file.filePath();
+    }
+    return files;
+}
+
+QString classSourceOf(const QString& resultsFile)
+{
+    const QFileInfo file{resultsFile};
+    const QDir account = file.absoluteDir();
+    QDir results = account;
+    if (!results.cdUp() || results.dirName() != QLatin1String(ClassResultsFolder))
+        return {};
+    return account.dirName();
+}
+
+MoveResult moveWaitingRecords(const QString& local, const QString& target, const std::function<void(MoveStep)>& stop,
+                              FileCalls& calls)
+{
+    const std::function<void(MoveStep)>& step = stop ? stop : std::function<void(MoveStep)>{noStop};
+    MoveResult result;
+    result.error = moveFile(local, target, QLatin1String(ResultsFileName), true, step, calls, result.records);
+    if (!result.error.isEmpty())
+        return result;
+    result.error = moveFile(local, target, QLatin1String(DetailsFileName), false, step, calls, result.detailLines);
+    return result;
+}
+
+int waitingRecordCount(const QString& local)
+{
+    int count = 0;
+    for (const QString& name : {QStringLiteral("%1").arg(QLatin1String(ResultsFileName)),
+                                QStringLiteral("%1.waiting").arg(QLatin1String(ResultsFileName))}) {
+        const QFileInfo file{local + u'/' + name};
+        if (file.isFile() && !file.isSymLink())
+            count += static_cast<int>(file.size() / static_cast<qint64>(ResultRecordSize));
+    }
+    return count;
+}
+
+}  // namespace dpu

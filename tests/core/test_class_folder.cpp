@@ -1,0 +1,298 @@
+// The machine's setting (dpu.conf), the class folder's layout and the move of
+// records that waited on a machine while the class share was away.
+
+#include "core/class_folder.h"
+#include "core/class_setting.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <optional>
+
+#include <sys/stat.h>
+
+namespace {
+
+using dpu::MoveStep;
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f{path};
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray{};
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f{path};
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// A record whose every byte tells which one it is.
+QByteArray record(char tag)
+{
+    return QByteArray(95, tag);
+}
+
+QByteArray records(const char* tags)
+{
+    QByteArray out;
+    for (const char* t = tags; *t; ++t)
+        out += record(*t);
+    return out;
+}
+
+TEST(ClassSettingTest, ParsesKeyValueLinesAndReportsTheRest)
+{
+    const dpu::Setting s = dpu::parseSetting(
+        "# the class of room 12\n"
+        "\n"
+        "  class_folder =  /srv/клас/ \n"
+        "unknown=1\n"
+        "no equals sign here\n"
+        "= value without key\n"
+        "class_folder = /mnt/class\n");
+    EXPECT_EQ(s.values.value("unknown"), "1");
+    // The later line of a key wins; a trailing slash is not part of the name.
+    EXPECT_EQ(dpu::classFolderSetting(s), "/mnt/class");
+    ASSERT_EQ(s.problems.size(), 2);
+    EXPECT_EQ(s.problems[0].line, 5);
+    EXPECT_EQ(s.problems[1].line, 6);
+
+    EXPECT_EQ(dpu::classFolderSetting(dpu::parseSetting("class_folder = /srv/клас/\n")), "/srv/клас");
+    EXPECT_TRUE(dpu::classFolderSetting(dpu::parseSetting("# class_folder = /x\n")).isEmpty());
+    EXPECT_TRUE(dpu::classFolderSetting(dpu::readSetting("/nonexistent/dpu.conf")).isEmpty());
+    EXPECT_TRUE(dpu::readSetting("/nonexistent/dpu.conf").problems.isEmpty());
+}
+
+TEST(ClassSettingTest, SettingAValueKeepsEveryOtherLine)
+{
+    const struct {
+        QByteArray before;
+        QByteArray after;
+    } cases[] = {
+        {"", "class_folder = /srv/c\n"},
+        {"# note\nother = 1", "# note\nother = 1\nclass_folder = /srv/c\n"},
+        {"a = 1\n class_folder = /old \n# c\nclass_folder=/older\nb = 2\n",
+         "a = 1\nclass_folder = /srv/c\n# c\nb = 2\n"},
+        {"# class_folder = /commented\n", "# class_folder = /commented\nclass_folder = /srv/c\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dpu::withSettingValue(c.before, "class_folder", "/srv/c"), c.after) << c.before.toStdString();
+}
+
+TEST(ClassSettingTest, WritingTheFileKeepsItsPermissionsAndOtherLines)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("etc/dpu/dpu.conf");
+    ASSERT_TRUE(dpu::writeSettingValue(path, "class_folder", "/srv/a").isEmpty());
+    EXPECT_EQ(readBytes(path), "class_folder = /srv/a\n");
+
+    writeBytes(path, "# room 12\nclass_folder = /srv/a\nx = y\n");
+    ::chmod(QFile::encodeName(path).constData(), 0640);
+    ASSERT_TRUE(dpu::writeSettingValue(path, "class_folder", "/srv/b").isEmpty());
+    EXPECT_EQ(readBytes(path), "# room 12\nclass_folder = /srv/b\nx = y\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(QDir{dir.filePath("etc/dpu")}.entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+    qputenv("DPU_TEST_SETTING_FILE", path.toUtf8());
+    EXPECT_EQ(dpu::classFolderSetting(dpu::readSetting()), "/srv/b");
+    qunsetenv("DPU_TEST_SETTING_FILE");
+    EXPECT_NE(dpu::settingFilePath(), path);
+}
+
+TEST(ClassFolderTest, ResultFilesAreTheAccountsLogsOnly)
+{
+    QTemporaryDir dir;
+    const QString c = dir.path();
+    ASSERT_TRUE(QDir{c}.mkpath("results/pc2-olena"));
+    ASSERT_TRUE(QDir{c}.mkpath("results/pc1-ivan"));
+    ASSERT_TRUE(QDir{c}.mkpath("results/pc3-empty"));
+    ASSERT_TRUE(QDir{c}.mkpath("results/pc4-linked"));
+    writeBytes(c + "/results/pc2-olena/bonuses.bn", record('a'));
+    writeBytes(c + "/results/pc1-ivan/bonuses.bn", {});
+    writeBytes(c + "/bonuses.bn", {});  // at the top: no account's
+    // A link could make one account's records show twice or under another name.
+    ASSERT_TRUE(QFile::link(c + "/results/pc2-olena/bonuses.bn", c + "/results/pc4-linked/bonuses.bn"));
+    ASSERT_TRUE(QFile::link(c + "/results/pc2-olena", c + "/results/pc5-dirlink"));
+
+    const QStringList files = dpu::classResultFiles(c);
+    EXPECT_EQ(files, (QStringList{c + "/results/pc1-ivan/bonuses.bn", c + "/results/pc2-olena/bonuses.bn"}));
+    EXPECT_EQ(dpu::classSourceOf(files[1]), "pc2-olena");
+    EXPECT_TRUE(dpu::classSourceOf(c + "/bonuses.bn").isEmpty());
+    EXPECT_TRUE(dpu::classResultFiles(c + "/results").isEmpty());
+
+    EXPECT_EQ(dpu::accountFolderName("pc1", "ivan"), "pc1-ivan");
+    EXPECT_EQ(dpu::accountFolderName(".x", "a/b"), "_x-a_b");
+    EXPECT_EQ(dpu::classWorkingFolder("/srv/c", "pc1", "ivan"), "/srv/c/results/pc1-ivan");
+}
+
+class WaitingRecordsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        local = dir.filePath("local");
+        target = dir.filePath("class/results/pc1-ivan");
+        ASSERT_TRUE(QDir{}.mkpath(local));
+        ASSERT_TRUE(QDir{}.mkpath(target));
+        writeBytes(target + "/bonuses.bn", records("AB"));
+    }
+
+    QString localLog() const { return local + "/bonuses.bn"; }
+    QString classLog() const { return target + "/bonuses.bn"; }
+    QStringList localLeftovers() const
+    {
+        return QDir{local}.entryList({"*.waiting*", "*.new*"}, QDir::Files | QDir::Hidden);
+    }
+
+    QTemporaryDir dir;
+    QString local;
+    QString target;
+};
+
+TEST_F(WaitingRecordsTest, WholeRecordsAndLinesMoveOnceInOrder)
+{
+    // A torn record at the end of the local log is no record.
+    writeBytes(localLog(), records("xyz") + QByteArray(40, 'q'));
+    writeBytes(local + "/bonuses.details", "{\"n\":1}\n{\"n\":2}\n{\"torn");
+    writeBytes(target + "/bonuses.details", "{\"n\":0}\n");
+    EXPECT_EQ(dpu::waitingRecordCount(local), 3);
+
+    const dpu::MoveResult moved = dpu::moveWaitingRecords(local, target);
+    EXPECT_TRUE(moved.error.isEmpty()) << moved.error.toStdString();
+    EXPECT_EQ(moved.records, 3);
+    EXPECT_EQ(moved.detailLines, 2);
+    EXPECT_EQ(readBytes(classLog()), records("ABxyz"));
+    EXPECT_EQ(readBytes(target + "/bonuses.details"), "{\"n\":0}\n{\"n\":1}\n{\"n\":2}\n");
+    EXPECT_TRUE(QFileInfo::exists(localLog()));
+    EXPECT_EQ(QFileInfo{localLog()}.size(), 0);
+    EXPECT_EQ(QFileInfo{local + "/bonuses.details"}.size(), 0);
+    EXPECT_TRUE(localLeftovers().isEmpty()) << localLeftovers().join(' ').toStdString();
+    EXPECT_EQ(dpu::waitingRecordCount(local), 0);
+
+    // Nothing waiting: nothing changes.
+    const dpu::MoveResult again = dpu::moveWaitingRecords(local, target);
+    EXPECT_TRUE(again.error.isEmpty());
+    EXPECT_EQ(again.records, 0);
+    EXPECT_EQ(readBytes(classLog()), records("ABxyz"));
+}
+
+TEST_F(WaitingRecordsTest, NoLocalLogOrNoClassDetailsFile)
+{
+    EXPECT_TRUE(dpu::moveWaitingRecords(local, target).error.isEmpty());
+    EXPECT_EQ(readBytes(classLog()), records("AB"));
+
+    writeBytes(local + "/bonuses.details", "{\"n\":1}\n");
+    const dpu::MoveResult moved = dpu::moveWaitingRecords(local, target);
+    EXPECT_TRUE(moved.error.isEmpty()) << moved.error.toStdString();
+    EXPECT_EQ(readBytes(target + "/bonuses.details"), "{\"n\":1}\n");
+}
+
+TEST_F(WaitingRecordsTest, AMissingClassLogLeavesTheRecordsWaiting)
+{
+    QFile::remove(classLog());
+    writeBytes(localLog(), records("xy"));
+    const dpu::MoveResult moved = dpu::moveWaitingRecords(local, target);
+    EXPECT_FALSE(moved.error.isEmpty());
+    EXPECT_EQ(dpu::waitingRecordCount(local), 2);
+
+    // The share back, more records written locally meanwhile: all arrive.
+    writeBytes(classLog(), records("AB"));
+    QFile f{localLog()};
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write(record('z'));
+    f.close();
+    const dpu::MoveResult later = dpu::moveWaitingRecords(local, target);
+    EXPECT_TRUE(later.error.isEmpty()) << later.error.toStdString();
+    EXPECT_EQ(readBytes(classLog()), records("ABxy"));
+    EXPECT_EQ(dpu::moveWaitingRecords(local, target).records, 1);
+    EXPECT_EQ(readBytes(classLog()), records("ABxyz"));
+    EXPECT_TRUE(localLeftovers().isEmpty());
+}
+
+struct Crash {};
+
+// A move stopped at each of its steps, as by a crash or a pulled cable, and
+// started again: every record lands once, in order.
+TEST_F(WaitingRecordsTest, AMoveCutShortAtAnyStepIsFinishedByTheNext)
+{
+    const MoveStep steps[] = {MoveStep::BatchTaken, MoveStep::LocalEmptied, MoveStep::PlaceNoted,
+                              MoveStep::BeforeWrite, MoveStep::Written, MoveStep::BatchDropped};
+    for (MoveStep crashAt : steps) {
+        for (bool torn : {false, true}) {
+            if (torn && crashAt != MoveStep::BeforeWrite)
+                continue;
+            SCOPED_TRACE(static_cast<int>(crashAt) * 10 + torn);
+            writeBytes(classLog(), records("AB"));
+            writeBytes(localLog(), records("xyz"));
+            writeBytes(local + "/bonuses.details", "one\ntwo\n");
+            writeBytes(target + "/bonuses.details", {});
+            bool crashed = false;
+            const dpu::MoveResult cut = [&] {
+                try {
+                    return dpu::moveWaitingRecords(local, target, [&](MoveStep step) {
+                        if (step != crashAt || crashed)
+                            return;
+                        crashed = true;
+                        if (torn) {  // half of the records written when it stopped
+                            QFile f{classLog()};
+                            f.open(QIODevice::Append);
+                            f.write(records("xy").left(150));
+                        }
+                        throw Crash{};
+                    });
+                } catch (const Crash&) {
+                    return dpu::MoveResult{-1, -1, "crashed"};
+                }
+            }();
+            ASSERT_TRUE(crashed);
+            ASSERT_EQ(cut.error, "crashed");
+            // Meanwhile the share was away and one more record waited here.
+            QFile f{localLog()};
+            ASSERT_TRUE(f.open(QIODevice::Append));
+            f.write(record('w'));
+            f.close();
+
+            for (int run = 0; run < 3; ++run) {
+                const dpu::MoveResult next = dpu::moveWaitingRecords(local, target);
+                ASSERT_TRUE(next.error.isEmpty()) << next.error.toStdString();
+            }
+            EXPECT_EQ(readBytes(classLog()), records("ABxyzw"));
+            EXPECT_EQ(readBytes(target + "/bonuses.details"), "one\ntwo\n");
+            EXPECT_EQ(QFileInfo{localLog()}.size(), 0);
+            EXPECT_TRUE(localLeftovers().isEmpty()) << localLeftovers().join(' ').toStdString();
+        }
+    }
+}
+
+// After a move cut short the program appended to the class log before the
+// next start finished the move: neither its records nor the waiting ones are
+// lost or doubled.
+TEST_F(WaitingRecordsTest, RecordsWrittenBetweenACutMoveAndItsEndAreKept)
+{
+    writeBytes(localLog(), records("xyz"));
+    try {
+        dpu::moveWaitingRecords(local, target, [&](MoveStep step) {
+            if (step != MoveStep::BeforeWrite)
+                return;
+            QFile f{classLog()};
+            f.open(QIODevice::Append);
+            f.write(records("xy"));  // part of the batch written...
+            throw Crash{};
+        });
+    } catch (const Crash&) {
+    }
+    QFile f{classLog()};
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write(record('P'));  // ...then a record of the program
+    f.close();
+    ASSERT_TRUE(dpu::moveWaitingRecords(local, target).error.isEmpty());
+    EXPECT_EQ(readBytes(classLog()), records("ABxyPz"));
+}
+
+}  // namespace
