@@ -40,6 +40,7 @@ trap cleanup EXIT
 fail() {
     echo "FAIL: $*" >&2
     [ -n "${DISPLAY:-}" ] && import -window root "/tmp/class-fail-$BASHPID.png" 2>/dev/null
+    ls -laR "$T/class/results" >&2 2>/dev/null || true
     for f in "$T"/run-*.log; do [ -s "$f" ] && sed "s|^|$(basename "$f"): |" "$f" >&2; done
     exit 1
 }
@@ -169,7 +170,10 @@ practical_control() {
     local main control p
     main=$(wait_window "$MAIN") || exit 1
     click_at "$main" 340 433
-    register "$1" "$2"
+    # The registration window keeps the texts typed for the theory test.
+    wait_window "Регістрація" >/dev/null || exit 1
+    sleep 0.3
+    xdotool key Return
     control=$(wait_window "НЕПОВНЕ РОЗБИРАННЯ АВТОМАТА КАЛАШНИКОВА") || exit 1
     click_at "$control" 421 260
     click_at "$control" 400 404
@@ -217,9 +221,9 @@ score_at() { od -An -tu1 -j "$(($2 * 95 + 94))" -N1 "$1" | tr -d ' '; }
 # Both machines at the same time.
 run1=$(start_dpu "$TR1" pc1 "$DISPLAY_PC1"); RUNS+=("$run1")
 run2=$(start_dpu "$TR2" pc2 "$DISPLAY_PC2"); RUNS+=("$run2")
-(export DISPLAY="$DISPLAY_PC1"; theory_test "Bondar Olena" "10-B"; practical_control "Bondar Olena" "10-B") &
+(export DISPLAY="$DISPLAY_PC1"; theory_test "Bondar Olena" "10-B"; practical_control) &
 drive1=$!
-(export DISPLAY="$DISPLAY_PC2"; theory_test "Koval Ivan" "10-B"; practical_control "Koval Ivan" "10-B") &
+(export DISPLAY="$DISPLAY_PC2"; theory_test "Koval Ivan" "10-B"; practical_control) &
 drive2=$!
 wait "$drive1" || fail "the trainee on pc1"
 wait "$drive2" || fail "the trainee on pc2"

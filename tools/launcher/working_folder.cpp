@@ -45,7 +45,7 @@ QString copyFile(const QString& source, const QString& destination)
     if (::stat(native(source).constData(), &st) == 0) {
         const struct timespec times[2] = {st.st_atim, st.st_mtim};
         ::utimensat(AT_FDCWD, native(temporary).constData(), times, 0);
-        ::chmod(native(temporary).constData(), (st.st_mode & 0777) | S_IRUSR | S_IWUSR);
+        ::chmod(native(temporary).constData(), (st.st_mode & 0755) | S_IRUSR | S_IWUSR);
     }
     if (::rename(native(temporary).constData(), native(destination).constData()) != 0) {
         const int saved = errno;
@@ -54,6 +54,8 @@ QString copyFile(const QString& source, const QString& destination)
     }
     return {};
 }
+
+const char QuestionFileName[] = "query.tst";
 
 bool isResultsFile(const QString& rel)
 {
@@ -111,7 +113,7 @@ QString fillOwnFolder(const QString& work, const QString& installed)
         const QString destination = work + u'/' + rel;
         struct stat dst {};
         if (::lstat(native(destination).constData(), &dst) == 0) {
-            if (rel == QLatin1String(ResultsFileName) || rel == QStringLiteral("query.tst"))
+            if (rel == QLatin1String(ResultsFileName) || rel == QLatin1String(QuestionFileName))
                 continue;
             struct stat src {};
             if (::stat(native(source).constData(), &src) != 0)
@@ -164,7 +166,11 @@ QString fillClassFolder(const QString& work, const QString& installed, const QSt
         const bool present = ::lstat(native(destination).constData(), &dst) == 0;
         if (present && S_ISLNK(dst.st_mode) && QFile::symLinkTarget(destination) == source)
             continue;
-        if (!linksRefused) {
+        // The program opens its question file for reading and writing (a
+        // read-only one is "File access denied"), so the account gets its own
+        // copy of it, never a link to the teacher's or the installed file.
+        const bool copyOnly = rel == QLatin1String(QuestionFileName);
+        if (!linksRefused && !copyOnly) {
             const QString temporary = temporaryName(destination);
             QFile::remove(temporary);
             if (::symlink(native(source).constData(), native(temporary).constData()) == 0) {

@@ -24,7 +24,8 @@ QString fillOwnFolder(const QString& work, const QString& installed);
 // The account's folder in the class: the installed files, and over them the
 // files at the top of the class folder (its query.tst and pictures), given
 // as symbolic links; where the file system refuses links, as copies renewed
-// whenever the source differs. The results log is a regular file of the
+// whenever the source differs. The question file is always such a copy: the
+// program opens it for writing too. The results log is a regular file of the
 // account, made empty when missing, never a link. Returns an empty string,
 // or the error.
 QString fillClassFolder(const QString& work, const QString& installed, const QString& classFolder);
