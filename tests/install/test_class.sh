@@ -305,8 +305,9 @@ run2=$(start_dpu "$TR2" pc2 "$DISPLAY_PC2"); RUNS+=("$run2")
 stop_run "$run2"
 [ "$(stat -c %s "$log")" -eq 380 ] || fail "the record was moved twice"
 
-# The share lost between the registration and the end of a test: the write
-# fails in the program's error box, nothing torn is left in the class file.
+# The share failing between the registration and the end of a test: the
+# write fails in the program's error box, nothing torn is left in the class
+# file. That result is not written anywhere (the trainee is told in the box).
 run1=$(start_dpu "$TR1" pc1 "$DISPLAY_PC1"); RUNS+=("$run1")
 log=$(log_of pc1 "$TR1")
 (
@@ -315,13 +316,15 @@ log=$(log_of pc1 "$TR1")
     click_at "$main" 340 403
     register "Bondar Olena" "10-B"
     test_window=$(wait_window "ТЕСТИ")
-    mount -o remount,bind,ro "$C"
+    # The results file no longer reachable (a file system held open cannot
+    # be unmounted or turned read-only under the program here).
+    mv "$log" "$T/away.bn"
     for k in $(seq 0 11); do click_at "$test_window" 110 368; click_at "$test_window" 144 472; done
     press_return "$(wait_window Information)"
     press_return "$(wait_window dpu)"
 ) || fail "the test with the share lost"
 stop_run "$run1"
-mount -o remount,bind,rw "$C"
+mv "$T/away.bn" "$log"
 [ "$(stat -c %s "$log")" -eq 380 ] || fail "the class file changed while the share was away"
 as_user "$TEACHER" "$P/bin/dpu-journal" --json >"$T/journal.json" 2>"$T/journal.err" || { cat "$T/journal.err"; fail "the final journal"; }
 [ "$(grep -c '"score"' "$T/journal.json")" -eq 8 ] || fail "the final journal does not hold eight records"
