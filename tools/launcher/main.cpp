@@ -51,8 +51,12 @@ void tell(QMessageBox::Icon icon, const QString& text)
     std::fprintf(stderr, "dpu: %s\n", QString{text}.replace(u'\n', u' ').toLocal8Bit().constData());
     if (!canShowWindows())
         return;
-    if (!g_app)
+    if (!g_app) {
+        // Standard error carries our one line; Qt's own notes about the
+        // session (a missing XDG_RUNTIME_DIR and the like) would bury it.
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
         g_app = std::make_unique<QApplication>(g_argc, g_argv);
+    }
     QMessageBox box{icon, Caption, text, QMessageBox::Ok};
     box.exec();
 }
@@ -60,6 +64,8 @@ void tell(QMessageBox::Icon icon, const QString& text)
 [[noreturn]] void stop(const QString& why)
 {
     tell(QMessageBox::Critical, QStringLiteral("Програму не вдалося запустити: %1.").arg(why));
+    // Before exit: a QApplication left to the static destructors crashes.
+    g_app.reset();
     std::exit(1);
 }
 
