@@ -336,11 +336,16 @@ MoveResult moveWaitingRecords(const QString& local, const QString& target, const
 int waitingRecordCount(const QString& local)
 {
     int count = 0;
+    ino_t seen = 0;
     for (const QString& name : {QStringLiteral("%1").arg(QLatin1String(ResultsFileName)),
                                 QStringLiteral("%1.waiting").arg(QLatin1String(ResultsFileName))}) {
-        const QFileInfo file{local + u'/' + name};
-        if (file.isFile() && !file.isSymLink())
-            count += static_cast<int>(file.size() / static_cast<qint64>(ResultRecordSize));
+        struct stat st {};
+        // Right after a batch is set aside both names lead to one file.
+        if (::lstat(QFile::encodeName(local + u'/' + name).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_ino == seen)
+            continue;
+        seen = st.st_ino;
+        count += static_cast<int>(st.st_size / static_cast<off_t>(ResultRecordSize));
     }
     return count;
 }

@@ -45,6 +45,7 @@ enum class SlashOrder { Auto, DayFirst, MonthFirst };
 // One record as read from a file.
 struct Entry {
     QString file;      // as given
+    QString source;    // "<host>-<user>" for a file of a class folder, else empty
     qint64 offset{0};  // byte offset of the record in its file
     QString name;
     QString group;

@@ -1,5 +1,7 @@
 #include "core/journal_cli.h"
 
+#include "core/class_folder.h"
+#include "core/class_setting.h"
 #include "core/journal.h"
 #include "core/journal_format.h"
 
@@ -25,6 +27,7 @@ struct Options {
     Filter filter;
     SlashOrder slashOrder{SlashOrder::Auto};
     QStringList files;
+    std::optional<QString> classFolder;
     bool help{false};
 };
 
@@ -119,6 +122,10 @@ Options parse(const QStringList& arguments)
             o.htmlFile = value();
             if (o.htmlFile->isEmpty())
                 throw ArgumentError{QStringLiteral("--html: порожня назва файлу")};
+        } else if (arg == u"--class") {
+            o.classFolder = value();
+            if (o.classFolder->isEmpty())
+                throw ArgumentError{QStringLiteral("--class: порожня назва теки")};
         } else if (arg == u"--group") {
             o.filter.groups << value();
         } else if (arg == u"--trainee") {
@@ -190,6 +197,14 @@ bonuses.bn з поточної теки, а коли його там немає 
 цього користувача ($XDG_DATA_HOME/dpu або ~/.local/share/dpu). Записи йдуть
 у порядку файлів, як їх названо, а в кожному файлі — у порядку запису.
 
+Клас на спільній теці. Коли в налаштуваннях цього комп'ютера
+(/etc/dpu/dpu.conf) вказано теку класу (class_folder = ...), без ФАЙЛу
+читаються всі файли результатів класу: кожен — один комп'ютер і один
+обліковий запис; звідки запис, показано в таблиці (стовпець «Звідки») і в
+JSON (поле source). Підсумок і сторінка поєднують записи учня з усіх
+комп'ютерів за ім'ям і групою.
+  --class ТЕКА    прочитати всі файли результатів класу в ТЕЦІ
+
 Вигляд:
   (типово)        таблиця в UTF-8
   --csv           CSV для електронної таблиці: UTF-8 з BOM, рядки CRLF, лапки
@@ -249,6 +264,7 @@ bonuses.bn з поточної теки, а коли його там немає 
 
 Приклади:
   dpu-journal ~/.local/share/dpu/bonuses.bn
+  dpu-journal --summary --class /srv/dpu-class
   dpu-journal --summary --group Б-11 клас1/bonuses.bn клас2/bonuses.bn
   dpu-journal --csv --from 2026-12-01 --to 31.12.2026 bonuses.bn > грудень.csv
   dpu-journal --kind теорія --trainee Петренко --json bonuses.bn
@@ -271,13 +287,35 @@ Outcome runJournal(const QStringList& arguments, QDate today)
         run.out = helpText().toUtf8();
         return run;
     }
-    if (o.files.isEmpty())
+    // The class: every results file in its folder, named on the command line
+    // or, without a file named, by the machine's setting.
+    QString problems;
+    if (!o.classFolder && o.files.isEmpty()) {
+        const QString configured = classFolderSetting(readSetting());
+        if (!configured.isEmpty())
+            o.classFolder = configured;
+    }
+    if (o.classFolder) {
+        const QStringList classFiles = classResultFiles(*o.classFolder);
+        if (classFiles.isEmpty()) {
+            problems += QStringLiteral("%1: %2: немає файлів результатів (тека недоступна або її не підготовлено "
+                                       "командою dpu-class-setup)\n")
+                            .arg(ProgramName, *o.classFolder);
+            run.exitCode = 1;
+        }
+        o.files << classFiles;
+    } else if (o.files.isEmpty()) {
         o.files << defaultResultsFile();
+    }
 
     Journal journal;
-    for (const QString& file : o.files)
+    for (const QString& file : o.files) {
+        const qsizetype before = journal.entries.size();
         readResultsFile(file, journal, o.slashOrder);
-    QString problems;
+        const QString source = classSourceOf(file);
+        for (qsizetype i = before; i < journal.entries.size(); ++i)
+            journal.entries[i].source = source;
+    }
     for (const Problem& p : journal.problems)
         problems += problemLine(p);
     if (!journal.problems.isEmpty())

@@ -266,14 +266,23 @@ QString pupilsWord(qsizetype n)
 
 QString formatTable(const QList<Entry>& entries)
 {
+    // Records of a class folder: a column more, the machine and account.
+    const bool wide = std::any_of(entries.begin(), entries.end(), [](const Entry& e) { return !e.source.isEmpty(); });
     QList<QStringList> rows;
     for (const Entry& e : entries) {
         rows << QStringList{printable(e.name), printable(e.group), printable(e.date), printable(e.kind),
                             QString::number(e.score), scoreLevel(e.score)};
+        if (wide)
+            rows.last() << printable(e.source);
     }
-    return alignColumns({QStringLiteral("Ім'я"), QStringLiteral("Група"), QStringLiteral("Дата"),
-                         QStringLiteral("Вид контролю"), QStringLiteral("Бал"), QStringLiteral("Рівень")},
-                        rows, {false, false, false, false, true, false});
+    QStringList header{QStringLiteral("Ім'я"), QStringLiteral("Група"), QStringLiteral("Дата"),
+                       QStringLiteral("Вид контролю"), QStringLiteral("Бал"), QStringLiteral("Рівень")};
+    std::vector<bool> right{false, false, false, false, true, false};
+    if (wide) {
+        header << QStringLiteral("Звідки");
+        right.push_back(false);
+    }
+    return alignColumns(header, rows, right);
 }
 
 QByteArray formatCsv(const QList<Entry>& entries)
@@ -292,6 +301,7 @@ QByteArray formatJson(const QList<Entry>& entries, const QList<Problem>& problem
     for (const Entry& e : entries) {
         QJsonObject o;
         o[u"file"] = e.file;
+        o[u"source"] = e.source;
         o[u"offset"] = e.offset;
         o[u"name"] = e.name;
         o[u"group"] = e.group;

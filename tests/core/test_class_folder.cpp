@@ -3,11 +3,16 @@
 
 #include "core/class_folder.h"
 #include "core/class_setting.h"
+#include "core/journal_cli.h"
+#include "core/result_record.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -293,6 +298,58 @@ TEST_F(WaitingRecordsTest, RecordsWrittenBetweenACutMoveAndItsEndAreKept)
     f.close();
     ASSERT_TRUE(dpu::moveWaitingRecords(local, target).error.isEmpty());
     EXPECT_EQ(readBytes(classLog()), records("ABxyPz"));
+}
+
+// The teacher's journal of a class: every account's file, its source shown,
+// a trainee's records on several machines merged by name and group.
+TEST(ClassJournalTest, ReadsEveryResultsFileOfTheClass)
+{
+    QTemporaryDir dir;
+    const QString c = dir.path();
+    auto log = [&](const QString& account, const QList<std::pair<QString, int>>& entries) {
+        ASSERT_TRUE(QDir{c}.mkpath("results/" + account));
+        QByteArray bytes;
+        for (const auto& [name, score] : entries) {
+            dpu::TResultRecord r;
+            r.setTraineeName(name);
+            r.setTraineeGroup(QStringLiteral("10-Б"));
+            r.setControlDate(QStringLiteral("15.12.2026"));
+            r.setControlKind(QStringLiteral("теорія"));
+            r.Score = static_cast<std::uint8_t>(score);
+            const dpu::ResultRecordBytes b = r.toBytes();
+            bytes.append(b.data(), static_cast<qsizetype>(b.size()));
+        }
+        writeBytes(c + "/results/" + account + "/bonuses.bn", bytes);
+    };
+    log("pc1-ivan", {{"Іван Сірко", 7}});
+    log("pc2-ivan", {{"іван  сірко", 11}});
+    log("pc2-olena", {{"Олена Пчілка", 12}});
+
+    const auto json = dpu::journal::runJournal({"--json", "--class", c}, QDate{2026, 12, 15});
+    ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+    const QJsonArray recs = QJsonDocument::fromJson(json.out).object()["records"].toArray();
+    ASSERT_EQ(recs.size(), 3);
+    EXPECT_EQ(recs[0].toObject()["source"].toString(), "pc1-ivan");
+    EXPECT_EQ(recs[2].toObject()["source"].toString(), "pc2-olena");
+
+    const auto table = dpu::journal::runJournal({"--class", c}, QDate{2026, 12, 15});
+    EXPECT_TRUE(QString::fromUtf8(table.out).contains("Звідки"));
+    EXPECT_TRUE(QString::fromUtf8(table.out).contains("pc2-ivan"));
+
+    // Without a file named, the machine's setting names the class.
+    QTemporaryDir etc;
+    writeBytes(etc.filePath("dpu.conf"), ("class_folder = " + c + "\n").toUtf8());
+    qputenv("DPU_TEST_SETTING_FILE", etc.filePath("dpu.conf").toUtf8());
+    const auto summary = dpu::journal::runJournal({"--summary", "--csv"}, QDate{2026, 12, 15});
+    qunsetenv("DPU_TEST_SETTING_FILE");
+    ASSERT_EQ(summary.exitCode, 0) << summary.err.toStdString();
+    const QStringList lines = QString::fromUtf8(summary.out).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << summary.out.toStdString();  // header, Іван (latest 11), Олена
+    EXPECT_TRUE(lines[1].contains("11")) << lines[1].toStdString();
+
+    const auto missing = dpu::journal::runJournal({"--class", c + "/nowhere"}, QDate{2026, 12, 15});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(QString::fromUtf8(missing.err).contains("nowhere"));
 }
 
 }  // namespace

@@ -112,14 +112,66 @@ for xdg in unset relative; do
     [ -f "$HOME/.local/share/dpu/r1.bmp" ] || fail "XDG_DATA_HOME $xdg: folder not filled"
 done
 
-# A working folder that cannot be made stops the launcher with a message.
-rm -rf "$HOME"
-mkdir -p "$HOME"
+# A working folder that cannot be used stops the launcher: a window with the
+# reason (started from the menu nobody sees a terminal), one line on standard
+# error, exit status 1, and the program not started.
+exec 5>"$T/display"
+Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+XVFB=$!
+exec 5>&-
+for _ in $(seq 100); do [ -s "$T/display" ] && break; sleep 0.1; done
+[ -s "$T/display" ] || fail "Xvfb did not start"
+refused() {
+    local what="$1" id rc
+    shift
+    rm -f "$HOME/started-in"
+    DISPLAY=":$(head -n1 "$T/display")" QT_QPA_PLATFORM=xcb "$@" 2>"$T/err" &
+    local pid=$!
+    for _ in $(seq 100); do
+        id=$(DISPLAY=":$(head -n1 "$T/display")" xdotool search --onlyvisible --name '^Допризовна підготовка$' 2>/dev/null | head -n1 || true)
+        [ -n "$id" ] && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    [ -n "$id" ] || { kill "$pid" 2>/dev/null; fail "$what: no message window"; }
+    DISPLAY=":$(head -n1 "$T/display")" xdotool windowfocus "$id" key Return 2>/dev/null || true
+    rc=0
+    wait "$pid" || rc=$?
+    [ "$rc" -eq 1 ] || fail "$what: exit status $rc"
+    [ "$(wc -l <"$T/err")" -eq 1 ] || { cat "$T/err"; fail "$what: not one line on standard error"; }
+    [ ! -f "$HOME/started-in" ] || fail "$what: the program was started"
+}
+rm -rf "$HOME" "$T/data"
+mkdir -p "$HOME" "$T/data"
 : >"$T/blocked"
-if XDG_DATA_HOME="$T/blocked" "$P/bin/dpu" 2>"$T/err"; then
+refused "XDG_DATA_HOME a file" env XDG_DATA_HOME="$T/blocked" "$P/bin/dpu"
+: >"$T/data/dpu"
+refused "the working folder a file" env XDG_DATA_HOME="$T/data" "$P/bin/dpu"
+rm "$T/data/dpu"
+refused "HOME unset" env -u HOME -u XDG_DATA_HOME "$P/bin/dpu"
+# A folder prepared by one account and reached by another through
+# XDG_DATA_HOME: the launcher writes nothing into the other's files.
+if [ "$(id -u)" -eq 0 ]; then
+    mkdir -p "$T/data/dpu"
+    chown nobody "$T/data/dpu"
+    refused "a folder of another user" env XDG_DATA_HOME="$T/data" "$P/bin/dpu"
+    chown root "$T/data/dpu"
+    : >"$T/data/dpu/bonuses.bn"
+    chown nobody "$T/data/dpu/bonuses.bn"
+    refused "a file of another user" env XDG_DATA_HOME="$T/data" "$P/bin/dpu"
+    [ ! -s "$T/data/dpu/bonuses.bn" ] && [ "$(ls "$T/data/dpu")" = bonuses.bn ] || fail "wrote into another's folder"
+    # A home the account cannot write in.
+    chmod 755 "$T"
+    mkdir -p "$T/rohome"
+    refused "home not writable" runuser -u nobody -- env -u XDG_DATA_HOME HOME="$T/rohome" \
+        DISPLAY=":$(head -n1 "$T/display")" QT_QPA_PLATFORM=xcb "$P/bin/dpu"
+fi
+kill "$XVFB"
+
+# Without a window system the reason still goes to standard error.
+if env -u DISPLAY XDG_DATA_HOME="$T/blocked" "$P/bin/dpu" 2>"$T/err"; then
     fail "started although the working folder cannot be made"
 fi
 [ -s "$T/err" ] || fail "no message when the working folder cannot be made"
-[ ! -f "$HOME/started-in" ] || fail "the program was started without its working folder"
 
 echo "launcher: ok"

@@ -36,8 +36,8 @@ has_dependency() {
     # A whole package name in the list, alone or as an alternative.
     printf '%s\n' "$depends" | tr ',|' '\n\n' | sed -E 's/^ *//; s/ .*//' | grep -x "$1" >/dev/null
 }
-for pkg in qt6-qpa-plugins timgm6mb-soundfont fonts-liberation; do
-    has_dependency "$pkg" || fail "no dependency on $pkg (loaded at run time)"
+for pkg in qt6-qpa-plugins timgm6mb-soundfont fonts-liberation acl; do
+    has_dependency "$pkg" || fail "no dependency on $pkg (loaded or run at run time)"
 done
 for script in preinst postinst prerm postrm; do
     grep -qw "$script" "$T/info" && fail "a $script script: removing the package must not touch anything of the users"
@@ -66,7 +66,7 @@ while IFS= read -r rel; do
     count=$((count + 1))
 done < <(cd "$RUN" && find . -type f | sed 's|^\./||')
 [ "$count" -gt 10 ] || fail "the run folder holds only $count files"
-for f in /usr/bin/dpu /usr/bin/dpu-journal /usr/share/applications/dpu.desktop \
+for f in /usr/bin/dpu /usr/bin/dpu-journal /usr/bin/dpu-class-setup /usr/share/applications/dpu.desktop \
     /usr/share/icons/hicolor/scalable/apps/dpu.svg /usr/share/icons/hicolor/256x256/apps/dpu.png \
     /usr/share/icons/hicolor/32x32/apps/dpu.png \
     /usr/share/doc/dpu/copyright /usr/share/doc/dpu/changelog.gz /usr/share/doc/dpu/README.md; do

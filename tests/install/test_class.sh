@@ -1,0 +1,332 @@
+#!/usr/bin/env bash
+# A class on a shared folder, simulated on one machine: two trainee accounts
+# and a teacher made here, two "machines" (host names of their own through
+# unshare --uts, each with its own X server), one class folder prepared by
+# the installed dpu-class-setup. Both trainees take a theory test and a
+# practical control at the same time through the installed launcher; the
+# teacher's dpu-journal finds all six records. A trainee cannot delete or
+# truncate another's results; a new query.tst of the teacher is the one the
+# next test uses; a record written while the share was away reaches the class
+# file once, at the next start with the share back; the share lost in the
+# middle of a test ends in the program's error box.
+# Needs root (CI runs as root). Usage: test_class.sh BUILD_DIR
+set -euo pipefail
+export LC_ALL=C.UTF-8
+
+BUILD="$1"
+if [ "$(id -u)" -ne 0 ]; then
+    echo "class: skipped (needs root to make accounts)"
+    exit 77
+fi
+
+T="$(mktemp -d)"
+chmod 755 "$T"
+TAG="d$$"
+TR1="${TAG}t1" TR2="${TAG}t2" TEACHER="${TAG}tc"
+G_TRAINEES="${TAG}tr" G_TEACHERS="${TAG}te"
+XPIDS=() RUNS=()
+cleanup() {
+    local status=$?
+    for pid in "${RUNS[@]}"; do stop_run "$pid"; done
+    for pid in "${XPIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+    mountpoint -q "$T/class" && umount "$T/class"
+    mountpoint -q "$T/share" && umount "$T/share"
+    for u in "$TR1" "$TR2" "$TEACHER"; do userdel "$u" 2>/dev/null || true; done
+    for g in "$G_TRAINEES" "$G_TEACHERS"; do groupdel "$g" 2>/dev/null || true; done
+    rm -rf "$T"
+    exit "$status"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    [ -n "${DISPLAY:-}" ] && import -window root "/tmp/class-fail-$BASHPID.png" 2>/dev/null
+    ls -laR "$T/class/results" >&2 2>/dev/null || true
+    for f in "$T"/run-*.log; do [ -s "$f" ] && sed "s|^|$(basename "$f"): |" "$f" >&2; done
+    exit 1
+}
+
+P="$T/prefix"
+cmake --install "$BUILD" --prefix "$P" >"$T/install.log" || { cat "$T/install.log"; fail "cmake --install"; }
+chmod -R a+rX "$P"
+
+groupadd "$G_TRAINEES"
+groupadd "$G_TEACHERS"
+for u in "$TR1" "$TR2"; do useradd -M -d "$T/home/$u" -G "$G_TRAINEES" "$u"; done
+useradd -M -d "$T/home/$TEACHER" -G "$G_TEACHERS" "$TEACHER"
+for u in "$TR1" "$TR2" "$TEACHER"; do
+    install -d -m 700 -o "$u" -g "$u" "$T/home/$u"
+done
+
+# The share: a file system of its own, mounted at the class folder's path,
+# so that it can be taken away and given back.
+C="$T/class"
+mkdir -p "$C" "$T/share"
+mount -t tmpfs -o size=64m,mode=755 tmpfs "$T/share"
+mount --bind "$T/share" "$C"
+SETTING="$T/etc/dpu/dpu.conf"
+mkdir -p "$T/etc/dpu"
+printf '# classroom 12\nother = kept\n' >"$SETTING"
+export DPU_TEST_SETTING_FILE="$SETTING"
+"$P/bin/dpu-class-setup" "$C" --trainees "$G_TRAINEES" --teachers "$G_TEACHERS" >"$T/setup.log" ||
+    { cat "$T/setup.log"; fail "dpu-class-setup"; }
+[ "$(cat "$SETTING")" = "$(printf '# classroom 12\nother = kept\nclass_folder = %s' "$C")" ] ||
+    fail "the setting: $(cat "$SETTING")"
+chmod 755 "$T/etc" "$T/etc/dpu"
+
+# Two X servers: two machines.
+start_x() {
+    local f="$T/display-$1"
+    Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$f" >/dev/null 2>&1 &
+    XPIDS+=($!)
+    for _ in $(seq 100); do [ -s "$f" ] && break; sleep 0.1; done
+    [ -s "$f" ] || fail "Xvfb did not start"
+    echo ":$(head -n1 "$f")"
+}
+DISPLAY_PC1=$(start_x pc1)
+DISPLAY_PC2=$(start_x pc2)
+
+as_user() {
+    local user="$1"
+    shift
+    runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$T/home/$user" LC_ALL=C.UTF-8 \
+        DPU_TEST_SETTING_FILE="$SETTING" "$@"
+}
+
+# Starts the installed launcher as USER on HOST; prints the pid of runuser.
+start_dpu() {
+    local user="$1" host="$2" display="$3"
+    unshare --uts sh -c "hostname $host && exec runuser -u $user -- env -i PATH=/usr/bin:/bin \
+        HOME=$T/home/$user LC_ALL=C.UTF-8 DPU_TEST_SETTING_FILE=$SETTING DISPLAY=$display \
+        QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy $P/bin/dpu" >"$T/run-$user-$host.log" 2>&1 &
+    echo $!
+}
+stop_run() {
+    local pid="$1" child
+    child=$(pgrep -P "$pid" 2>/dev/null || true)
+    [ -n "$child" ] && kill "$child" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+}
+
+wait_window() {
+    local caption="$1" id
+    for _ in $(seq 150); do
+        id=$(xdotool search --onlyvisible --name "^${caption}\$" 2>/dev/null | head -n1 || true)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.2
+    done
+    fail "no window \"$caption\" on $DISPLAY"
+}
+wait_gone() {
+    for _ in $(seq 50); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        sleep 0.2
+    done
+    fail "the window \"$1\" is still there on $DISPLAY"
+}
+click_at() {
+    xdotool mousemove --window "$1" "$2" "$3"
+    sleep 0.1
+    xdotool click 1
+    sleep 0.15
+}
+press_return() {
+    xdotool windowfocus "$1" 2>/dev/null || true
+    xdotool key Return
+}
+MAIN="ДОПРИЗОВНА ПІДГОТОВКА ЮНАКІВ"
+LAUNCHER="Допризовна підготовка"
+
+register() {
+    local reg
+    reg=$(wait_window "Регістрація") || exit 1
+    click_at "$reg" 200 38
+    xdotool type --delay 30 "$1"
+    click_at "$reg" 200 78
+    xdotool type --delay 30 "$2"
+    xdotool key Return
+}
+
+# The first theory test of a run asks the records in one order; the answer
+# clicked for record r is r mod 3 + 1.
+theory_test() {
+    local main test_window k r
+    main=$(wait_window "$MAIN") || exit 1
+    click_at "$main" 340 403
+    register "$1" "$2"
+    test_window=$(wait_window "ТЕСТИ") || exit 1
+    local order=(0 3 10 11 5 8 9 2 4 6 7 1) answer_y=(0 368 392 416)
+    for k in $(seq 0 11); do
+        r=${order[$k]}
+        click_at "$test_window" 110 "${answer_y[$((r % 3 + 1))]}"
+        click_at "$test_window" 144 472
+    done
+    press_return "$(wait_window Information)"
+    wait_gone "ТЕСТИ"
+}
+
+practical_control() {
+    local main control p
+    main=$(wait_window "$MAIN") || exit 1
+    click_at "$main" 340 433
+    # The registration window keeps the texts typed for the theory test.
+    wait_window "Регістрація" >/dev/null || exit 1
+    sleep 0.3
+    xdotool key Return
+    control=$(wait_window "НЕПОВНЕ РОЗБИРАННЯ АВТОМАТА КАЛАШНИКОВА") || exit 1
+    click_at "$control" 421 260
+    click_at "$control" 400 404
+    click_at "$control" 704 227
+    click_at "$control" 178 200
+    xdotool mousemove --window "$control" 500 175
+    sleep 0.1
+    xdotool click --repeat 2 --delay 60 1
+    sleep 0.5
+    for p in "431 174" "517 115" "270 171" "257 132" "546 134" "436 93" "509 64" "475 20"; do
+        click_at "$control" $p
+    done
+    click_at "$control" 400 404
+    for p in "142 262" "691 279" "392 310"; do
+        click_at "$control" $p
+    done
+    press_return "$(wait_window Information)"
+    wait_gone "НЕПОВНЕ РОЗБИРАННЯ АВТОМАТА КАЛАШНИКОВА"
+}
+
+# questions FILE RIGHT: twelve questions with the shipped pictures, the right
+# answer of record r given by the shell expression RIGHT (r is set).
+questions() {
+    local pictures=(q01_rifle q02_caliber q03_magazine q04_range q05_velocity q06_rate
+                    q07_carrier q08_return q09_bolt q10_cover q11_order q12_safety) r n mark
+    for r in $(seq 0 11); do
+        echo "питання: Питання класу $r?"
+        for n in 1 2 3; do
+            mark=""
+            [ "$n" -eq $(($2)) ] && mark="!"
+            echo "відповідь: ${mark}Відповідь $n"
+        done
+        echo "малюнок: ${pictures[$r]}.bmp"
+    done >"$1"
+}
+
+# The teacher's questions: the answer clicked is always right.
+questions "$T/q1.txt" 'r % 3 + 1'
+chmod 644 "$T/q1.txt"
+as_user "$TEACHER" "$P/bin/dpu-questions" build "$T/q1.txt" -o "$C/query.tst" >/dev/null || fail "the teacher cannot put questions"
+
+log_of() { echo "$C/results/$1-$2/bonuses.bn"; }
+score_at() { od -An -tu1 -j "$(($2 * 95 + 94))" -N1 "$1" | tr -d ' '; }
+
+# Both machines at the same time.
+run1=$(start_dpu "$TR1" pc1 "$DISPLAY_PC1"); RUNS+=("$run1")
+run2=$(start_dpu "$TR2" pc2 "$DISPLAY_PC2"); RUNS+=("$run2")
+(export DISPLAY="$DISPLAY_PC1"; theory_test "Bondar Olena" "10-B"; practical_control) &
+drive1=$!
+(export DISPLAY="$DISPLAY_PC2"; theory_test "Koval Ivan" "10-B"; practical_control) &
+drive2=$!
+wait "$drive1" || fail "the trainee on pc1"
+wait "$drive2" || fail "the trainee on pc2"
+stop_run "$run1"
+stop_run "$run2"
+
+for who in "pc1 $TR1" "pc2 $TR2"; do
+    log=$(log_of $who)
+    [ -f "$log" ] && [ ! -L "$log" ] || fail "no results file $log"
+    [ "$(stat -c %s "$log")" -eq 285 ] || fail "$log holds $(stat -c %s "$log") bytes"
+    for i in 0 1 2; do [ "$(score_at "$log" $i)" = 12 ] || fail "$log: record $i scored $(score_at "$log" $i)"; done
+    [ -L "$(dirname "$log")/r1.bmp" ] || [ -f "$(dirname "$log")/r1.bmp" ] || fail "no pictures in the working folder"
+done
+as_user "$TEACHER" "$P/bin/dpu-journal" --json >"$T/journal.json" 2>"$T/journal.err" || { cat "$T/journal.err"; fail "the teacher's dpu-journal"; }
+[ "$(grep -c '"score": 12' "$T/journal.json")" -eq 6 ] || { cat "$T/journal.json"; fail "the journal does not show six records"; }
+grep -q "\"source\": \"pc1-$TR1\"" "$T/journal.json" && grep -q "\"source\": \"pc2-$TR2\"" "$T/journal.json" ||
+    fail "the journal does not tell the machines apart"
+grep -q '"problems": \[\s*\]' <(tr -d '\n' <"$T/journal.json") || fail "the journal found damage"
+as_user "$TEACHER" "$P/bin/dpu-journal" --summary >"$T/summary.txt"
+[ "$(grep -c '10-B' "$T/summary.txt")" -eq 2 ] || { cat "$T/summary.txt"; fail "summary"; }
+
+# Another trainee's results cannot be deleted, truncated, changed or moved.
+other=$(log_of pc1 "$TR1")
+cp "$other" "$T/before"
+for attempt in "rm -f $other" "truncate -s 0 $other" "sh -c 'echo x >>$other'" \
+               "mv $(dirname "$other") $C/results/stolen" "rm -rf $(dirname "$other")" \
+               "sh -c 'echo x >$C/query.tst'"; do
+    if as_user "$TR2" sh -c "$attempt" 2>/dev/null; then fail "a trainee could: $attempt"; fi
+done
+cmp -s "$other" "$T/before" || fail "another trainee's results changed"
+as_user "$TR2" sh -c "cat $other" >/dev/null 2>&1 && fail "a trainee could read another's results"
+as_user "$TEACHER" sh -c "cat $other" >/dev/null || fail "the teacher cannot read the results"
+
+# The teacher replaces the questions: now answer 1 is always right, and the
+# same clicks score 4 at the next start of an existing trainee.
+questions "$T/q2.txt" '1'
+chmod 644 "$T/q2.txt"
+as_user "$TEACHER" "$P/bin/dpu-questions" build "$T/q2.txt" -o "$C/query.tst" >/dev/null || fail "the teacher cannot replace questions"
+run1=$(start_dpu "$TR1" pc1 "$DISPLAY_PC1"); RUNS+=("$run1")
+(export DISPLAY="$DISPLAY_PC1"; theory_test "Bondar Olena" "10-B") || fail "the second test on pc1"
+stop_run "$run1"
+log=$(log_of pc1 "$TR1")
+[ "$(stat -c %s "$log")" -eq 380 ] || fail "the trainee's own file stopped working"
+[ "$(score_at "$log" 3)" = 4 ] || fail "the test did not use the class's new questions (score $(score_at "$log" 3))"
+
+# The share away at the start: a window says where the record goes, the test
+# is taken, the record waits in the account's own folder...
+umount "$C"
+run2=$(start_dpu "$TR2" pc2 "$DISPLAY_PC2"); RUNS+=("$run2")
+(
+    export DISPLAY="$DISPLAY_PC2"
+    press_return "$(wait_window "$LAUNCHER")"
+    theory_test "Koval Ivan" "10-B"
+) || fail "the test without the share"
+stop_run "$run2"
+grep -q 'недоступна' "$T/run-$TR2-pc2.log" || fail "no message about the share"
+waiting="$T/home/$TR2/.local/share/dpu/bonuses.bn"
+[ "$(stat -c %s "$waiting")" -eq 95 ] || fail "the record did not wait in the own folder"
+cp "$waiting" "$T/waiting-record"
+
+# ...and reaches the class file, once, when the share is back.
+mount --bind "$T/share" "$C"
+log=$(log_of pc2 "$TR2")
+run2=$(start_dpu "$TR2" pc2 "$DISPLAY_PC2"); RUNS+=("$run2")
+(
+    export DISPLAY="$DISPLAY_PC2"
+    press_return "$(wait_window "$LAUNCHER")"
+    wait_window "$MAIN" >/dev/null
+) || fail "no start with the share back"
+stop_run "$run2"
+grep -q 'перенесено' "$T/run-$TR2-pc2.log" || fail "no message about the moved record"
+[ "$(stat -c %s "$log")" -eq 380 ] || fail "the class file holds $(stat -c %s "$log") bytes, expected 4 records"
+cmp -s <(tail -c 95 "$log") "$T/waiting-record" || fail "the moved record differs"
+[ ! -s "$waiting" ] || fail "the record still waits"
+run2=$(start_dpu "$TR2" pc2 "$DISPLAY_PC2"); RUNS+=("$run2")
+(export DISPLAY="$DISPLAY_PC2"; wait_window "$MAIN" >/dev/null; sleep 1
+ xdotool search --onlyvisible --name "^$LAUNCHER\$" >/dev/null 2>&1 && exit 1 || exit 0) ||
+    fail "a message at a start with nothing waiting"
+stop_run "$run2"
+[ "$(stat -c %s "$log")" -eq 380 ] || fail "the record was moved twice"
+
+# The share failing between the registration and the end of a test: the
+# write fails in the program's error box, nothing torn is left in the class
+# file. That result is not written anywhere (the trainee is told in the box).
+run1=$(start_dpu "$TR1" pc1 "$DISPLAY_PC1"); RUNS+=("$run1")
+log=$(log_of pc1 "$TR1")
+(
+    export DISPLAY="$DISPLAY_PC1"
+    main=$(wait_window "$MAIN")
+    click_at "$main" 340 403
+    register "Bondar Olena" "10-B"
+    test_window=$(wait_window "ТЕСТИ")
+    # The results file no longer reachable (a file system held open cannot
+    # be unmounted or turned read-only under the program here).
+    mv "$log" "$T/away.bn"
+    for k in $(seq 0 11); do click_at "$test_window" 110 368; click_at "$test_window" 144 472; done
+    press_return "$(wait_window Information)"
+    press_return "$(wait_window dpu)"
+) || fail "the test with the share lost"
+stop_run "$run1"
+mv "$T/away.bn" "$log"
+[ "$(stat -c %s "$log")" -eq 380 ] || fail "the class file changed while the share was away"
+as_user "$TEACHER" "$P/bin/dpu-journal" --json >"$T/journal.json" 2>"$T/journal.err" || { cat "$T/journal.err"; fail "the final journal"; }
+[ "$(grep -c '"score"' "$T/journal.json")" -eq 8 ] || fail "the final journal does not hold eight records"
+
+echo "class: ok"

@@ -1,0 +1,201 @@
+#include "tools/launcher/working_folder.h"
+
+#include "core/class_folder.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace dpu::launcher {
+
+namespace {
+
+QString errnoText(int errorNumber)
+{
+    return QString::fromLocal8Bit(std::strerror(errorNumber));
+}
+
+QByteArray native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+QString temporaryName(const QString& path)
+{
+    return path + QStringLiteral(".new%1").arg(::getpid());
+}
+
+// A copy through a temporary name, so a program started meanwhile never reads
+// half a file; it keeps the source's time for later comparisons.
+QString copyFile(const QString& source, const QString& destination)
+{
+    const QString temporary = temporaryName(destination);
+    QFile::remove(temporary);
+    if (!QFile::copy(source, temporary))
+        return QStringLiteral("не вдалося скопіювати %1 у %2").arg(source, destination);
+    struct stat st {};
+    if (::stat(native(source).constData(), &st) == 0) {
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        ::utimensat(AT_FDCWD, native(temporary).constData(), times, 0);
+        ::chmod(native(temporary).constData(), (st.st_mode & 0755) | S_IRUSR | S_IWUSR);
+    }
+    if (::rename(native(temporary).constData(), native(destination).constData()) != 0) {
+        const int saved = errno;
+        QFile::remove(temporary);
+        return QStringLiteral("не вдалося записати %1: %2").arg(destination, errnoText(saved));
+    }
+    return {};
+}
+
+const char QuestionFileName[] = "query.tst";
+
+bool isResultsFile(const QString& rel)
+{
+    return rel == QLatin1String(ResultsFileName) || rel == QLatin1String(DetailsFileName);
+}
+
+// A fresh empty results log, never through a link.
+QString makeEmptyLog(const QString& path)
+{
+    const int fd = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0640);
+    if (fd < 0 && errno != EEXIST)
+        return QStringLiteral("не вдалося створити %1: %2").arg(path, errnoText(errno));
+    if (fd >= 0)
+        ::close(fd);
+    return {};
+}
+
+}  // namespace
+
+QStringList runtimeFiles(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it{folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories};
+    const QDir base{folder};
+    while (it.hasNext())
+        files << base.relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+QString refusal(const QString& folder)
+{
+    const uid_t me = ::geteuid();
+    struct stat st {};
+    if (::stat(native(folder).constData(), &st) == 0 && st.st_uid != me)
+        return QStringLiteral("робоча тека %1 належить іншому користувачеві").arg(folder);
+    QDirIterator it{folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                    QDirIterator::Subdirectories};
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (::lstat(native(path).constData(), &st) != 0)
+            continue;
+        if (st.st_uid != me)
+            return QStringLiteral("файл %1 у робочій теці належить іншому користувачеві").arg(path);
+        if (QFileInfo{path}.fileName() == QLatin1String(ResultsFileName) && !S_ISREG(st.st_mode))
+            return QStringLiteral("%1 не є звичайним файлом").arg(path);
+    }
+    return {};
+}
+
+QString fillOwnFolder(const QString& work, const QString& installed)
+{
+    for (const QString& rel : runtimeFiles(installed)) {
+        const QString source = installed + u'/' + rel;
+        const QString destination = work + u'/' + rel;
+        struct stat dst {};
+        if (::lstat(native(destination).constData(), &dst) == 0) {
+            if (rel == QLatin1String(ResultsFileName) || rel == QLatin1String(QuestionFileName))
+                continue;
+            struct stat src {};
+            if (::stat(native(source).constData(), &src) != 0)
+                continue;
+            const bool newer = src.st_mtim.tv_sec > dst.st_mtim.tv_sec ||
+                               (src.st_mtim.tv_sec == dst.st_mtim.tv_sec && src.st_mtim.tv_nsec > dst.st_mtim.tv_nsec);
+            if (!newer)
+                continue;
+        }
+        if (!QDir{}.mkpath(QFileInfo{destination}.absolutePath()))
+            return QStringLiteral("не вдалося створити теку %1").arg(QFileInfo{destination}.absolutePath());
+        const QString error = copyFile(source, destination);
+        if (!error.isEmpty())
+            return error;
+    }
+    return {};
+}
+
+QString fillClassFolder(const QString& work, const QString& installed, const QString& classFolder)
+{
+    // Where each file of the working folder comes from: the installation,
+    // and over it the files the teacher put at the top of the class folder.
+    QMap<QString, QString> sources;
+    for (const QString& rel : runtimeFiles(installed))
+        sources.insert(rel, installed + u'/' + rel);
+    const QFileInfoList own = QDir{classFolder}.entryInfoList(QDir::Files, QDir::Name);
+    for (const QFileInfo& file : own) {
+        const QString name = file.fileName();
+        if (isResultsFile(name) || name.endsWith(u'~') || name.endsWith(QLatin1String(".conf")))
+            continue;
+        sources.insert(name, file.absoluteFilePath());
+    }
+
+    bool linksRefused = false;
+    for (auto it = sources.cbegin(); it != sources.cend(); ++it) {
+        const QString& rel = it.key();
+        const QString destination = work + u'/' + rel;
+        if (rel == QLatin1String(ResultsFileName)) {
+            const QString error = makeEmptyLog(destination);
+            if (!error.isEmpty())
+                return error;
+            continue;
+        }
+        if (rel == QLatin1String(DetailsFileName))
+            continue;
+        if (!QDir{}.mkpath(QFileInfo{destination}.absolutePath()))
+            return QStringLiteral("не вдалося створити теку %1").arg(QFileInfo{destination}.absolutePath());
+        const QString& source = it.value();
+        struct stat dst {};
+        const bool present = ::lstat(native(destination).constData(), &dst) == 0;
+        if (present && S_ISLNK(dst.st_mode) && QFile::symLinkTarget(destination) == source)
+            continue;
+        // The program opens its question file for reading and writing (a
+        // read-only one is "File access denied"), so the account gets its own
+        // copy of it, never a link to the teacher's or the installed file.
+        const bool copyOnly = rel == QLatin1String(QuestionFileName);
+        if (!linksRefused && !copyOnly) {
+            const QString temporary = temporaryName(destination);
+            QFile::remove(temporary);
+            if (::symlink(native(source).constData(), native(temporary).constData()) == 0) {
+                if (::rename(native(temporary).constData(), native(destination).constData()) != 0) {
+                    const int saved = errno;
+                    QFile::remove(temporary);
+                    return QStringLiteral("не вдалося записати %1: %2").arg(destination, errnoText(saved));
+                }
+                continue;
+            }
+            // A share that keeps no links (Samba without UNIX extensions,
+            // some NAS boxes): copies instead, from here on.
+            linksRefused = true;
+        }
+        struct stat src {};
+        if (::stat(native(source).constData(), &src) != 0)
+            continue;
+        // Seconds only: a share may keep coarser times than the source.
+        if (present && S_ISREG(dst.st_mode) && dst.st_size == src.st_size && dst.st_mtim.tv_sec == src.st_mtim.tv_sec)
+            continue;
+        const QString error = copyFile(source, destination);
+        if (!error.isEmpty())
+            return error;
+    }
+    return {};
+}
+
+}  // namespace dpu::launcher
