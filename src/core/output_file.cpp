@@ -1,0 +1,288 @@
+#include "core/output_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dpu::output {
+
+QString systemErrorText(int errorNumber)
+{
+    switch (errorNumber) {
+    case ENOENT: return QStringLiteral("файл не знайдено");
+    case EACCES:
+    case EPERM: return QStringLiteral("доступ заборонено");
+    case ENOSPC:
+    case EDQUOT: return QStringLiteral("на диску немає місця");
+    case EISDIR: return QStringLiteral("це тека, а не файл");
+    case ENOTDIR: return QStringLiteral("частина шляху не є текою");
+    case EROFS: return QStringLiteral("файлова система лише для читання");
+    case EIO: return QStringLiteral("помилка введення-виведення");
+    case ELOOP: return QStringLiteral("забагато символьних посилань");
+    case ENAMETOOLONG: return QStringLiteral("задовга назва файлу");
+    case EFBIG: return QStringLiteral("файл завеликий");
+    case EMFILE:
+    case ENFILE: return QStringLiteral("забагато відкритих файлів");
+    case EPIPE: return QStringLiteral("канал закрито з іншого боку");
+    case ENXIO:
+    case ENODEV: return QStringLiteral("пристрій недоступний");
+    case ETXTBSY:
+    case EBUSY: return QStringLiteral("файл зайнятий");
+    case EXDEV: return QStringLiteral("файл на іншому диску");
+    case ENOMEM: return QStringLiteral("бракує пам'яті");
+    default: return QStringLiteral("системна помилка %1").arg(errorNumber);
+    }
+}
+
+namespace {
+
+QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
+
+// What a file that is no regular file is, in words.
+QString notRegularText(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("це тека");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("це пристрій");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("це канал (FIFO)");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("це сокет");
+    return QStringLiteral("це не звичайний файл");
+}
+
+QString refusal(const QString& target, const QString& reason)
+{
+    return QStringLiteral("Не можу записати «%1»: %2").arg(target, reason);
+}
+
+// The path a file would have, symbolic links resolved where they exist.
+QString comparablePath(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    if (!canonical.isEmpty())
+        return canonical;
+    // Not there yet: its folder resolved, its own name as given.
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (!folder.isEmpty())
+        return QDir(folder).filePath(info.fileName());
+    return QDir::cleanPath(info.absoluteFilePath());
+}
+
+mode_t currentUmask()
+{
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+}  // namespace
+
+QString checkTarget(const QString& target, const QStringList& inputs, const OwnKind& ownKind,
+                    const QString& kindName)
+{
+    if (target.isEmpty())
+        return QStringLiteral("Не вказано файл для запису");
+    const QByteArray name = encoded(target);
+    struct stat link {};
+    if (::lstat(name.constData(), &link) != 0) {
+        if (errno != ENOENT)
+            return refusal(target, systemErrorText(errno));
+        // A new file: only the path can match an input.
+        const QString path = comparablePath(target);
+        for (const QString& input : inputs)
+            if (comparablePath(input) == path)
+                return refusal(target, QStringLiteral("це один із файлів, що читаються"));
+        return {};
+    }
+    struct stat st = link;
+    if (S_ISLNK(link.st_mode) && ::stat(name.constData(), &st) != 0) {
+        if (errno == ENOENT)
+            return refusal(target, QStringLiteral("символьне посилання веде до файлу, якого немає"));
+        return refusal(target, systemErrorText(errno));
+    }
+    if (!S_ISREG(st.st_mode))
+        return refusal(target, notRegularText(st.st_mode));
+    const QString path = comparablePath(target);
+    for (const QString& input : inputs) {
+        struct stat in {};
+        const bool same = (::stat(encoded(input).constData(), &in) == 0 && in.st_dev == st.st_dev
+                           && in.st_ino == st.st_ino)
+                          || comparablePath(input) == path;
+        if (same)
+            return refusal(target, QStringLiteral("це один із файлів, що читаються"));
+    }
+    if (ownKind && !ownKind(target))
+        return refusal(target, QStringLiteral("файл уже існує, і це не %1").arg(kindName));
+    return {};
+}
+
+OutputFile::OutputFile(const QString& target) : m_target{target} {}
+
+OutputFile::~OutputFile() { discard(); }
+
+void OutputFile::fail(const QString& what, int errorNumber)
+{
+    m_failed = true;
+    m_error = QStringLiteral("%1 «%2»: %3").arg(what, m_target, systemErrorText(errorNumber));
+    discard();
+}
+
+void OutputFile::discard()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_tempPath.isEmpty()) {
+        ::unlink(encoded(m_tempPath).constData());
+        m_tempPath.clear();
+    }
+}
+
+bool OutputFile::open()
+{
+    discard();
+    m_failed = false;
+    m_error.clear();
+    // The rename replaces the file a symbolic link leads to, not the link.
+    struct stat st {};
+    const bool exists = ::stat(encoded(m_target).constData(), &st) == 0;
+    m_realPath = m_target;
+    struct stat link {};
+    if (::lstat(encoded(m_target).constData(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        const QString canonical = QFileInfo(m_target).canonicalFilePath();
+        if (!canonical.isEmpty())
+            m_realPath = canonical;
+    }
+    const QFileInfo info(m_realPath);
+    QByteArray pattern = encoded(QDir(info.absolutePath()).filePath(QLatin1Char('.') + info.fileName()));
+    pattern += ".XXXXXX";
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) {
+        fail(QStringLiteral("Не вдалося створити"), errno);
+        return false;
+    }
+    m_fd = fd;
+    m_tempPath = QFile::decodeName(pattern);
+    // The new file keeps the old one's permissions; a new one gets the usual.
+    const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~currentUmask());
+    if (::fchmod(m_fd, mode) != 0) {
+        fail(QStringLiteral("Не вдалося створити"), errno);
+        return false;
+    }
+    return true;
+}
+
+bool OutputFile::write(const char* data, qint64 size)
+{
+    if (m_failed || m_fd < 0)
+        return false;
+    while (size > 0) {
+        const ssize_t done = ::write(m_fd, data, static_cast<size_t>(size));
+        if (done < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(QStringLiteral("Не вдалося записати"), errno);
+            return false;
+        }
+        data += done;
+        size -= done;
+    }
+    return true;
+}
+
+bool OutputFile::commit()
+{
+    if (m_failed || m_fd < 0)
+        return false;
+    if (::fsync(m_fd) != 0) {
+        fail(QStringLiteral("Не вдалося записати"), errno);
+        return false;
+    }
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0) {
+        fail(QStringLiteral("Не вдалося записати"), errno);
+        return false;
+    }
+    if (::rename(encoded(m_tempPath).constData(), encoded(m_realPath).constData()) != 0) {
+        fail(QStringLiteral("Не вдалося замінити"), errno);
+        return false;
+    }
+    m_tempPath.clear();
+    // The rename itself reaches the disk with the folder.
+    const int folder = ::open(encoded(QFileInfo(m_realPath).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}
+
+StreamOutput::StreamOutput(int fd, QString name) : m_fd{fd}, m_name{std::move(name)} {}
+
+void StreamOutput::fail(int errorNumber)
+{
+    m_failed = true;
+    m_buffer.clear();
+    m_error = QStringLiteral("Не вдалося записати %1: %2").arg(m_name, systemErrorText(errorNumber));
+}
+
+bool StreamOutput::flush()
+{
+    const char* data = m_buffer.constData();
+    qint64 size = m_buffer.size();
+    while (size > 0) {
+        const ssize_t done = ::write(m_fd, data, static_cast<size_t>(size));
+        if (done < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+            return false;
+        }
+        data += done;
+        size -= done;
+    }
+    m_buffer.clear();
+    return true;
+}
+
+bool StreamOutput::write(const char* data, qint64 size)
+{
+    if (m_failed)
+        return false;
+    constexpr qint64 BufferSize = 64 * 1024;
+    m_buffer.append(data, size);
+    if (m_buffer.size() >= BufferSize)
+        return flush();
+    return true;
+}
+
+bool StreamOutput::finish(bool closeAtEnd)
+{
+    if (m_failed)
+        return false;
+    if (!flush())
+        return false;
+    if (closeAtEnd) {
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0 && errno != EINTR) {
+            fail(errno);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace dpu::output
