@@ -3,10 +3,12 @@
 #include "core/journal.h"
 #include "core/journal_format.h"
 
+#include "core/output_file.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include <algorithm>
 #include <optional>
 
 namespace dpu::journal {
@@ -26,6 +28,7 @@ struct Options {
     SlashOrder slashOrder{SlashOrder::Auto};
     QStringList files;
     bool help{false};
+    bool version{false};
 };
 
 struct ArgumentError {
@@ -106,6 +109,9 @@ Options parse(const QStringList& arguments)
         if (arg == u"--help" || arg == u"-h") {
             noValue();
             o.help = true;
+        } else if (arg == u"--version") {
+            noValue();
+            o.version = true;
         } else if (arg == u"--csv") {
             noValue();
             setOutput(Output::Csv);
@@ -173,7 +179,7 @@ QString problemLine(const Problem& p)
 {
     if (p.offset < 0)
         return QStringLiteral("%1: %2: %3\n").arg(ProgramName, p.file, p.message);
-    return QStringLiteral("%1: %2: зсув %3: %4\n").arg(ProgramName, p.file).arg(p.offset).arg(p.message);
+    return QStringLiteral("%1: %2: зсув %3: %4\n").arg(ProgramName, p.file, QString::number(p.offset), p.message);
 }
 
 }  // namespace
@@ -256,7 +262,12 @@ bonuses.bn з поточної теки, а коли його там немає 
 )");
 }
 
-Outcome runJournal(const QStringList& arguments, QDate today)
+QString versionText()
+{
+    return QStringLiteral("%1 %2\n").arg(ProgramName, QStringLiteral(DPU_VERSION));
+}
+
+Outcome runJournal(const QStringList& arguments, QDate today, const OutputSink& sink)
 {
     Outcome run;
     Options o;
@@ -267,64 +278,115 @@ Outcome runJournal(const QStringList& arguments, QDate today)
         run.err = QStringLiteral("%1: %2\nДив. %1 --help\n").arg(ProgramName, e.message).toUtf8();
         return run;
     }
-    if (o.help) {
-        run.out = helpText().toUtf8();
+    bool outputFailed = false;
+    auto emit = [&](const QByteArray& bytes) {
+        if (outputFailed)
+            return;
+        if (sink)
+            outputFailed = !sink(bytes);
+        else
+            run.out += bytes;
+    };
+    if (o.help || o.version) {
+        emit((o.help ? helpText() : versionText()).toUtf8());
+        run.exitCode = outputFailed ? 1 : 0;
         return run;
     }
     if (o.files.isEmpty())
         o.files << defaultResultsFile();
 
-    Journal journal;
-    for (const QString& file : o.files)
-        readResultsFile(file, journal, o.slashOrder);
-    QString problems;
-    for (const Problem& p : journal.problems)
-        problems += problemLine(p);
-    if (!journal.problems.isEmpty())
-        run.exitCode = 1;
-
-    const QList<Entry> entries = filtered(journal.entries, o.filter);
-    if (o.htmlFile) {
-        const QByteArray page = formatHtml(summarize(entries), PageInfo{today, o.files, describe(o.filter)});
-        if (*o.htmlFile == u"-") {
-            run.out = page;
-        } else {
-            // Written whole or not at all: a half page would print as a
-            // register with trainees missing.
-            QSaveFile f{*o.htmlFile};
-            if (!f.open(QIODevice::WriteOnly) || f.write(page) != page.size() || !f.commit()) {
-                problems += QStringLiteral("%1: %2: не вдалося записати сторінку: %3\n")
-                                .arg(ProgramName, *o.htmlFile, f.errorString());
-                run.exitCode = 1;
-            }
+    // The page's file is checked before anything is read or written: never a
+    // log named to be read, never a file that is not a page of ours, never a
+    // device, FIFO or folder.
+    const bool pageToFile = o.htmlFile && *o.htmlFile != u"-";
+    if (pageToFile) {
+        const QString refused = output::checkTarget(*o.htmlFile, o.files, isJournalPage,
+                                                    QStringLiteral("сторінка, яку склала %1").arg(ProgramName));
+        if (!refused.isEmpty()) {
+            run.exitCode = 2;
+            run.err = QStringLiteral("%1: %2\n").arg(ProgramName, refused).toUtf8();
+            return run;
         }
-    } else if (o.summary) {
-        const QList<SummaryRow> rows = summarize(entries);
-        switch (o.output) {
-        case Output::Table:
-            run.out = formatSummaryTable(rows).toUtf8();
-            break;
-        case Output::Csv:
-            run.out = formatSummaryCsv(rows);
-            break;
-        case Output::Json:
-            run.out = formatSummaryJson(rows, journal.problems);
-            break;
+    }
+
+    Journal journal;
+    auto stop = [&] { return outputFailed; };
+    auto readAll = [&](const EntrySink& each) {
+        const EntrySink matching = [&](const Entry& e) {
+            if (o.filter.matches(e))
+                each(e);
+        };
+        for (const QString& file : o.files) {
+            if (outputFailed)
+                break;
+            readResultsFile(file, journal, o.slashOrder, matching, stop);
+        }
+    };
+
+    if (o.htmlFile || o.summary) {
+        Summarizer summary;
+        readAll([&](const Entry& e) { summary.add(e); });
+        const QList<SummaryRow> rows = summary.rows();
+        if (o.htmlFile) {
+            const QByteArray page = formatHtml(rows, PageInfo{today, o.files, describe(o.filter)});
+            if (!pageToFile) {
+                emit(page);
+            } else {
+                // Written whole or not at all: a half page would print as a
+                // register with trainees missing.
+                output::OutputFile file{*o.htmlFile};
+                if (!file.open() || !file.write(page) || !file.commit()) {
+                    run.err += QStringLiteral("%1: %2\n").arg(ProgramName, file.error()).toUtf8();
+                    run.exitCode = 1;
+                }
+            }
+        } else {
+            switch (o.output) {
+            case Output::Table:
+                emit(formatSummaryTable(rows).toUtf8());
+                break;
+            case Output::Csv:
+                emit(formatSummaryCsv(rows));
+                break;
+            case Output::Json:
+                emit(formatSummaryJson(rows, journal.problems));
+                break;
+            }
         }
     } else {
         switch (o.output) {
-        case Output::Table:
-            run.out = formatTable(entries).toUtf8();
-            break;
-        case Output::Csv:
-            run.out = formatCsv(entries);
-            break;
-        case Output::Json:
-            run.out = formatJson(entries, journal.problems);
+        case Output::Table: {
+            // The table is aligned to its widest cell, so it keeps what it shows.
+            QList<Entry> entries;
+            readAll([&](const Entry& e) { entries.append(e); });
+            emit(formatTable(entries).toUtf8());
             break;
         }
+        case Output::Csv:
+            emit(csvHeader());
+            readAll([&](const Entry& e) { emit(csvRecord(e)); });
+            break;
+        case Output::Json: {
+            emit(jsonBegin());
+            bool first = true;
+            readAll([&](const Entry& e) {
+                emit(jsonRecord(e, first));
+                first = false;
+            });
+            emit(jsonEnd(journal.problems, !first));
+            break;
+        }
+        }
     }
-    run.err = problems.toUtf8();
+
+    QString problems;
+    for (const Problem& p : journal.problems)
+        problems += problemLine(p);
+    // Anything not read, a file or damaged bytes, makes the exit non-zero
+    // whatever the output's form.
+    if (!journal.problems.isEmpty() || outputFailed)
+        run.exitCode = std::max(run.exitCode, 1);
+    run.err = problems.toUtf8() + run.err;
     return run;
 }
 
