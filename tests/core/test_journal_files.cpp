@@ -114,6 +114,22 @@ TEST_F(JournalFiles, PageIsNeverWrittenOverAnInputNorAFileOfAnotherKind)
     EXPECT_EQ(QDir{m_dir.path()}.entryList(QDir::Hidden | QDir::Files).filter(u".page").size(), 0);
 }
 
+TEST_F(JournalFiles, EachGroupsPageRepeatsTheHeadingAndTheDate)
+{
+    const QString p = log(QStringLiteral("a.bn"), {{"Іван", "А-10", "14.12.2026", Theory, "9"},
+                                                   {"Олена", "Б-11", "14.12.2026", Theory, "7"},
+                                                   {"Юрій", "В-9", "14.12.2026", Theory, "5"}});
+    const QString page = QString::fromUtf8(cli({"--html", "-", p}).out);
+    const QStringList sections = page.split(QStringLiteral("<section class=\"group\">"));
+    ASSERT_EQ(sections.size(), 4);
+    for (qsizetype i = 1; i < sections.size(); ++i) {
+        const QString heading = sections[i].left(sections[i].indexOf(u"<table>"));
+        EXPECT_TRUE(i == 1 || heading.contains(u"Результати контролю знань")) << i;
+        EXPECT_TRUE(i == 1 || heading.contains(u"15.12.2026")) << i;
+    }
+    EXPECT_TRUE(page.contains(u"section.group + section.group { break-before: page"));
+}
+
 TEST_F(JournalFiles, LatestGoesByTheDateInEveryForm)
 {
     // B named last holds the older record.
