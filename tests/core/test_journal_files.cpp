@@ -153,7 +153,9 @@ TEST_F(JournalFiles, LogThatMayNotBeReadIsAccessDeniedInEveryForm)
     ASSERT_TRUE(QDir{m_dir.path()}.mkdir(QStringLiteral("closed")));
     const QString p = log(QStringLiteral("closed/bonuses.bn"), {{"Іван", "Б-11", "14.12.2026", Theory, "9"}});
     const QString good = log(QStringLiteral("good.bn"), {{"Олена", "Б-11", "14.12.2026", Theory, "7"}});
-    ASSERT_EQ(::chmod(QFile::encodeName(closed).constData(), 0700), 0);
+    // A folder of root's own as "nobody" sees it; an ordinary user is shut
+    // out of a folder without permissions.
+    ASSERT_EQ(::chmod(QFile::encodeName(closed).constData(), ::geteuid() == 0 ? 0700 : 0), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
     const QString page = path(QStringLiteral("page.html"));
     if (::geteuid() == 0)
@@ -187,6 +189,7 @@ TEST_F(JournalFiles, LogThatMayNotBeReadIsAccessDeniedInEveryForm)
         EXPECT_EQ(WEXITSTATUS(status), 1);
         EXPECT_EQ(QString::fromUtf8(err), QStringLiteral("dpu-journal: %1: доступ заборонено\n").arg(p));
     }
+    ::chmod(QFile::encodeName(closed).constData(), 0700);
 }
 
 TEST_F(JournalFiles, FileThatIsNoLogGivesOneLineAndADamagedRunOneSpan)
