@@ -300,3 +300,33 @@ TEST(OutputFile, TheProgramReportsAFullDiskAndItsVersion)
     EXPECT_EQ(v.readAllStandardOutput(), "dpu-journal " DPU_VERSION "\n");
     EXPECT_STREQ(DPU_VERSION, "1.0");
 }
+
+TEST(OutputFile, TheOldFileStaysWholeUntilTheRenameAndALinkStaysALink)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("page.html"));
+    {
+        QFile f{target};
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    {
+        dpu::output::OutputFile out{target};
+        ASSERT_TRUE(out.open());
+        ASSERT_TRUE(out.write(QByteArray("new, not committed")));
+    }  // an interrupted export
+    QFile f{target};
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "old");
+    f.close();
+    EXPECT_EQ(QDir{dir.path()}.entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file left";
+
+    const QString link = dir.filePath(QStringLiteral("link.html"));
+    ASSERT_TRUE(QFile::link(target, link));
+    EXPECT_TRUE(dpu::output::checkTarget(link, {}, {}, {}).isEmpty());
+    dpu::output::OutputFile out{link};
+    ASSERT_TRUE(out.open() && out.write(QByteArray("new")) && out.commit()) << out.error().toStdString();
+    EXPECT_TRUE(QFileInfo{link}.isSymLink());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "new");
+}
