@@ -1,12 +1,19 @@
 #include "core/journal.h"
 
+#include "core/output_file.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <span>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace dpu::journal {
 
@@ -35,14 +42,16 @@ QString impossibleLengths(const char* record)
     for (const FieldLimit& f : FieldLimits) {
         const int length = static_cast<unsigned char>(record[f.offset]);
         if (length > f.capacity)
-            faults << QStringLiteral("%1 %2 > %3").arg(QString::fromUtf8(f.label)).arg(length).arg(f.capacity);
+            faults << QStringLiteral("%1 %2 > %3")
+                          .arg(QString::fromUtf8(f.label), QString::number(length), QString::number(f.capacity));
     }
     return faults.join(QStringLiteral(", "));
 }
 
 bool allZero(const char* record)
 {
-    return std::all_of(record, record + RecordSize, [](char c) { return c == 0; });
+    static constexpr char Zeros[RecordSize] = {};
+    return std::memcmp(record, Zeros, RecordSize) == 0;
 }
 
 struct DateParts {
@@ -80,24 +89,6 @@ std::optional<DateParts> splitDate(const QString& text)
     p.second = m.captured(3).toInt();
     p.year = c.size() == 2 ? 2000 + c.toInt() : c.toInt();
     return p;
-}
-
-// How the file's unambiguous slash dates are written; day first when they do
-// not tell (both ways as often, or none).
-SlashOrder slashOrderOf(const QList<Entry>& entries, qsizetype from)
-{
-    int dayFirst = 0;
-    int monthFirst = 0;
-    for (qsizetype i = from; i < entries.size(); ++i) {
-        const std::optional<DateParts> p = splitDate(entries[i].date);
-        if (!p || p->yearFirst || p->separator != u'/')
-            continue;
-        if (p->first > 12 && p->second <= 12)
-            ++dayFirst;
-        else if (p->second > 12 && p->first <= 12)
-            ++monthFirst;
-    }
-    return monthFirst > dayFirst ? SlashOrder::MonthFirst : SlashOrder::DayFirst;
 }
 
 // A letter's place in the Ukrainian alphabet, above every code point a name
@@ -226,75 +217,277 @@ std::optional<QDate> parseFilterDate(const QString& text)
     return parseStoredDate(text, SlashOrder::DayFirst);
 }
 
-void readResultsBytes(const QByteArray& bytes, const QString& file, Journal& journal, SlashOrder order)
+namespace {
+
+// Why a record's bytes are no record, or empty when they are one.
+QString damage(const char* raw)
 {
-    const qsizetype firstOfFile = journal.entries.size();
-    const qint64 size = bytes.size();
-    qint64 at = 0;
-    for (; at + RecordSize <= size; at += RecordSize) {
-        const char* raw = bytes.constData() + at;
-        if (allZero(raw)) {
-            journal.problems.append({file, at, QStringLiteral("запис з одних нульових байтів, пропущено")});
-            continue;
+    if (allZero(raw))
+        return QStringLiteral("запис з одних нульових байтів, пропущено");
+    const QString faults = impossibleLengths(raw);
+    if (!faults.isEmpty())
+        return QStringLiteral("неможливі довжини полів (%1), запис пропущено").arg(faults);
+    return {};
+}
+
+// Bytes of one file, read in pieces; read() is -1 with errno set on failure.
+struct Source {
+    std::function<qint64(char*, qint64)> read;
+    std::function<bool()> rewind;
+};
+
+struct ScanEnd {
+    qint64 end{0};   // bytes seen
+    qint64 tail{0};  // of them, the partial record at the end
+    int error{0};    // errno of a failed read
+};
+
+// Calls onRecord(offset, bytes) for every whole record, until it returns false.
+ScanEnd scan(Source& source, const std::function<bool(qint64, const char*)>& onRecord,
+             const std::function<bool()>& stop)
+{
+    constexpr qint64 Chunk = RecordSize * 1024;
+    QByteArray buffer(Chunk, Qt::Uninitialized);
+    ScanEnd end;
+    qint64 filled = 0;
+    for (;;) {
+        const qint64 got = source.read(buffer.data() + filled, Chunk - filled);
+        if (got < 0) {
+            end.error = errno;
+            return end;
         }
-        const QString faults = impossibleLengths(raw);
-        if (!faults.isEmpty()) {
-            journal.problems.append(
-                {file, at, QStringLiteral("неможливі довжини полів (%1), запис пропущено").arg(faults)});
-            continue;
+        filled += got;
+        const bool atEnd = got == 0;
+        if (filled == Chunk || atEnd) {
+            qint64 at = 0;
+            for (; at + RecordSize <= filled; at += RecordSize) {
+                if (!onRecord(end.end + at, buffer.constData() + at))
+                    return end;
+            }
+            end.end += at;
+            std::memmove(buffer.data(), buffer.constData() + at, static_cast<size_t>(filled - at));
+            filled -= at;
+            if (stop && stop())
+                return end;
         }
-        const TResultRecord r = TResultRecord::fromBytes(std::span<const char, ResultRecordSize>{raw, ResultRecordSize});
-        Entry e;
-        e.file = file;
-        e.offset = at;
-        e.name = r.traineeName();
-        e.group = r.traineeGroup();
-        e.date = r.controlDate();
-        e.kind = r.controlKind();
-        e.score = r.Score;
-        journal.entries.append(e);
+        if (atEnd) {
+            end.tail = filled;
+            end.end += filled;
+            return end;
+        }
     }
-    if (at < size) {
-        journal.problems.append(
-            {file, at,
+}
+
+Entry entryOf(const char* raw, const QString& file, qint64 at)
+{
+    const TResultRecord r = TResultRecord::fromBytes(std::span<const char, ResultRecordSize>{raw, ResultRecordSize});
+    Entry e;
+    e.file = file;
+    e.offset = at;
+    e.name = r.traineeName();
+    e.group = r.traineeGroup();
+    e.date = r.controlDate();
+    e.kind = r.controlKind();
+    e.score = r.Score;
+    return e;
+}
+
+// A file's problems with its damaged runs cut short: the first records of a
+// run one a line, the rest of the run one span of bytes.
+class DamageLog {
+public:
+    explicit DamageLog(const QString& file) : m_file{file} {}
+
+    void damaged(qint64 at, const QString& why)
+    {
+        if (m_run == 0)
+            m_runStart = at;
+        if (m_run < DamagedShownInARow)
+            m_problems.append({m_file, at, why});
+        ++m_run;
+        ++m_damaged;
+    }
+    void good(qint64 at)
+    {
+        closeRun(at);
+        ++m_good;
+    }
+    void closeRun(qint64 end)
+    {
+        if (m_run > DamagedShownInARow) {
+            const qint64 from = m_runStart + DamagedShownInARow * RecordSize;
+            m_problems.append({m_file, from,
+                               QStringLiteral("байти %1–%2: ще %3 пошкоджених записів поспіль, пропущено")
+                                   .arg(QString::number(from), QString::number(end - 1),
+                                        QString::number(m_run - DamagedShownInARow))});
+        }
+        m_run = 0;
+    }
+    void tail(qint64 at, qint64 size)
+    {
+        m_problems.append(
+            {m_file, at,
              QStringLiteral("неповний запис у кінці файлу (%1 байт із %2; можливо, його саме записують), пропущено")
-                 .arg(size - at)
-                 .arg(RecordSize)});
+                 .arg(QString::number(size), QString::number(RecordSize))});
+    }
+    // Into the journal; a file with damage and not one record is no log.
+    void finish(Journal& journal, qint64 size)
+    {
+        if (m_good == 0 && m_damaged > 0) {
+            journal.problems.append({m_file, -1,
+                                     QStringLiteral("не схоже на журнал результатів (%1 байт без жодного запису)")
+                                         .arg(size)});
+            journal.fileFailed = true;
+            return;
+        }
+        journal.problems.append(m_problems);
     }
 
-    // A file comes from one machine with one date format, so its dates are
-    // read together.
-    const SlashOrder fileOrder = order == SlashOrder::Auto ? slashOrderOf(journal.entries, firstOfFile) : order;
-    for (qsizetype i = firstOfFile; i < journal.entries.size(); ++i)
-        journal.entries[i].day = parseStoredDate(journal.entries[i].date, fileOrder);
+private:
+    QString m_file;
+    QList<Problem> m_problems;
+    qint64 m_runStart{0};
+    qint64 m_run{0};
+    qint64 m_damaged{0};
+    qint64 m_good{0};
+};
+
+// Both passes over one file: first how its slash dates are written (when
+// asked to find out), then the records. Returns errno of a failed read.
+int readSource(Source& source, const QString& file, Journal& journal, SlashOrder order, const EntrySink& sink,
+               const std::function<bool()>& stop)
+{
+    SlashOrder fileOrder = order;
+    if (order == SlashOrder::Auto) {
+        // A file comes from one machine with one date format, so its dates
+        // are read together.
+        int dayFirst = 0;
+        int monthFirst = 0;
+        const ScanEnd first = scan(
+            source,
+            [&](qint64, const char* raw) {
+                if (!damage(raw).isEmpty())
+                    return true;
+                const TResultRecord r =
+                    TResultRecord::fromBytes(std::span<const char, ResultRecordSize>{raw, ResultRecordSize});
+                const std::optional<DateParts> p = splitDate(r.controlDate());
+                if (p && !p->yearFirst && p->separator == u'/') {
+                    if (p->first > 12 && p->second <= 12)
+                        ++dayFirst;
+                    else if (p->second > 12 && p->first <= 12)
+                        ++monthFirst;
+                }
+                return true;
+            },
+            stop);
+        if (first.error != 0)
+            return first.error;
+        if (!source.rewind())
+            return errno;
+        fileOrder = monthFirst > dayFirst ? SlashOrder::MonthFirst : SlashOrder::DayFirst;
+    }
+    DamageLog damageLog{file};
+    const ScanEnd end = scan(
+        source,
+        [&](qint64 at, const char* raw) {
+            const QString why = damage(raw);
+            if (!why.isEmpty()) {
+                damageLog.damaged(at, why);
+                return true;
+            }
+            damageLog.good(at);
+            Entry e = entryOf(raw, file, at);
+            e.day = parseStoredDate(e.date, fileOrder);
+            sink(e);
+            return true;
+        },
+        stop);
+    if (end.error != 0)
+        return end.error;
+    damageLog.closeRun(end.end - end.tail);
+    if (end.tail > 0)
+        damageLog.tail(end.end - end.tail, end.tail);
+    damageLog.finish(journal, end.end);
+    return 0;
+}
+
+EntrySink appendTo(Journal& journal)
+{
+    return [&journal](const Entry& e) { journal.entries.append(e); };
+}
+
+// What a file that is no regular file is, for "це ..., а не файл результатів".
+QString notRegularText(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("тека");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("пристрій");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("канал (FIFO)");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("сокет");
+    return QStringLiteral("не звичайний файл");
+}
+
+}  // namespace
+
+void readResultsBytes(const QByteArray& bytes, const QString& file, Journal& journal, SlashOrder order)
+{
+    qint64 position = 0;
+    Source source{[&](char* to, qint64 max) {
+                      const qint64 n = std::min(max, bytes.size() - position);
+                      std::memcpy(to, bytes.constData() + position, static_cast<size_t>(n));
+                      position += n;
+                      return n;
+                  },
+                  [&] {
+                      position = 0;
+                      return true;
+                  }};
+    readSource(source, file, journal, order, appendTo(journal), {});
 }
 
 void readResultsFile(const QString& path, Journal& journal, SlashOrder order)
 {
-    const QFileInfo info{path};
-    QString failure;
-    if (!info.exists())
-        failure = QStringLiteral("файл не знайдено");
-    else if (info.isDir())
-        failure = QStringLiteral("це тека, а не файл результатів");
-    if (failure.isEmpty()) {
-        QFile f{path};
-        if (!f.open(QIODevice::ReadOnly)) {
-            failure = QStringLiteral("не вдалося відкрити: %1").arg(f.errorString());
-        } else {
-            // One read to the end: a writer on another machine appends whole
-            // records, so at worst the last one is caught half written.
-            const QByteArray bytes = f.readAll();
-            if (f.error() != QFileDevice::NoError)
-                failure = QStringLiteral("не вдалося прочитати: %1").arg(f.errorString());
-            else
-                readResultsBytes(bytes, path, journal, order);
-        }
-    }
-    if (!failure.isEmpty()) {
-        journal.problems.append({path, -1, failure});
+    readResultsFile(path, journal, order, appendTo(journal));
+}
+
+void readResultsFile(const QString& path, Journal& journal, SlashOrder order, const EntrySink& sink,
+                     const std::function<bool()>& stop)
+{
+    auto failed = [&](const QString& why) {
+        journal.problems.append({path, -1, why});
         journal.fileFailed = true;
+    };
+    // Without O_NONBLOCK a FIFO would hold the open until a writer came.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        failed(output::systemErrorText(errno));
+        return;
     }
+    // Checked on the open file, so nothing can be swapped in after the check:
+    // /dev/zero would never end and a FIFO would wait for ever.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        failed(QStringLiteral("не вдалося прочитати: %1").arg(output::systemErrorText(errno)));
+    } else if (!S_ISREG(st.st_mode)) {
+        failed(QStringLiteral("це %1, а не файл результатів").arg(notRegularText(st.st_mode)));
+    } else {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        Source source{[fd](char* to, qint64 max) -> qint64 {
+                          for (;;) {
+                              const ssize_t n = ::read(fd, to, static_cast<size_t>(max));
+                              if (n >= 0 || errno != EINTR)
+                                  return n;
+                          }
+                      },
+                      [fd] { return ::lseek(fd, 0, SEEK_SET) == 0; }};
+        const int error = readSource(source, path, journal, order, sink, stop);
+        if (error != 0)
+            failed(QStringLiteral("не вдалося прочитати: %1").arg(output::systemErrorText(error)));
+    }
+    ::close(fd);
 }
 
 QString personKey(const QString& text)
@@ -351,26 +544,60 @@ bool lessUkrainian(const QString& a, const QString& b)
     return a < b;  // same letters: a stable order for different case
 }
 
-QList<SummaryRow> summarize(const QList<Entry>& entries)
+namespace {
+
+// Whether a record (day, sequence) comes after another: by date, a record
+// whose date cannot be read before every dated one, then in the order read.
+bool later(const std::optional<QDate>& day, qint64 sequence, const std::optional<QDate>& thanDay,
+           qint64 thanSequence)
 {
-    QList<SummaryRow> rows;
-    QHash<QString, qsizetype> index;
-    for (const Entry& e : entries) {
-        const Kind kind = kindOf(e.kind);
-        if (kind == Kind::Other)
-            continue;
-        const QString key = personKey(e.group) + QChar(0x1f) + personKey(e.name);
-        auto it = index.find(key);
-        if (it == index.end()) {
-            it = index.insert(key, rows.size());
-            rows.append(SummaryRow{});
+    if (day.has_value() != thanDay.has_value())
+        return day.has_value();
+    if (day && *day != *thanDay)
+        return *day > *thanDay;
+    return sequence > thanSequence;
+}
+
+}  // namespace
+
+void Summarizer::add(const Entry& e)
+{
+    const Kind kind = kindOf(e.kind);
+    if (kind == Kind::Other)
+        return;
+    const qint64 sequence = m_sequence++;
+    const QString key = personKey(e.group) + QChar(0x1f) + personKey(e.name);
+    auto it = m_index.find(key);
+    if (it == m_index.end()) {
+        it = m_index.insert(key, m_rows.size());
+        m_rows.append(SummaryRow{});
+    }
+    SummaryRow& row = m_rows[*it];
+    std::optional<Latest>& latest = row.latest[static_cast<int>(kind)];
+    if (!latest) {
+        latest = Latest{e.score, e.date, e.score, 1, e.day, sequence};
+    } else {
+        latest->best = std::max(latest->best, e.score);
+        ++latest->attempts;
+        if (later(e.day, sequence, latest->day, latest->sequence)) {
+            latest->score = e.score;
+            latest->date = e.date;
+            latest->day = e.day;
+            latest->sequence = sequence;
         }
-        SummaryRow& row = rows[*it];
+    }
+    if (row.lastSequence < 0 || later(e.day, sequence, row.lastDay, row.lastSequence)) {
         row.name = e.name.simplified();
         row.group = e.group.simplified();
-        row.latest[static_cast<int>(kind)] = Latest{e.score, e.date};
         row.lastDate = e.date;
+        row.lastDay = e.day;
+        row.lastSequence = sequence;
     }
+}
+
+QList<SummaryRow> Summarizer::rows() const
+{
+    QList<SummaryRow> rows = m_rows;
     std::stable_sort(rows.begin(), rows.end(), [](const SummaryRow& x, const SummaryRow& y) {
         const QString gx = personKey(x.group);
         const QString gy = personKey(y.group);
@@ -379,6 +606,14 @@ QList<SummaryRow> summarize(const QList<Entry>& entries)
         return lessUkrainian(personKey(x.name), personKey(y.name));
     });
     return rows;
+}
+
+QList<SummaryRow> summarize(const QList<Entry>& entries)
+{
+    Summarizer summary;
+    for (const Entry& e : entries)
+        summary.add(e);
+    return summary.rows();
 }
 
 QString printable(const QString& text)

@@ -7,11 +7,13 @@
 #include "core/result_record.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace dpu::journal {
@@ -69,12 +71,26 @@ struct Journal {
     bool fileFailed{false};  // some file could not be read at all
 };
 
-// Reads one results file and appends its records to `journal`. Whole records
-// only: a partial record at the end (a crash, or a record being written right
-// now) and a record whose length bytes exceed their fields' capacity or whose
-// bytes are all zero are reported with their offset and skipped; the records
-// around them are kept. A missing file, a directory or an unreadable file is
-// reported and skipped.
+// Where each record goes as it is read: a log of a million records is never
+// held whole for the outputs that do not need it.
+using EntrySink = std::function<void(const Entry&)>;
+
+// After this many damaged records in a row, the rest of the run is reported
+// as one span of bytes: a file that is no log gives a few lines, not one per
+// 95 bytes.
+inline constexpr int DamagedShownInARow = 3;
+
+// Reads one results file, record by record, and gives each record to `sink`
+// (problems go to `journal`). Whole records only: a partial record at the end
+// (a crash, or a record being written right now) and a record whose length
+// bytes exceed their fields' capacity or whose bytes are all zero are reported
+// with their offset and skipped; the records around them are kept. A file
+// without a single record reads "не схоже на журнал результатів". A missing or
+// unreadable file and anything but a regular file (a folder, a device, a FIFO)
+// is reported and skipped. `stop` (when given) ends the reading early.
+void readResultsFile(const QString& path, Journal& journal, SlashOrder order, const EntrySink& sink,
+                     const std::function<bool()>& stop = {});
+// The same, appending the records to journal.entries.
 void readResultsFile(const QString& path, Journal& journal, SlashOrder order = SlashOrder::Auto);
 
 // The records of raw bytes, as readResultsFile finds them (for tests and reuse).
@@ -107,18 +123,44 @@ QList<Entry> filtered(const QList<Entry>& entries, const Filter& filter);
 // The same trainee as typed on different days: blanks squeezed, case ignored.
 QString personKey(const QString& text);
 
+// A trainee's records of one kind: the latest, the best and how many.
 struct Latest {
     int score{0};
     QString date;
+    int best{0};
+    int attempts{0};
+    // Where the latest stands: by its date, and by the order read between
+    // records of one day. A record whose date cannot be read comes before
+    // every dated one.
+    std::optional<QDate> day;
+    qint64 sequence{0};
 };
 
-// One trainee of one group with the latest score of each kind ("latest" is
-// the last record in file order, files in the order given).
+// One trainee of one group with the latest score of each kind. "Latest" goes
+// by the record's date; the order the files were named in (and the order of
+// the records in a file) decides only between records of one day and
+// between records whose date cannot be read.
 struct SummaryRow {
     QString name;   // as written in the latest record
     QString group;  // as written in the latest record
     std::array<std::optional<Latest>, KindCount> latest;
-    QString lastDate;  // the date of the trainee's last record
+    QString lastDate;  // the date of the trainee's latest record
+    std::optional<QDate> lastDay;
+    qint64 lastSequence{-1};
+};
+
+// Gathers the summary one record at a time: memory grows with the trainees,
+// not with the records.
+class Summarizer {
+public:
+    void add(const Entry& entry);
+    // Rows sorted by group, then name, in Ukrainian alphabetical order.
+    QList<SummaryRow> rows() const;
+
+private:
+    QList<SummaryRow> m_rows;
+    QHash<QString, qsizetype> m_index;
+    qint64 m_sequence{0};
 };
 
 // Rows sorted by group, then name, in Ukrainian alphabetical order. Records

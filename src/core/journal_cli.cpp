@@ -5,10 +5,12 @@
 #include "core/journal.h"
 #include "core/journal_format.h"
 
+#include "core/output_file.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include <algorithm>
 #include <optional>
 
 namespace dpu::journal {
@@ -29,6 +31,7 @@ struct Options {
     QStringList files;
     std::optional<QString> classFolder;
     bool help{false};
+    bool version{false};
 };
 
 struct ArgumentError {
@@ -109,6 +112,9 @@ Options parse(const QStringList& arguments)
         if (arg == u"--help" || arg == u"-h") {
             noValue();
             o.help = true;
+        } else if (arg == u"--version") {
+            noValue();
+            o.version = true;
         } else if (arg == u"--csv") {
             noValue();
             setOutput(Output::Csv);
@@ -213,8 +219,11 @@ JSON (поле source). Підсумок і сторінка поєднують 
   --json          JSON (UTF-8): записи з файлом і зсувом кожного та перелік
                   пропущених пошкоджених даних
   --summary       підсумок: рядок на кожного учня кожної групи з останнім
-                  балом кожного виду (теорія, розбирання, збирання) і його
-                  рівнем. Останній — найпізніший запис у порядку файлів.
+                  балом кожного виду (теорія, розбирання, збирання), його
+                  рівнем, найкращим балом і кількістю спроб. Останній — за
+                  датою запису; порядок файлів вирішує лише між записами
+                  одного дня, а запис з датою, яку не вдалося прочитати,
+                  рахується раніше за всі записи з датою.
                   Ім'я та групу порівнюють без різниці великих і малих літер
                   і зайвих пробілів. Записи іншого виду не враховуються.
   --html ФАЙЛ     записати у ФАЙЛ сторінку для класного журналу: по групах
@@ -222,7 +231,12 @@ JSON (поле source). Підсумок і сторінка поєднують 
                   бали нижче рівня «Достатній» позначено ▼, під таблицею
                   діаграма рівнів групи. Сторінка не потребує мережі,
                   відкривається в будь-якому браузері й друкується на A4.
+                  Кожна група друкується на окремій сторінці із заголовком і
+                  датою. Програма не пише поверх файлу, який читає, поверх
+                  файлу, що не є її сторінкою, пристрою, каналу чи теки.
                   «-» замість ФАЙЛу — вивести сторінку на стандартний вивід.
+  --version       версія програми
+  --help          ця довідка
 
 Відбір (кожен параметр можна повторити: підходить будь-яке зі значень):
   --group ГРУПА   лише ця група (уся назва, без різниці великих і малих літер)
@@ -256,11 +270,19 @@ JSON (поле source). Підсумок і сторінка поєднують 
 (збій або запис, який саме зараз пишуть), запис із неможливими довжинами
 полів і запис з одних нульових байтів повідомляються на стандартний потік
 помилок з їхнім зсувом у байтах від початку файлу й пропускаються; записи
-навколо них читаються. Файл, якого немає, або тека замість файлу
-повідомляються так само, решта файлів читається.
+навколо них читаються. Після трьох пошкоджених записів поспіль решта такої
+ділянки повідомляється одним рядком з діапазоном байтів, а файл без жодного
+запису — одним рядком «не схоже на журнал результатів». Файл, якого немає,
+який не можна прочитати (доступ заборонено), тека, пристрій чи канал
+замість файлу повідомляються так само, решта файлів читається.
 
-Код завершення: 0 — усе прочитано; 1 — щось пропущено або сторінку не
-записано (див. повідомлення), решту виведено; 2 — помилка в параметрах.
+Комірки CSV, що починаються з = + - @, табуляції чи повернення каретки,
+записуються з апострофом попереду, щоб електронна таблиця не виконала їх
+як формулу.
+
+Код завершення: 0 — усе прочитано й записано; 1 — щось пропущено або не
+записано (див. повідомлення), решту виведено; 2 — помилка в параметрах або
+файл сторінки відхилено.
 
 Приклади:
   dpu-journal ~/.local/share/dpu/bonuses.bn
@@ -272,7 +294,12 @@ JSON (поле source). Підсумок і сторінка поєднують 
 )");
 }
 
-Outcome runJournal(const QStringList& arguments, QDate today)
+QString versionText()
+{
+    return QStringLiteral("%1 %2\n").arg(ProgramName, QStringLiteral(DPU_VERSION));
+}
+
+Outcome runJournal(const QStringList& arguments, QDate today, const OutputSink& sink)
 {
     Outcome run;
     Options o;
@@ -283,13 +310,23 @@ Outcome runJournal(const QStringList& arguments, QDate today)
         run.err = QStringLiteral("%1: %2\nДив. %1 --help\n").arg(ProgramName, e.message).toUtf8();
         return run;
     }
-    if (o.help) {
-        run.out = helpText().toUtf8();
+    bool outputFailed = false;
+    auto emit = [&](const QByteArray& bytes) {
+        if (outputFailed)
+            return;
+        if (sink)
+            outputFailed = !sink(bytes);
+        else
+            run.out += bytes;
+    };
+    if (o.help || o.version) {
+        emit((o.help ? helpText() : versionText()).toUtf8());
+        run.exitCode = outputFailed ? 1 : 0;
         return run;
     }
     // The class: every results file in its folder, named on the command line
     // or, without a file named, by the machine's setting.
-    QString problems;
+    QString classProblem;
     if (!o.classFolder && o.files.isEmpty()) {
         const QString configured = classFolderSetting(readSetting());
         if (!configured.isEmpty())
@@ -298,7 +335,7 @@ Outcome runJournal(const QStringList& arguments, QDate today)
     if (o.classFolder) {
         const QStringList classFiles = classResultFiles(*o.classFolder);
         if (classFiles.isEmpty()) {
-            problems += QStringLiteral("%1: %2: немає файлів результатів (тека недоступна або її не підготовлено "
+            classProblem = QStringLiteral("%1: %2: немає файлів результатів (тека недоступна або її не підготовлено "
                                        "командою dpu-class-setup)\n")
                             .arg(ProgramName, *o.classFolder);
             run.exitCode = 1;
@@ -308,61 +345,107 @@ Outcome runJournal(const QStringList& arguments, QDate today)
         o.files << defaultResultsFile();
     }
 
-    Journal journal;
-    for (const QString& file : o.files) {
-        const qsizetype before = journal.entries.size();
-        readResultsFile(file, journal, o.slashOrder);
-        const QString source = classSourceOf(file);
-        for (qsizetype i = before; i < journal.entries.size(); ++i)
-            journal.entries[i].source = source;
-    }
-    for (const Problem& p : journal.problems)
-        problems += problemLine(p);
-    if (!journal.problems.isEmpty())
-        run.exitCode = 1;
-
-    const QList<Entry> entries = filtered(journal.entries, o.filter);
-    if (o.htmlFile) {
-        const QByteArray page = formatHtml(summarize(entries), PageInfo{today, o.files, describe(o.filter)});
-        if (*o.htmlFile == u"-") {
-            run.out = page;
-        } else {
-            // Written whole or not at all: a half page would print as a
-            // register with trainees missing.
-            QSaveFile f{*o.htmlFile};
-            if (!f.open(QIODevice::WriteOnly) || f.write(page) != page.size() || !f.commit()) {
-                problems += QStringLiteral("%1: %2: не вдалося записати сторінку: %3\n")
-                                .arg(ProgramName, *o.htmlFile, f.errorString());
-                run.exitCode = 1;
-            }
+    // The page's file is checked before anything is read or written: never a
+    // log named to be read, never a file that is not a page of ours, never a
+    // device, FIFO or folder.
+    const bool pageToFile = o.htmlFile && *o.htmlFile != u"-";
+    if (pageToFile) {
+        const QString refused = output::checkTarget(*o.htmlFile, o.files, isJournalPage,
+                                                    QStringLiteral("сторінка, яку склала %1").arg(ProgramName));
+        if (!refused.isEmpty()) {
+            run.exitCode = 2;
+            run.err = QStringLiteral("%1: %2\n").arg(ProgramName, refused).toUtf8();
+            return run;
         }
-    } else if (o.summary) {
-        const QList<SummaryRow> rows = summarize(entries);
-        switch (o.output) {
-        case Output::Table:
-            run.out = formatSummaryTable(rows).toUtf8();
-            break;
-        case Output::Csv:
-            run.out = formatSummaryCsv(rows);
-            break;
-        case Output::Json:
-            run.out = formatSummaryJson(rows, journal.problems);
-            break;
+    }
+
+    Journal journal;
+    auto stop = [&] { return outputFailed; };
+    auto readAll = [&](const EntrySink& each) {
+        QString source;  // the machine and account of a class's file
+        const EntrySink matching = [&](const Entry& e) {
+            if (!o.filter.matches(e))
+                return;
+            if (source.isEmpty()) {
+                each(e);
+                return;
+            }
+            Entry withSource = e;
+            withSource.source = source;
+            each(withSource);
+        };
+        for (const QString& file : o.files) {
+            if (outputFailed)
+                break;
+            source = classSourceOf(file);
+            readResultsFile(file, journal, o.slashOrder, matching, stop);
+        }
+    };
+
+    if (o.htmlFile || o.summary) {
+        Summarizer summary;
+        readAll([&](const Entry& e) { summary.add(e); });
+        const QList<SummaryRow> rows = summary.rows();
+        if (o.htmlFile) {
+            const QByteArray page = formatHtml(rows, PageInfo{today, o.files, describe(o.filter)});
+            if (!pageToFile) {
+                emit(page);
+            } else {
+                // Written whole or not at all: a half page would print as a
+                // register with trainees missing.
+                output::OutputFile file{*o.htmlFile};
+                if (!file.open() || !file.write(page) || !file.commit()) {
+                    run.err += QStringLiteral("%1: %2\n").arg(ProgramName, file.error()).toUtf8();
+                    run.exitCode = 1;
+                }
+            }
+        } else {
+            switch (o.output) {
+            case Output::Table:
+                emit(formatSummaryTable(rows).toUtf8());
+                break;
+            case Output::Csv:
+                emit(formatSummaryCsv(rows));
+                break;
+            case Output::Json:
+                emit(formatSummaryJson(rows, journal.problems));
+                break;
+            }
         }
     } else {
         switch (o.output) {
-        case Output::Table:
-            run.out = formatTable(entries).toUtf8();
-            break;
-        case Output::Csv:
-            run.out = formatCsv(entries);
-            break;
-        case Output::Json:
-            run.out = formatJson(entries, journal.problems);
+        case Output::Table: {
+            // The table is aligned to its widest cell, so it keeps what it shows.
+            QList<Entry> entries;
+            readAll([&](const Entry& e) { entries.append(e); });
+            emit(formatTable(entries).toUtf8());
             break;
         }
+        case Output::Csv:
+            emit(csvHeader());
+            readAll([&](const Entry& e) { emit(csvRecord(e)); });
+            break;
+        case Output::Json: {
+            emit(jsonBegin());
+            bool first = true;
+            readAll([&](const Entry& e) {
+                emit(jsonRecord(e, first));
+                first = false;
+            });
+            emit(jsonEnd(journal.problems, !first));
+            break;
+        }
+        }
     }
-    run.err = problems.toUtf8();
+
+    QString problems = classProblem;
+    for (const Problem& p : journal.problems)
+        problems += problemLine(p);
+    // Anything not read, a file or damaged bytes, makes the exit non-zero
+    // whatever the output's form.
+    if (!journal.problems.isEmpty() || outputFailed)
+        run.exitCode = std::max(run.exitCode, 1);
+    run.err = problems.toUtf8() + run.err;
     return run;
 }
 

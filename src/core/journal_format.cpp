@@ -1,5 +1,8 @@
 #include "core/journal_format.h"
 
+#include "core/csv_text.h"
+
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -56,25 +59,25 @@ QString alignColumns(const QStringList& header, const QList<QStringList>& rows, 
     return text;
 }
 
-QString csvField(const QString& text)
+// Control characters other than tab and line ends (which quoting carries)
+// replaced, as on the terminal; the cell escaping is csv::cell's.
+QString csvText(const QString& text)
 {
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
-        return text;
-    QString quoted = text;
-    quoted.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
+    QString out = text;
+    for (QChar& c : out) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n') || (u >= 0x7f && u <= 0x9f))
+            c = QChar(0xfffd);
+    }
+    return out;
 }
 
-QByteArray csvDocument(const QList<QStringList>& lines)
+QByteArray csvLine(const QStringList& cells)
 {
-    QString text;
-    for (const QStringList& cells : lines) {
-        QStringList fields;
-        for (const QString& c : cells)
-            fields << csvField(printable(c));
-        text += fields.join(u',') + QStringLiteral("\r\n");
-    }
-    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    QStringList shown;
+    for (const QString& c : cells)
+        shown << csvText(c);
+    return csv::line(shown);
 }
 
 QJsonValue optionalLevel(int score)
@@ -101,7 +104,10 @@ QString latestCell(const std::optional<Latest>& latest)
     if (!latest)
         return Dash;
     const QString level = scoreLevel(latest->score);
-    return level.isEmpty() ? QString::number(latest->score) : QStringLiteral("%1 %2").arg(latest->score).arg(level);
+    const QString score =
+        level.isEmpty() ? QString::number(latest->score) : QStringLiteral("%1 %2").arg(QString::number(latest->score), level);
+    return QStringLiteral("%1 (найкращий %2, спроб %3)")
+        .arg(score, QString::number(latest->best), QString::number(latest->attempts));
 }
 
 QString html(const QString& text)
@@ -153,6 +159,9 @@ td.score, th.score { width: 30mm; text-align: center; }
 td.score b { font-size: 11pt; }
 td.score span.level { font-size: 8pt; }
 td.score span.date { display: block; font-size: 7pt; color: #555; }
+td.score span.more { display: block; font-size: 7pt; color: #555; }
+p.pagehead { font-size: 8.5pt; color: #333; margin: 0 0 2mm; }
+section.group + section.group { break-before: page; page-break-before: always; }
 td.below { background: #fbdcdc; }
 span.mark { color: #b00000; font-weight: bold; }
 td.none { color: #888; }
@@ -227,7 +236,8 @@ QString levelChart(const QList<const SummaryRow*>& rows)
         svg += QStringLiteral("<rect x=\"302\" y=\"%1\" width=\"10\" height=\"10\" fill=\"%2\"/>\n")
                    .arg(y)
                    .arg(QString::fromLatin1(KindColours[k]));
-        svg += QStringLiteral("<text x=\"316\" y=\"%1\" font-size=\"10\">%2</text>\n").arg(y + 9).arg(KindTitles[k]);
+        svg += QStringLiteral("<text x=\"316\" y=\"%1\" font-size=\"10\">%2</text>\n")
+                   .arg(QString::number(y + 9), KindTitles[k]);
     }
     svg += QStringLiteral("</svg>\n");
     return svg;
@@ -246,6 +256,8 @@ QString scoreCell(const std::optional<Latest>& latest)
         cell += QStringLiteral(" <span class=\"level\">%1</span>").arg(levelName(level));
     if (!latest->date.isEmpty())
         cell += QStringLiteral(" <span class=\"date\">%1</span>").arg(html(latest->date));
+    cell += QStringLiteral(" <span class=\"more\">найкращий %1 · спроб %2</span>")
+                .arg(QString::number(latest->best), QString::number(latest->attempts));
     return cell + QStringLiteral("</td>");
 }
 
@@ -285,37 +297,66 @@ QString formatTable(const QList<Entry>& entries)
     return alignColumns(header, rows, right);
 }
 
+QByteArray csvHeader()
+{
+    return QByteArray(csv::ByteOrderMark) +
+           csvLine({QStringLiteral("Ім'я"), QStringLiteral("Група"), QStringLiteral("Дата"),
+                    QStringLiteral("Вид контролю"), QStringLiteral("Бал"), QStringLiteral("Рівень")});
+}
+
+QByteArray csvRecord(const Entry& e)
+{
+    return csvLine({e.name, e.group, e.date, e.kind, QString::number(e.score), scoreLevel(e.score)});
+}
+
 QByteArray formatCsv(const QList<Entry>& entries)
 {
-    QList<QStringList> lines;
-    lines << QStringList{QStringLiteral("Ім'я"), QStringLiteral("Група"), QStringLiteral("Дата"),
-                         QStringLiteral("Вид контролю"), QStringLiteral("Бал"), QStringLiteral("Рівень")};
+    QByteArray out = csvHeader();
     for (const Entry& e : entries)
-        lines << QStringList{e.name, e.group, e.date, e.kind, QString::number(e.score), scoreLevel(e.score)};
-    return csvDocument(lines);
+        out += csvRecord(e);
+    return out;
+}
+
+QByteArray jsonBegin()
+{
+    return QByteArrayLiteral("{\n    \"records\": [");
+}
+
+QByteArray jsonRecord(const Entry& e, bool first)
+{
+    QJsonObject o;
+    o[u"file"] = e.file;
+    o[u"source"] = e.source;
+    o[u"offset"] = e.offset;
+    o[u"name"] = e.name;
+    o[u"group"] = e.group;
+    o[u"date"] = e.date;
+    o[u"isoDate"] = e.day ? QJsonValue{e.day->toString(Qt::ISODate)} : QJsonValue{};
+    o[u"kind"] = e.kind;
+    o[u"score"] = e.score;
+    o[u"level"] = optionalLevel(e.score);
+    return (first ? QByteArrayLiteral("\n        ") : QByteArrayLiteral(",\n        ")) +
+           QJsonDocument{o}.toJson(QJsonDocument::Compact);
+}
+
+QByteArray jsonEnd(const QList<Problem>& problems, bool anyRecord)
+{
+    QByteArray out = anyRecord ? QByteArrayLiteral("\n    ],\n") : QByteArrayLiteral("],\n");
+    out += "    \"problems\": ";
+    out += QJsonDocument{problemsJson(problems)}.toJson(QJsonDocument::Compact);
+    out += "\n}\n";
+    return out;
 }
 
 QByteArray formatJson(const QList<Entry>& entries, const QList<Problem>& problems)
 {
-    QJsonArray records;
+    QByteArray out = jsonBegin();
+    bool first = true;
     for (const Entry& e : entries) {
-        QJsonObject o;
-        o[u"file"] = e.file;
-        o[u"source"] = e.source;
-        o[u"offset"] = e.offset;
-        o[u"name"] = e.name;
-        o[u"group"] = e.group;
-        o[u"date"] = e.date;
-        o[u"isoDate"] = e.day ? QJsonValue{e.day->toString(Qt::ISODate)} : QJsonValue{};
-        o[u"kind"] = e.kind;
-        o[u"score"] = e.score;
-        o[u"level"] = optionalLevel(e.score);
-        records.append(o);
+        out += jsonRecord(e, first);
+        first = false;
     }
-    QJsonObject root;
-    root[u"records"] = records;
-    root[u"problems"] = problemsJson(problems);
-    return QJsonDocument{root}.toJson(QJsonDocument::Indented);
+    return out + jsonEnd(problems, !entries.isEmpty());
 }
 
 QString formatSummaryTable(const QList<SummaryRow>& rows)
@@ -335,24 +376,27 @@ QString formatSummaryTable(const QList<SummaryRow>& rows)
 
 QByteArray formatSummaryCsv(const QList<SummaryRow>& rows)
 {
-    QList<QStringList> lines;
     QStringList header{QStringLiteral("Група"), QStringLiteral("Ім'я")};
-    for (const QString& kind : KindTitles)
-        header << kind << QStringLiteral("Рівень (%1)").arg(kind.toLower());
+    for (const QString& kind : KindTitles) {
+        const QString k = kind.toLower();
+        header << kind << QStringLiteral("Рівень (%1)").arg(k) << QStringLiteral("Найкращий (%1)").arg(k)
+               << QStringLiteral("Спроб (%1)").arg(k);
+    }
     header << QStringLiteral("Остання дата");
-    lines << header;
+    QByteArray out = QByteArray(csv::ByteOrderMark) + csvLine(header);
     for (const SummaryRow& r : rows) {
         QStringList line{r.group, r.name};
         for (const auto& latest : r.latest) {
             if (latest)
-                line << QString::number(latest->score) << scoreLevel(latest->score);
+                line << QString::number(latest->score) << scoreLevel(latest->score) << QString::number(latest->best)
+                     << QString::number(latest->attempts);
             else
-                line << QString() << QString();
+                line << QString() << QString() << QString() << QString();
         }
         line << r.lastDate;
-        lines << line;
+        out += csvLine(line);
     }
-    return csvDocument(lines);
+    return out;
 }
 
 QByteArray formatSummaryJson(const QList<SummaryRow>& rows, const QList<Problem>& problems)
@@ -371,6 +415,8 @@ QByteArray formatSummaryJson(const QList<SummaryRow>& rows, const QList<Problem>
                 l[u"score"] = latest->score;
                 l[u"level"] = optionalLevel(latest->score);
                 l[u"date"] = latest->date;
+                l[u"best"] = latest->best;
+                l[u"attempts"] = latest->attempts;
                 v = l;
             }
             o[QString::fromLatin1(KindKeys[k])] = v;
@@ -389,16 +435,17 @@ QByteArray formatHtml(const QList<SummaryRow>& rows, const PageInfo& info)
     QString page = QStringLiteral(
                        "<!DOCTYPE html>\n"
                        "<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"uk\">\n"
-                       "<head>\n<meta charset=\"utf-8\"/>\n<title>%1</title>\n<style>")
-                       .arg(title);
+                       "<head>\n<meta charset=\"utf-8\"/>\n%2\n<title>%1</title>\n<style>")
+                       .arg(title, QString::fromLatin1(HtmlGeneratorMarker));
     page += QString::fromUtf8(PageStyle);
     page += QStringLiteral("</style>\n</head>\n<body>\n<h1>%1</h1>\n").arg(title);
 
     QStringList files;
     for (const QString& f : info.files)
         files << html(f);
+    const QString made = info.made.toString(QStringLiteral("dd.MM.yyyy"));
     page += QStringLiteral("<p class=\"meta\">Складено %1 з файлів: %2.")
-                .arg(info.made.toString(QStringLiteral("dd.MM.yyyy")), files.join(QStringLiteral(", ")));
+                .arg(made, files.join(QStringLiteral(", ")));
     if (!info.selection.isEmpty())
         page += QStringLiteral(" Відбір: %1.").arg(html(info.selection));
     page += QStringLiteral("</p>\n");
@@ -420,7 +467,11 @@ QByteArray formatHtml(const QList<SummaryRow>& rows, const PageInfo& info)
 
         const QString groupName =
             rows[start].group.isEmpty() ? QStringLiteral("(групу не вказано)") : html(rows[start].group);
-        page += QStringLiteral("<section class=\"group\">\n<h2>Група %1 <small>(%2 %3)</small></h2>\n")
+        page += QStringLiteral("<section class=\"group\">\n");
+        // Each group prints on a page of its own, which says what it is.
+        if (start > 0)
+            page += QStringLiteral("<p class=\"pagehead\">%1. Складено %2.</p>\n").arg(title, made);
+        page += QStringLiteral("<h2>Група %1 <small>(%2 %3)</small></h2>\n")
                     .arg(groupName, QString::number(group.size()), pupilsWord(group.size()));
         page += QStringLiteral("<table>\n<thead><tr><th>№</th><th>Прізвище, ім'я</th>");
         for (const QString& kind : KindTitles)
@@ -442,6 +493,17 @@ QByteArray formatHtml(const QList<SummaryRow>& rows, const PageInfo& info)
     }
     page += QStringLiteral("</body>\n</html>\n");
     return page.toUtf8();
+}
+
+bool isJournalPage(const QString& path)
+{
+    QFile file{path};
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // An empty file holds nothing to lose.
+    if (file.size() == 0)
+        return true;
+    return file.read(4096).contains(HtmlGeneratorMarker);
 }
 
 }  // namespace dpu::journal

@@ -11,10 +11,18 @@
 
 namespace dpu::journal {
 
+// The pieces of the CSV and JSON outputs, written as the records are read.
+QByteArray csvHeader();
+QByteArray csvRecord(const Entry& entry);
+QByteArray jsonBegin();
+QByteArray jsonRecord(const Entry& entry, bool first);
+QByteArray jsonEnd(const QList<Problem>& problems, bool anyRecord);
+
 // Records, one a line: name, group, date, kind, score, level.
 QString formatTable(const QList<Entry>& entries);
 // UTF-8 with a byte order mark, CRLF line ends and RFC 4180 quoting: what
-// LibreOffice and Excel open with the Cyrillic intact.
+// LibreOffice and Excel open with the Cyrillic intact. A cell that would
+// start a formula gets a leading apostrophe.
 QByteArray formatCsv(const QList<Entry>& entries);
 // {"records": [...], "problems": [...]}, UTF-8.
 QByteArray formatJson(const QList<Entry>& entries, const QList<Problem>& problems);
@@ -34,6 +42,12 @@ struct PageInfo {
 // per group, each trainee's latest score of each kind with its level, scores
 // below "Достатній" marked, and a bar chart of the group's levels. Written as
 // well-formed XHTML so that any XML reader can check it.
+// Each group on a page of its own, the heading and the date repeated.
 QByteArray formatHtml(const QList<SummaryRow>& rows, const PageInfo& info);
+
+// The page's mark of who wrote it: dpu-journal writes over no HTML file but
+// its own pages.
+inline constexpr char HtmlGeneratorMarker[] = "<meta name=\"generator\" content=\"dpu-journal\"/>";
+bool isJournalPage(const QString& path);
 
 }  // namespace dpu::journal

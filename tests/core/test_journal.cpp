@@ -454,11 +454,16 @@ TEST_F(JournalTest, SummaryKeepsTheLatestOfEachKindAcrossFilesInTheOrderGiven)
     EXPECT_FALSE(rows[1].latest[0]);
     EXPECT_EQ(rows[1].latest[2]->score, 11) << "a record of an unknown kind does not count";
 
-    // The other order of files gives the other latest.
+    EXPECT_EQ(rows[2].latest[0]->best, 9);
+    EXPECT_EQ(rows[2].latest[0]->attempts, 2);
+
+    // The latest goes by the date, not by the order the files were named in.
     Journal reversed;
     readResultsFile(fileB, reversed);
     readResultsFile(fileA, reversed);
-    EXPECT_EQ(summarize(reversed.entries)[2].latest[0]->score, 5);
+    const QList<SummaryRow> again = summarize(reversed.entries);
+    EXPECT_EQ(again[2].latest[0]->score, 9) << "15.12 wins over 14.12 named last";
+    EXPECT_EQ(again[2].lastDate, u"15.12.2026");
 }
 
 TEST(JournalOrder, UkrainianAlphabet)
@@ -485,8 +490,9 @@ TEST_F(JournalTest, TableIsAlignedAndTextIsSafeForATerminal)
 
     const QStringList summary = formatSummaryTable(summarize(j.entries)).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(summary.size(), 4);
-    EXPECT_EQ(summary[0], QStringLiteral("Група  Ім'я          Теорія     Розбирання  Збирання  Остання дата"));
-    EXPECT_EQ(summary[3], QStringLiteral("Б-11   Коваль Олена  —          12 Високий  —         14.12.2026"));
+    EXPECT_TRUE(summary[0].startsWith(QStringLiteral("Група  Ім'я          Теорія"))) << summary[0].toStdString();
+    EXPECT_EQ(summary[3].simplified(),
+              QStringLiteral("Б-11 Коваль Олена — 12 Високий (найкращий 12, спроб 1) — 14.12.2026"));
 }
 
 TEST_F(JournalTest, CsvOpensInASpreadsheetAndReadsBack)
@@ -505,9 +511,12 @@ TEST_F(JournalTest, CsvOpensInASpreadsheetAndReadsBack)
 
     const QList<QStringList> summary = parseCsv(QString::fromUtf8(formatSummaryCsv(summarize(j.entries)).mid(3)));
     ASSERT_EQ(summary.size(), 3);
-    EXPECT_EQ(summary[0].size(), 9);
-    EXPECT_EQ(summary[1], (QStringList{"А-10", "Їжак Ігор", "5", "Середній", "", "", "", "", "15.12.2026"}));
-    EXPECT_EQ(summary[2], (QStringList{"Б-11", "Коваль, \"Оля\"", "", "", "12", "Високий", "", "", "14.12.2026"}));
+    EXPECT_EQ(summary[0].size(), 15);
+    EXPECT_EQ(summary[0][4], u"Найкращий (теорія)");
+    EXPECT_EQ(summary[1], (QStringList{"А-10", "Їжак Ігор", "5", "Середній", "5", "1", "", "", "", "", "", "", "", "",
+                                       "15.12.2026"}));
+    EXPECT_EQ(summary[2], (QStringList{"Б-11", "Коваль, \"Оля\"", "", "", "", "", "12", "Високий", "12", "1", "", "",
+                                       "", "", "14.12.2026"}));
 }
 
 TEST_F(JournalTest, JsonReadsBack)
@@ -605,11 +614,11 @@ TEST_F(JournalTest, HtmlPageReadsBackAsWellFormedAndSelfContained)
 
     const QList<Cell>& ivan = rowsByName[QStringLiteral("Петренко Іван")];
     ASSERT_EQ(ivan.size(), 3);
-    EXPECT_EQ(ivan[0].text, u"9 Достатній 15.12.2026");
+    EXPECT_EQ(ivan[0].text, u"9 Достатній 15.12.2026 найкращий 9 · спроб 2");
     EXPECT_FALSE(ivan[0].marked);
-    EXPECT_EQ(ivan[1].text, u"▼ 3 Низький 15.12.2026");
+    EXPECT_EQ(ivan[1].text, u"▼ 3 Низький 15.12.2026 найкращий 3 · спроб 1");
     EXPECT_TRUE(ivan[1].marked);
-    EXPECT_EQ(ivan[2].text, u"▼ 6 Середній 15.12.2026");
+    EXPECT_EQ(ivan[2].text, u"▼ 6 Середній 15.12.2026 найкращий 6 · спроб 1");
     EXPECT_TRUE(ivan[2].marked);
     const QList<Cell>& olena = rowsByName[QStringLiteral("Коваль Олена")];
     ASSERT_EQ(olena.size(), 3);
@@ -617,7 +626,7 @@ TEST_F(JournalTest, HtmlPageReadsBackAsWellFormedAndSelfContained)
     EXPECT_FALSE(olena[0].marked);
     const QList<Cell>& odd = rowsByName[QStringLiteral("<b>Тест</b> & Ко")];
     ASSERT_EQ(odd.size(), 3) << "markup in a name stays text";
-    EXPECT_EQ(odd[0].text, u"13 15.12.2026") << "no level above 12, and not marked";
+    EXPECT_EQ(odd[0].text, u"13 15.12.2026 найкращий 13 · спроб 1") << "no level above 12, and not marked";
     EXPECT_FALSE(odd[0].marked);
 
     // Б-11: Іван theory 9 (Достатній), disassembly 3 (Низький), assembly 6
@@ -705,5 +714,6 @@ TEST_F(JournalTest, CommandLine)
     // A page that cannot be written is reported; nothing half written is left.
     run = runCli({QStringLiteral("--html"), path(QStringLiteral("no/such/folder/page.html")), a});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(QString::fromUtf8(run.err).contains(u"не вдалося записати сторінку"));
+    EXPECT_TRUE(QString::fromUtf8(run.err).contains(QStringLiteral("Не вдалося створити «") + path(QStringLiteral("no/such/folder/page.html"))))
+        << run.err.toStdString();
 }

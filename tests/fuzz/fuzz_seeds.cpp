@@ -98,12 +98,13 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QDir out(QString::fromLocal8Bit(argv[1]));
-    for (const char* sub : {"questions", "journal", "picture"})
+    for (const char* sub : {"questions", "journal", "picture", "csv"})
         out.mkpath(QString::fromLatin1(sub));
 
     bool ok = write(out.filePath("questions/twelve.tst"), questions(12))
               && write(out.filePath("questions/twenty.tst"), questions(20))
-              && write(out.filePath("journal/bonuses.bn"), results());
+              && write(out.filePath("journal/bonuses.bn"), results())
+              && write(out.filePath("csv/names"), QByteArray("Коваль Олена\0Б-11\0-5\0=1+1", 37));
     const struct {
         const char* name;
         QImage::Format format;

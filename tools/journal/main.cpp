@@ -2,6 +2,7 @@
 // is in core/journal_cli.h, where the tests reach it.
 
 #include "core/journal_cli.h"
+#include "core/output_file.h"
 
 #include <QCoreApplication>
 
@@ -10,10 +11,16 @@
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    const dpu::journal::Outcome run = dpu::journal::runJournal(app.arguments().mid(1), QDate::currentDate());
-    std::fwrite(run.out.constData(), 1, static_cast<std::size_t>(run.out.size()), stdout);
+    // Every write to standard output is checked, and so is its close: with
+    // "> /dev/full" or a lost pipe the export must not pass for done.
+    dpu::output::StreamOutput out;
+    dpu::journal::Outcome run = dpu::journal::runJournal(
+        app.arguments().mid(1), QDate::currentDate(), [&out](const QByteArray& bytes) { return out.write(bytes); });
+    if (!out.finish()) {
+        run.err += QStringLiteral("dpu-journal: %1\n").arg(out.error()).toUtf8();
+        if (run.exitCode == 0)
+            run.exitCode = 1;
+    }
     std::fwrite(run.err.constData(), 1, static_cast<std::size_t>(run.err.size()), stderr);
-    if (std::fflush(stdout) != 0)
-        return 1;
     return run.exitCode;
 }
