@@ -2,6 +2,7 @@
 
 #include "core/journal.h"
 #include "core/journal_format.h"
+#include "core/journal_stats.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,6 +22,8 @@ struct Options {
     Output output{Output::Table};
     bool outputGiven{false};
     bool summary{false};
+    bool questions{false};
+    bool times{false};
     std::optional<QString> htmlFile;
     Filter filter;
     SlashOrder slashOrder{SlashOrder::Auto};
@@ -115,6 +118,12 @@ Options parse(const QStringList& arguments)
         } else if (arg == u"--summary") {
             noValue();
             o.summary = true;
+        } else if (arg == u"--questions") {
+            noValue();
+            o.questions = true;
+        } else if (arg == u"--times") {
+            noValue();
+            o.times = true;
         } else if (arg == u"--html") {
             o.htmlFile = value();
             if (o.htmlFile->isEmpty())
@@ -148,6 +157,8 @@ Options parse(const QStringList& arguments)
             throw ArgumentError{QStringLiteral("невідомий параметр: %1").arg(arg)};
         }
     }
+    if (int(o.questions) + int(o.times) + int(o.summary || o.htmlFile) > 1)
+        throw ArgumentError{QStringLiteral("--questions, --times і --summary чи --html разом не можна")};
     if (o.htmlFile && o.outputGiven)
         throw ArgumentError{QStringLiteral("--html не поєднується з --csv чи --json")};
     if (o.filter.from && o.filter.to && *o.filter.from > *o.filter.to)
@@ -180,7 +191,7 @@ QString problemLine(const Problem& p)
 
 QString helpText()
 {
-    return QStringLiteral(R"(Використання: dpu-journal [--csv | --json] [--summary] [відбір] [ФАЙЛ...]
+    return QStringLiteral(R"(Використання: dpu-journal [--csv | --json] [--summary | --questions | --times] [відбір] [ФАЙЛ...]
               dpu-journal --html СТОРІНКА.html [відбір] [ФАЙЛ...]
 
 Читає файли результатів програми «Допризовна підготовка» (bonuses.bn) —
@@ -202,6 +213,11 @@ bonuses.bn з поточної теки, а коли його там немає 
                   рівнем. Останній — найпізніший запис у порядку файлів.
                   Ім'я та групу порівнюють без різниці великих і малих літер
                   і зайвих пробілів. Записи іншого виду не враховуються.
+  --questions     статистика питань теорії з файлу подробиць: рядок на кожне
+                  питання — скільки разів задано, відповіли правильно,
+                  неправильно, залишили без відповіді; найважчі першими
+  --times         тривалість кожної спроби (і кожного етапу практичного
+                  контролю) з часом початку, по учнях і видах контролю
   --html ФАЙЛ     записати у ФАЙЛ сторінку для класного журналу: по групах
                   останній бал кожного учня з кожного виду контролю з рівнем,
                   бали нижче рівня «Достатній» позначено ▼, під таблицею
@@ -244,6 +260,13 @@ bonuses.bn з поточної теки, а коли його там немає 
 навколо них читаються. Файл, якого немає, або тека замість файлу
 повідомляються так само, решта файлів читається.
 
+Подробиці. Поруч із кожним файлом результатів X.bn програма веде файл
+подробиць X.details (рядок JSON на кожну спробу): питання й відповіді,
+помилки на кожному етапі, час. Звідти беруться --questions, --times,
+розділ «подробиці спроб» сторінки --html і перелік спроб без балу
+(перерваних або без запису в журналі результатів) під таблицею записів.
+Файла подробиць може не бути (старі журнали) — тоді все як раніше.
+
 Код завершення: 0 — усе прочитано; 1 — щось пропущено або сторінку не
 записано (див. повідомлення), решту виведено; 2 — помилка в параметрах.
 
@@ -275,8 +298,12 @@ Outcome runJournal(const QStringList& arguments, QDate today)
         o.files << defaultResultsFile();
 
     Journal journal;
-    for (const QString& file : o.files)
+    Attempts attempts;
+    for (const QString& file : o.files) {
         readResultsFile(file, journal, o.slashOrder);
+        readDetailsBeside(file, journal.entries, attempts, journal.problems);
+    }
+    const QList<Attempt> chosen = filteredAttempts(attempts.list, o.filter, o.slashOrder);
     QString problems;
     for (const Problem& p : journal.problems)
         problems += problemLine(p);
@@ -285,7 +312,8 @@ Outcome runJournal(const QStringList& arguments, QDate today)
 
     const QList<Entry> entries = filtered(journal.entries, o.filter);
     if (o.htmlFile) {
-        const QByteArray page = formatHtml(summarize(entries), PageInfo{today, o.files, describe(o.filter)});
+        const QByteArray page =
+            formatHtml(summarize(entries), PageInfo{today, o.files, describe(o.filter), statisticsHtml(chosen)});
         if (*o.htmlFile == u"-") {
             run.out = page;
         } else {
@@ -297,6 +325,19 @@ Outcome runJournal(const QStringList& arguments, QDate today)
                                 .arg(ProgramName, *o.htmlFile, f.errorString());
                 run.exitCode = 1;
             }
+        }
+    } else if (o.questions || o.times) {
+        const QList<QuestionRow> rows = questionStats(chosen);
+        switch (o.output) {
+        case Output::Table:
+            run.out = (o.questions ? formatQuestionsTable(rows) : formatTimesTable(chosen)).toUtf8();
+            break;
+        case Output::Csv:
+            run.out = o.questions ? formatQuestionsCsv(rows) : formatTimesCsv(chosen);
+            break;
+        case Output::Json:
+            run.out = o.questions ? formatQuestionsJson(rows, journal.problems) : formatTimesJson(chosen, journal.problems);
+            break;
         }
     } else if (o.summary) {
         const QList<SummaryRow> rows = summarize(entries);
@@ -314,7 +355,7 @@ Outcome runJournal(const QStringList& arguments, QDate today)
     } else {
         switch (o.output) {
         case Output::Table:
-            run.out = formatTable(entries).toUtf8();
+            run.out = (formatTable(entries) + formatAttemptsApart(chosen)).toUtf8();
             break;
         case Output::Csv:
             run.out = formatCsv(entries);
