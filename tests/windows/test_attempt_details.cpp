@@ -133,11 +133,11 @@ TEST_F(AttemptDetailsTest, ATestClosedAfterThreeAnswersWritesNoRecordButItsLine)
     FormT->but_next->click();
     answer(true);
     answer(false);
-    FormT->ans1->setAutoExclusive(false);
-    FormT->ans1->setChecked(false);
-    FormT->ans2->setChecked(false);
-    FormT->ans3->setChecked(false);
-    FormT->ans1->setAutoExclusive(true);
+    for (QRadioButton* b : {FormT->ans1, FormT->ans2, FormT->ans3}) {
+        b->setAutoExclusive(false);
+        b->setChecked(false);
+        b->setAutoExclusive(true);
+    }
     FormT->but_ok->click();  // nothing chosen: wrong
     m_seconds = 75;
     FormT->QWidget::close();
