@@ -339,17 +339,18 @@ QString formatAttemptsApart(const QList<Attempt>& attempts)
     QList<QStringList> cells;
     for (const Attempt* a : timesOrder(apart)) {
         const AttemptDetails& d = a->details;
+        // What the trainee got through: answers, or stages passed (the
+        // stage on the screen when it was broken off is not passed).
         int answered = 0;
         for (const AskedQuestion& q : d.questions)
             answered += q.judged ? 1 : 0;
-        const QString done = d.kind == PracticalKind
-                                 ? QStringLiteral("етапів пройдено: %1").arg([&] {
-                                       int stages = 0;
-                                       for (const PhaseDetails& p : d.phases)
-                                           stages += int(p.stageMisses.size());
-                                       return std::max(0, stages - (d.ended == EndedAbandoned ? 1 : 0));
-                                   }())
-                                 : QStringLiteral("відповідей: %1").arg(answered);
+        int stages = 0;
+        for (const PhaseDetails& p : d.phases)
+            stages += int(p.stageMisses.size());
+        if (d.ended == EndedAbandoned)
+            stages = std::max(0, stages - 1);
+        const QString done = d.kind == PracticalKind ? QStringLiteral("стадій пройдено: %1").arg(stages)
+                                                     : QStringLiteral("відповідей: %1").arg(answered);
         cells << QStringList{printable(d.name), printable(d.group), printable(d.kind), startText(d),
                              clock(d.seconds()), done, endedText(*a)};
     }
