@@ -60,6 +60,7 @@ void TZBORKA::FormCreate()
     AssemblySafetyDone = false;
     DisassemblySafetyUsed = false;
     AssemblySafetyUsed = false;
+    Attempt.begin();
     Image1->loadFromFile(stagePicture(1));
 }
 
@@ -68,6 +69,18 @@ void TZBORKA::FormClose()
     // The launch resumes the music after this window: it must find the music
     // file in the player, not the last cue.
     dpu->RestoreMusic();
+    // After the two records, or in their place when the control was broken
+    // off; once per window.
+    if (!DetailsWritten) {
+        DetailsWritten = true;
+        const dpu::TResultRecord& rec = FormReg->ResultRec;
+        const PracticalAttempt::State state{Direction,           Stage,
+                                            DisassemblySafetyUsed, DisassemblySafetyDone,
+                                            AssemblySafetyUsed,  AssemblySafetyDone,
+                                            DisassemblyScore,    AssemblyScore};
+        writeAttemptDetails(Attempt.details(state, Finished, Recorded, rec.traineeName(), rec.traineeGroup(),
+                                            {rec.controlDate(), rec.controlDate()}));
+    }
 }
 
 void TZBORKA::Image1MouseDown(Qt::MouseButton, int x, int y)
@@ -91,11 +104,14 @@ void TZBORKA::Image1MouseDown(Qt::MouseButton, int x, int y)
     dpu->PlayCue(QStringLiteral("cashreg.wav"));
     Stage += Direction;
     if (Stage == 9) {
+        Attempt.phaseDone(dpu::DisassemblyPhase);
         Direction = dpu::AssemblyPhase;
         Button1->setText(AssemblySafetyText);
     }
-    if (Stage == 1)
+    if (Stage == 1) {
+        Attempt.phaseDone(dpu::AssemblyPhase);
         finish();
+    }
     Image1->loadFromFile(stagePicture(Stage));
     StagePenalised = false;
 }
@@ -103,6 +119,7 @@ void TZBORKA::Image1MouseDown(Qt::MouseButton, int x, int y)
 void TZBORKA::WrongPartClick()
 {
     dpu->PlayCue(QStringLiteral("glass.wav"));
+    Attempt.miss(Direction, Stage);
     // Several wrong presses at one stage cost one point together.
     if (!StagePenalised) {
         if (Direction == dpu::DisassemblyPhase)
@@ -135,6 +152,7 @@ void TZBORKA::finish()
         --DisassemblyScore;
     if (!AssemblySafetyDone)
         --AssemblyScore;
+    Finished = true;
     const QString message = dpu::scoresMessage(DisassemblyScore, AssemblyScore);
     dpu->PlayCue(QStringLiteral("Applause.wav"));
     tk::showInformationBox(message);
@@ -145,8 +163,10 @@ void TZBORKA::finish()
         {QString(dpu::ControlKindDisassembly), DisassemblyScore},
         {QString(dpu::ControlKindAssembly), AssemblyScore},
     }};
-    if (AppendControlResults(records))
+    if (AppendControlResults(records)) {
+        Recorded = true;
         close();
+    }
 }
 
 }  // namespace forms

@@ -4,6 +4,7 @@
 // pressing the loose parts in reverse order, with one safety action per phase.
 // Each phase is scored from 12 down; the finish appends two records.
 
+#include "control/attempt_log.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 
@@ -46,6 +47,11 @@ private:
     bool AssemblySafetyDone{false};
     bool DisassemblySafetyUsed{false};
     bool AssemblySafetyUsed{false};
+    // What the trainee did, for the details log.
+    PracticalAttempt Attempt;
+    bool Finished{false};
+    bool Recorded{false};
+    bool DetailsWritten{false};
 };
 
 inline tk::FormRef<TZBORKA> ZBORKA;

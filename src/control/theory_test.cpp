@@ -89,6 +89,7 @@ TFormT::TFormT() : Timer1(this, 1000, false, [this] { Timer1Timer(); })
 void TFormT::FormCreate()
 {
     Timer1.setEnabled(true);
+    Attempt.begin();
     dpu->PlayCue(QStringLiteral("Звук Microsoft.wav"));
     dpu::loadQuestions(Deck, QuestionFile);
     ShowQuestion(0);
@@ -108,6 +109,7 @@ void TFormT::loadPicture(const QString& name)
 void TFormT::ShowQuestion(int i)
 {
     const dpu::TQuestionRecord& q = Deck.Questions[i];
+    Attempt.shown(i);
     Label1->setText(q.Question.text());
     ans1->setText(q.Answer1.text());
     ans2->setText(q.Answer2.text());
@@ -135,6 +137,13 @@ void TFormT::but_okClick()
         else
             ShowWrong();
     }
+    int chosen = 0;
+    for (int b = 0; b < 3; ++b)
+        if (buttons[b]->isChecked())
+            chosen = b + 1;
+    Attempt.judged(CurrentQuestion, chosen ? std::optional{chosen} : std::nullopt,
+                   chosen ? buttons[chosen - 1]->text() : QString(),
+                   right >= 1 && right <= 3 ? std::optional{right == chosen} : std::nullopt);
     if (CurrentQuestion == dpu::QuestionCount - 1) {
         FinishTest();
         return;
@@ -157,6 +166,7 @@ void TFormT::but_nextClick()
     }
     Deck.Questions[dpu::QuestionCount - 1] = HeldQuestion;
     Deck.RightAnswers[dpu::QuestionCount - 1] = HeldRight;
+    Attempt.putOff(CurrentQuestion);
     ShowQuestion(CurrentQuestion);
 }
 
@@ -168,14 +178,24 @@ void TFormT::Timer1Timer()
     if (FeedbackAge == 2)
         FormT->Label3->setText(QString());
     chas->setValue(std::min<int>(Ticks, TestTicks));
-    if (Ticks > TestTicks)
+    if (Ticks > TestTicks) {
+        Attempt.setTimedOut();
         FinishTest();
+    }
 }
 
 void TFormT::FormClose()
 {
     Timer1.setEnabled(false);
     dpu->RestoreMusic();
+    // After the record, or in its place when the test was broken off. A
+    // test window closes once: the details are written once.
+    if (!DetailsWritten) {
+        DetailsWritten = true;
+        const dpu::TResultRecord& rec = FormReg->ResultRec;
+        writeAttemptDetails(Attempt.details(Deck, Ended, Recorded, rec.traineeName(), rec.traineeGroup(),
+                                            rec.controlDate(), RightCount));
+    }
 }
 
 void ShowRight()
@@ -207,8 +227,10 @@ void FinishTest()
     // A record that could not be written ends the finish here: the window
     // stays open, clock off.
     const std::array<dpu::ResultEntry, 1> record{{{QString(dpu::ControlKindTheory), FormT->RightCount}}};
-    if (AppendControlResults(record))
+    if (AppendControlResults(record)) {
+        FormT->Recorded = true;
         FormT->close();
+    }
 }
 
 }  // namespace forms

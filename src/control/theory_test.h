@@ -4,6 +4,7 @@
 // judges the chosen answer, ДАЛІ puts the question off to the end. The end
 // shows the knowledge level and appends one "теорія" record.
 
+#include "control/attempt_log.h"
 #include "core/question_file.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
@@ -47,6 +48,7 @@ public:
     int ticks() const { return Ticks; }
     int feedbackAge() const { return FeedbackAge; }
     bool ended() const { return Ended; }
+    const TheoryAttempt& attempt() const { return Attempt; }
 
 protected:
     void FormCreate() override;
@@ -71,6 +73,10 @@ private:
     // Set once the ending has begun: a test whose record could not be written
     // stays open, and must neither count a question again nor end twice.
     bool Ended{false};
+    // What the trainee did, for the details log; Recorded once the record is in.
+    TheoryAttempt Attempt;
+    bool Recorded{false};
+    bool DetailsWritten{false};
 };
 
 // The feedback after an answer and the ending. They act on the newest test

@@ -4,6 +4,7 @@
 #include "core/class_setting.h"
 #include "core/journal.h"
 #include "core/journal_format.h"
+#include "core/journal_stats.h"
 
 #include "core/output_file.h"
 
@@ -25,6 +26,8 @@ struct Options {
     Output output{Output::Table};
     bool outputGiven{false};
     bool summary{false};
+    bool questions{false};
+    bool times{false};
     std::optional<QString> htmlFile;
     Filter filter;
     SlashOrder slashOrder{SlashOrder::Auto};
@@ -124,6 +127,12 @@ Options parse(const QStringList& arguments)
         } else if (arg == u"--summary") {
             noValue();
             o.summary = true;
+        } else if (arg == u"--questions") {
+            noValue();
+            o.questions = true;
+        } else if (arg == u"--times") {
+            noValue();
+            o.times = true;
         } else if (arg == u"--html") {
             o.htmlFile = value();
             if (o.htmlFile->isEmpty())
@@ -161,6 +170,8 @@ Options parse(const QStringList& arguments)
             throw ArgumentError{QStringLiteral("невідомий параметр: %1").arg(arg)};
         }
     }
+    if (int(o.questions) + int(o.times) + int(o.summary || o.htmlFile) > 1)
+        throw ArgumentError{QStringLiteral("--questions, --times і --summary чи --html разом не можна")};
     if (o.htmlFile && o.outputGiven)
         throw ArgumentError{QStringLiteral("--html не поєднується з --csv чи --json")};
     if (o.filter.from && o.filter.to && *o.filter.from > *o.filter.to)
@@ -193,7 +204,7 @@ QString problemLine(const Problem& p)
 
 QString helpText()
 {
-    return QStringLiteral(R"(Використання: dpu-journal [--csv | --json] [--summary] [відбір] [ФАЙЛ...]
+    return QStringLiteral(R"(Використання: dpu-journal [--csv | --json] [--summary | --questions | --times] [відбір] [ФАЙЛ...]
               dpu-journal --html СТОРІНКА.html [відбір] [ФАЙЛ...]
 
 Читає файли результатів програми «Допризовна підготовка» (bonuses.bn) —
@@ -226,6 +237,11 @@ JSON (поле source). Підсумок і сторінка поєднують 
                   рахується раніше за всі записи з датою.
                   Ім'я та групу порівнюють без різниці великих і малих літер
                   і зайвих пробілів. Записи іншого виду не враховуються.
+  --questions     статистика питань теорії з файлу подробиць: рядок на кожне
+                  питання — скільки разів задано, відповіли правильно,
+                  неправильно, залишили без відповіді; найважчі першими
+  --times         тривалість кожної спроби (і кожного етапу практичного
+                  контролю) з часом початку, по учнях і видах контролю
   --html ФАЙЛ     записати у ФАЙЛ сторінку для класного журналу: по групах
                   останній бал кожного учня з кожного виду контролю з рівнем,
                   бали нижче рівня «Достатній» позначено ▼, під таблицею
@@ -279,6 +295,13 @@ JSON (поле source). Підсумок і сторінка поєднують 
 Комірки CSV, що починаються з = + - @, табуляції чи повернення каретки,
 записуються з апострофом попереду, щоб електронна таблиця не виконала їх
 як формулу.
+
+Подробиці. Поруч із кожним файлом результатів X.bn програма веде файл
+подробиць X.details (рядок JSON на кожну спробу): питання й відповіді,
+помилки на кожному етапі, час. Звідти беруться --questions, --times,
+розділ «подробиці спроб» сторінки --html і перелік спроб без балу
+(перерваних або без запису в журналі результатів) під таблицею записів.
+Файла подробиць може не бути (старі журнали) — тоді все як раніше.
 
 Код завершення: 0 — усе прочитано й записано; 1 — щось пропущено або не
 записано (див. повідомлення), решту виведено; 2 — помилка в параметрах або
@@ -360,10 +383,18 @@ Outcome runJournal(const QStringList& arguments, QDate today, const OutputSink& 
     }
 
     Journal journal;
+    // The details logs beside the results logs: the printed register, the
+    // table's list of attempts without a score and the statistics need them;
+    // CSV, JSON and the summary stream the records alone.
+    const bool withDetails = o.htmlFile || o.questions || o.times || (!o.summary && o.output == Output::Table);
+    Attempts attempts;
     auto stop = [&] { return outputFailed; };
     auto readAll = [&](const EntrySink& each) {
         QString source;  // the machine and account of a class's file
+        QList<Entry> ofFile;  // every record of the file, for the details to match
         const EntrySink matching = [&](const Entry& e) {
+            if (withDetails)
+                ofFile.append(e);
             if (!o.filter.matches(e))
                 return;
             if (source.isEmpty()) {
@@ -378,16 +409,36 @@ Outcome runJournal(const QStringList& arguments, QDate today, const OutputSink& 
             if (outputFailed)
                 break;
             source = classSourceOf(file);
+            ofFile.clear();
             readResultsFile(file, journal, o.slashOrder, matching, stop);
+            if (withDetails)
+                readDetailsBeside(file, ofFile, attempts, journal.problems);
         }
     };
+    auto chosenAttempts = [&] { return filteredAttempts(attempts.list, o.filter, o.slashOrder); };
 
-    if (o.htmlFile || o.summary) {
+    if (o.questions || o.times) {
+        readAll([](const Entry&) {});
+        const QList<Attempt> chosen = chosenAttempts();
+        const QList<QuestionRow> rows = questionStats(chosen);
+        switch (o.output) {
+        case Output::Table:
+            emit((o.questions ? formatQuestionsTable(rows) : formatTimesTable(chosen)).toUtf8());
+            break;
+        case Output::Csv:
+            emit(o.questions ? formatQuestionsCsv(rows) : formatTimesCsv(chosen));
+            break;
+        case Output::Json:
+            emit(o.questions ? formatQuestionsJson(rows, journal.problems) : formatTimesJson(chosen, journal.problems));
+            break;
+        }
+    } else if (o.htmlFile || o.summary) {
         Summarizer summary;
         readAll([&](const Entry& e) { summary.add(e); });
         const QList<SummaryRow> rows = summary.rows();
         if (o.htmlFile) {
-            const QByteArray page = formatHtml(rows, PageInfo{today, o.files, describe(o.filter)});
+            const QByteArray page =
+                formatHtml(rows, PageInfo{today, o.files, describe(o.filter), statisticsHtml(chosenAttempts())});
             if (!pageToFile) {
                 emit(page);
             } else {
@@ -418,7 +469,7 @@ Outcome runJournal(const QStringList& arguments, QDate today, const OutputSink& 
             // The table is aligned to its widest cell, so it keeps what it shows.
             QList<Entry> entries;
             readAll([&](const Entry& e) { entries.append(e); });
-            emit(formatTable(entries).toUtf8());
+            emit((formatTable(entries) + formatAttemptsApart(chosenAttempts())).toUtf8());
             break;
         }
         case Output::Csv:

@@ -491,6 +491,7 @@ QByteArray formatHtml(const QList<SummaryRow>& rows, const PageInfo& info)
         page += QStringLiteral("</div>\n</section>\n");
         start = end;
     }
+    page += info.statistics;
     page += QStringLiteral("</body>\n</html>\n");
     return page.toUtf8();
 }

@@ -36,6 +36,7 @@ struct PageInfo {
     QDate made;          // shown as the date the page was made
     QStringList files;   // the results files read
     QString selection;   // the filters in words, empty for none
+    QString statistics;  // XHTML sections from the details logs, put after the groups
 };
 
 // A self-contained page (inline style and SVG, no network), laid out for A4:

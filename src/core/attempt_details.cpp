@@ -1,0 +1,336 @@
+#include "core/attempt_details.h"
+
+#include "core/io_error.h"
+#include "core/termination_hold.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSysInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace dpu {
+
+namespace {
+
+std::function<QDateTime()>& clockSlot()
+{
+    static std::function<QDateTime()> clock;
+    return clock;
+}
+
+QString isoTime(const QDateTime& t)
+{
+    if (!t.isValid())
+        return {};
+    // With the offset from UTC, so times from machines in other zones (or
+    // either side of a clock change) still compare.
+    return t.toOffsetFromUtc(t.offsetFromUtc()).toString(Qt::ISODate);
+}
+
+QJsonValue optionalInt(const std::optional<int>& v)
+{
+    return v ? QJsonValue{*v} : QJsonValue{};
+}
+
+std::optional<int> intOf(const QJsonValue& v)
+{
+    if (!v.isDouble())
+        return std::nullopt;
+    return v.toInt();
+}
+
+[[noreturn]] void throwErrno(int errorNumber)
+{
+    throw InOutError::fromErrno(errorNumber);
+}
+
+class Closer {
+public:
+    Closer(FileCalls& calls, int fd) : m_calls{calls}, m_fd{fd} {}
+    ~Closer()
+    {
+        m_calls.unlock(m_fd);
+        m_calls.close(m_fd);
+    }
+    Closer(const Closer&) = delete;
+    Closer& operator=(const Closer&) = delete;
+
+private:
+    FileCalls& m_calls;
+    int m_fd;
+};
+
+// Where the last whole line ends: after the last newline, 0 for none.
+off_t endOfLastLine(int fd, off_t size)
+{
+    char buffer[4096];
+    off_t at = size;
+    while (at > 0) {
+        const off_t from = at > static_cast<off_t>(sizeof buffer) ? at - static_cast<off_t>(sizeof buffer) : 0;
+        const ssize_t n = ::pread(fd, buffer, static_cast<size_t>(at - from), from);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throwErrno(n < 0 ? errno : EIO);
+        for (ssize_t i = n; i > 0; --i)
+            if (buffer[i - 1] == '\n')
+                return from + i;
+        at = from;
+    }
+    return 0;
+}
+
+}  // namespace
+
+QString detailsPathFor(const QString& resultsPath)
+{
+    QString path = resultsPath;
+    if (path.endsWith(QStringLiteral(".bn")))
+        path.chop(3);
+    return path + QStringLiteral(".details");
+}
+
+qint64 AttemptDetails::seconds() const
+{
+    if (!start.isValid() || !end.isValid())
+        return 0;
+    return std::max<qint64>(0, start.secsTo(end));
+}
+
+QDateTime detailsNow()
+{
+    const auto& clock = clockSlot();
+    return clock ? clock() : QDateTime::currentDateTime();
+}
+
+void setDetailsClock(std::function<QDateTime()> clock)
+{
+    clockSlot() = std::move(clock);
+}
+
+QString machineName()
+{
+    return QSysInfo::machineHostName();
+}
+
+QString userName()
+{
+    // The account the program runs under, not what the environment claims.
+    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name)
+        return QString::fromLocal8Bit(pw->pw_name);
+    return QString::number(::geteuid());
+}
+
+QByteArray toJsonLine(const AttemptDetails& d)
+{
+    QJsonObject o;
+    o[u"name"] = d.name;
+    o[u"group"] = d.group;
+    o[u"kind"] = d.kind;
+    o[u"date"] = d.date;
+    o[u"ended"] = d.ended;
+    o[u"recorded"] = d.recorded;
+    QJsonArray records;
+    for (const RecordRef& r : d.records)
+        records.append(QJsonObject{{QStringLiteral("kind"), r.kind}, {QStringLiteral("date"), r.date}, {QStringLiteral("score"), r.score}});
+    o[u"records"] = records;
+    o[u"start"] = isoTime(d.start);
+    o[u"end"] = isoTime(d.end);
+    o[u"seconds"] = d.seconds();
+    o[u"host"] = d.host;
+    o[u"user"] = d.user;
+    if (d.kind == PracticalKind) {
+        QJsonArray phases;
+        for (const PhaseDetails& p : d.phases) {
+            QJsonArray stages;
+            for (const auto& [stage, misses] : p.stageMisses)
+                stages.append(QJsonObject{{QStringLiteral("stage"), stage}, {QStringLiteral("misses"), misses}});
+            phases.append(QJsonObject{{QStringLiteral("phase"), p.phase},
+                                      {QStringLiteral("seconds"), optionalInt(p.seconds)},
+                                      {QStringLiteral("stages"), stages},
+                                      {QStringLiteral("safety_used"), p.safetyUsed},
+                                      {QStringLiteral("safety_done"), p.safetyDone}});
+        }
+        o[u"phases"] = phases;
+    } else {
+        o[u"timed_out"] = d.timedOut;
+        QJsonArray questions;
+        for (const AskedQuestion& q : d.questions) {
+            questions.append(QJsonObject{{QStringLiteral("text"), q.text},
+                                         {QStringLiteral("asked"), q.asked},
+                                         {QStringLiteral("answered"), q.judged},
+                                         {QStringLiteral("answer"), optionalInt(q.answer)},
+                                         {QStringLiteral("answer_text"), q.answerText},
+                                         {QStringLiteral("right"), q.right ? QJsonValue{*q.right} : QJsonValue{}},
+                                         {QStringLiteral("put_off"), q.putOff}});
+        }
+        o[u"questions"] = questions;
+    }
+    return QJsonDocument{o}.toJson(QJsonDocument::Compact) + '\n';
+}
+
+std::optional<AttemptDetails> fromJsonLine(const QByteArray& line)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    const QJsonObject o = doc.object();
+    if (!o[u"name"].isString() || !o[u"kind"].isString() || !o[u"ended"].isString())
+        return std::nullopt;
+    AttemptDetails d;
+    d.name = o[u"name"].toString();
+    d.group = o[u"group"].toString();
+    d.kind = o[u"kind"].toString();
+    d.date = o[u"date"].toString();
+    d.ended = o[u"ended"].toString();
+    d.recorded = o[u"recorded"].toBool();
+    for (const QJsonValue& v : o[u"records"].toArray()) {
+        const QJsonObject r = v.toObject();
+        d.records << RecordRef{r[u"kind"].toString(), r[u"date"].toString(), r[u"score"].toInt()};
+    }
+    d.start = QDateTime::fromString(o[u"start"].toString(), Qt::ISODate);
+    d.end = QDateTime::fromString(o[u"end"].toString(), Qt::ISODate);
+    d.host = o[u"host"].toString();
+    d.user = o[u"user"].toString();
+    d.timedOut = o[u"timed_out"].toBool();
+    for (const QJsonValue& v : o[u"questions"].toArray()) {
+        const QJsonObject q = v.toObject();
+        AskedQuestion a;
+        a.text = q[u"text"].toString();
+        a.asked = q[u"asked"].toBool();
+        a.judged = q[u"answered"].toBool();
+        a.answer = intOf(q[u"answer"]);
+        a.answerText = q[u"answer_text"].toString();
+        if (q[u"right"].isBool())
+            a.right = q[u"right"].toBool();
+        a.putOff = q[u"put_off"].toInt();
+        d.questions << a;
+    }
+    for (const QJsonValue& v : o[u"phases"].toArray()) {
+        const QJsonObject p = v.toObject();
+        PhaseDetails phase;
+        phase.phase = p[u"phase"].toString();
+        phase.seconds = intOf(p[u"seconds"]);
+        for (const QJsonValue& s : p[u"stages"].toArray())
+            phase.stageMisses << std::pair{s[u"stage"].toInt(), s[u"misses"].toInt()};
+        phase.safetyUsed = p[u"safety_used"].toBool();
+        phase.safetyDone = p[u"safety_done"].toBool();
+        d.phases << phase;
+    }
+    return d;
+}
+
+void appendDetailsLine(const QString& path, const QByteArray& line, FileCalls& calls, LockWait wait)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (name.isEmpty() || name.contains('\0'))
+        throw InOutError{InOutError::InvalidFilename};
+    // Created by the program when missing. Never through a symbolic link: the
+    // folder may be shared, and a link planted there would make the program
+    // write into a file of the trainee's choosing.
+    int fd;
+    do {
+        fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0640);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        throwErrno(errno == ELOOP ? EACCES : errno);
+    const Closer closer{calls, fd};
+    struct stat st {};
+    if (calls.fstat(fd, &st) != 0)
+        throwErrno(errno);
+    if (!S_ISREG(st.st_mode))
+        throw InOutError{InOutError::FileAccessDenied};
+
+    std::chrono::milliseconds waited{0};
+    while (calls.tryLock(fd) != 0) {
+        if (errno != EAGAIN && errno != EACCES && errno != EINTR)
+            throwErrno(errno);
+        if (waited >= wait.limit)
+            throw InOutError{InOutError::FileLocked};
+        calls.sleep(wait.step);
+        waited += wait.step;
+    }
+    if (calls.fstat(fd, &st) != 0)
+        throwErrno(errno);
+
+    const TerminationHold hold;
+    // A line torn by a writer that died mid-write would glue itself to ours.
+    const off_t end = endOfLastLine(fd, st.st_size);
+    if (end != st.st_size && calls.ftruncate(fd, end) != 0)
+        throwErrno(errno);
+    int failure = 0;
+    std::size_t done = 0;
+    while (done < static_cast<std::size_t>(line.size())) {
+        const ssize_t n = calls.pwrite(fd, line.constData() + done, static_cast<std::size_t>(line.size()) - done,
+                                       end + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            failure = n < 0 ? errno : -1;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (failure == 0 && calls.fdatasync(fd) != 0)
+        failure = errno;
+    if (failure != 0) {
+        calls.ftruncate(fd, end);
+        if (failure < 0)
+            throw InOutError{InOutError::DiskFull};
+        throwErrno(failure);
+    }
+}
+
+DetailsRead readDetailsFile(const QString& path)
+{
+    DetailsRead read;
+    QFile file{path};
+    if (!file.exists())
+        return read;
+    read.exists = true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        read.problems << DetailsProblem{-1, QStringLiteral("не вдалося прочитати: %1").arg(file.errorString())};
+        return read;
+    }
+    // Line by line: a log of years of classes need not fit in memory.
+    constexpr qint64 LongestLine = 1 << 20;
+    qint64 offset = 0;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine(LongestLine + 1);
+        const qint64 at = offset;
+        offset += line.size();
+        if (line.isEmpty())
+            break;
+        if (!line.endsWith('\n')) {
+            if (line.size() > LongestLine) {
+                read.problems << DetailsProblem{at, QStringLiteral("задовгий рядок, пропущено")};
+                // Skip the rest of it.
+                while (!file.atEnd()) {
+                    const QByteArray rest = file.readLine(LongestLine + 1);
+                    offset += rest.size();
+                    if (rest.endsWith('\n'))
+                        break;
+                }
+                continue;
+            }
+            read.problems << DetailsProblem{at, QStringLiteral("неповний останній рядок (запис перервано), пропущено")};
+            break;
+        }
+        if (line.trimmed().isEmpty())
+            continue;
+        if (auto d = fromJsonLine(line))
+            read.lines << DetailsLine{at, *d};
+        else
+            read.problems << DetailsProblem{at, QStringLiteral("рядок не є записом подробиць, пропущено")};
+    }
+    return read;
+}
+
+}  // namespace dpu

@@ -1,0 +1,430 @@
+#include "core/journal_stats.h"
+
+#include "core/csv_text.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+
+namespace dpu::journal {
+
+namespace {
+
+QString recordKey(const QString& name, const QString& group, const QString& date, const QString& kind, int score)
+{
+    const QChar sep{0x1f};
+    return name + sep + group + sep + date + sep + kind + sep + QString::number(score);
+}
+
+// Every cell of the statistics' CSV goes through here.
+// Every cell through the project's one CSV rule (quoting and formula guard).
+QByteArray csvDocument(const QList<QStringList>& lines)
+{
+    QByteArray out(csv::ByteOrderMark);
+    for (const QStringList& cells : lines) {
+        QStringList clean;
+        for (const QString& c : cells)
+            clean << printable(c);
+        out += csv::line(clean);
+    }
+    return out;
+}
+
+QJsonArray problemsJson(const QList<Problem>& problems)
+{
+    QJsonArray out;
+    for (const Problem& p : problems)
+        out.append(QJsonObject{{QStringLiteral("file"), p.file},
+                               {QStringLiteral("offset"), p.offset < 0 ? QJsonValue{} : QJsonValue{p.offset}},
+                               {QStringLiteral("message"), p.message}});
+    return out;
+}
+
+// Columns padded to their widest cell; numbers to the right.
+QString columns(const QStringList& header, const QList<QStringList>& rows, const QList<bool>& right)
+{
+    QList<qsizetype> width;
+    for (const QString& h : header)
+        width << h.size();
+    for (const QStringList& r : rows)
+        for (qsizetype i = 0; i < r.size(); ++i)
+            width[i] = std::max(width[i], r[i].size());
+    auto line = [&](const QStringList& cells) {
+        QStringList padded;
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            const bool last = i + 1 == cells.size();
+            padded << (right.value(i) ? cells[i].rightJustified(width[i])
+                                      : last ? cells[i] : cells[i].leftJustified(width[i]));
+        }
+        return padded.join(QStringLiteral("  ")) + u'\n';
+    };
+    QString text = line(header);
+    for (const QStringList& r : rows)
+        text += line(r);
+    return text;
+}
+
+QString clock(std::optional<qint64> seconds)
+{
+    if (!seconds)
+        return QStringLiteral("—");
+    return QStringLiteral("%1:%2").arg(*seconds / 60).arg(*seconds % 60, 2, 10, QChar(u'0'));
+}
+
+std::optional<int> phaseSeconds(const AttemptDetails& d, const QString& phase)
+{
+    for (const PhaseDetails& p : d.phases)
+        if (p.phase == phase)
+            return p.seconds;
+    return std::nullopt;
+}
+
+QString startText(const AttemptDetails& d)
+{
+    return d.start.isValid() ? d.start.toString(QStringLiteral("yyyy-MM-dd HH:mm")) : QStringLiteral("—");
+}
+
+QList<const Attempt*> timesOrder(const QList<Attempt>& attempts)
+{
+    QList<const Attempt*> order;
+    for (const Attempt& a : attempts)
+        order << &a;
+    std::stable_sort(order.begin(), order.end(), [](const Attempt* a, const Attempt* b) {
+        const QString ga = personKey(a->details.group), gb = personKey(b->details.group);
+        if (ga != gb)
+            return lessUkrainian(ga, gb);
+        const QString na = personKey(a->details.name), nb = personKey(b->details.name);
+        if (na != nb)
+            return lessUkrainian(na, nb);
+        if (a->details.kind != b->details.kind)
+            return lessUkrainian(a->details.kind, b->details.kind);
+        return a->details.start < b->details.start;
+    });
+    return order;
+}
+
+QString html(const QString& text)
+{
+    return printable(text).toHtmlEscaped();
+}
+
+}  // namespace
+
+void readDetailsBeside(const QString& resultsPath, const QList<Entry>& entries, Attempts& attempts,
+                       QList<Problem>& problems)
+{
+    const QString path = detailsPathFor(resultsPath);
+    const DetailsRead read = readDetailsFile(path);
+    for (const DetailsProblem& p : read.problems)
+        problems << Problem{path, p.offset, p.message};
+
+    QHash<QString, int> records;
+    for (const Entry& e : entries)
+        if (e.file == resultsPath)
+            ++records[recordKey(e.name, e.group, e.date, e.kind, e.score)];
+    for (const DetailsLine& line : read.lines) {
+        Attempt a{path, line.offset, line.details, false};
+        const AttemptDetails& d = line.details;
+        if (d.ended == EndedFinished && d.recorded && !d.records.isEmpty()) {
+            bool all = true;
+            for (const RecordRef& r : d.records) {
+                int& left = records[recordKey(d.name, d.group, r.date, r.kind, r.score)];
+                if (left > 0)
+                    --left;
+                else
+                    all = false;
+            }
+            a.hasRecord = all;
+        }
+        attempts.list << a;
+    }
+}
+
+bool attemptMatches(const Filter& filter, const AttemptDetails& d, SlashOrder order)
+{
+    Entry e;
+    e.name = d.name;
+    e.group = d.group;
+    e.date = d.date;
+    e.day = parseStoredDate(d.date, order == SlashOrder::Auto ? SlashOrder::DayFirst : order);
+    if (d.kind != PracticalKind) {
+        e.kind = d.kind;
+        return filter.matches(e);
+    }
+    e.kind = ControlKindDisassembly;
+    if (filter.matches(e))
+        return true;
+    e.kind = ControlKindAssembly;
+    return filter.matches(e);
+}
+
+QList<Attempt> filteredAttempts(const QList<Attempt>& attempts, const Filter& filter, SlashOrder order)
+{
+    QList<Attempt> out;
+    for (const Attempt& a : attempts)
+        if (attemptMatches(filter, a.details, order))
+            out << a;
+    return out;
+}
+
+QList<QuestionRow> questionStats(const QList<Attempt>& attempts)
+{
+    QList<QuestionRow> rows;
+    QHash<QString, qsizetype> at;
+    for (const Attempt& a : attempts) {
+        if (a.details.kind != ControlKindTheory)
+            continue;
+        for (const AskedQuestion& q : a.details.questions) {
+            if (!q.asked)
+                continue;
+            auto it = at.find(q.text);
+            if (it == at.end()) {
+                it = at.insert(q.text, rows.size());
+                rows << QuestionRow{q.text};
+            }
+            QuestionRow& row = rows[*it];
+            ++row.asked;
+            if (!q.judged)
+                ++row.unanswered;
+            else if (q.right == true)
+                ++row.right;
+            else if (q.right == false)
+                ++row.wrong;
+        }
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const QuestionRow& a, const QuestionRow& b) {
+        // Compared as cross products: no rounding decides an order.
+        const qint64 l = qint64(a.wrong) * b.asked, r = qint64(b.wrong) * a.asked;
+        if (l != r)
+            return l > r;
+        if (a.wrong != b.wrong)
+            return a.wrong > b.wrong;
+        if (a.asked != b.asked)
+            return a.asked > b.asked;
+        return lessUkrainian(a.question, b.question);
+    });
+    return rows;
+}
+
+QString formatQuestionsTable(const QList<QuestionRow>& rows)
+{
+    QList<QStringList> cells;
+    for (const QuestionRow& r : rows)
+        cells << QStringList{printable(r.question), QString::number(r.asked), QString::number(r.right),
+                             QString::number(r.wrong), QString::number(r.unanswered),
+                             QStringLiteral("%1%").arg(qRound(r.wrongShare() * 100))};
+    return columns({QStringLiteral("Питання"), QStringLiteral("Задано"), QStringLiteral("Правильно"),
+                    QStringLiteral("Неправильно"), QStringLiteral("Без відповіді"), QStringLiteral("Помилок")},
+                   cells, {false, true, true, true, true, true});
+}
+
+QByteArray formatQuestionsCsv(const QList<QuestionRow>& rows)
+{
+    QList<QStringList> lines{{QStringLiteral("питання"), QStringLiteral("задано"), QStringLiteral("правильно"),
+                              QStringLiteral("неправильно"), QStringLiteral("без відповіді")}};
+    for (const QuestionRow& r : rows)
+        lines << QStringList{r.question, QString::number(r.asked), QString::number(r.right), QString::number(r.wrong),
+                             QString::number(r.unanswered)};
+    return csvDocument(lines);
+}
+
+QByteArray formatQuestionsJson(const QList<QuestionRow>& rows, const QList<Problem>& problems)
+{
+    QJsonArray out;
+    for (const QuestionRow& r : rows)
+        out.append(QJsonObject{{QStringLiteral("question"), r.question},
+                               {QStringLiteral("asked"), r.asked},
+                               {QStringLiteral("right"), r.right},
+                               {QStringLiteral("wrong"), r.wrong},
+                               {QStringLiteral("unanswered"), r.unanswered}});
+    return QJsonDocument{QJsonObject{{QStringLiteral("questions"), out}, {QStringLiteral("problems"), problemsJson(problems)}}}.toJson();
+}
+
+QString endedText(const Attempt& a)
+{
+    if (a.details.ended == EndedAbandoned)
+        return EndedAbandoned;
+    if (!a.hasRecord)
+        return QStringLiteral("без запису");
+    return a.details.timedOut ? QStringLiteral("час вийшов") : EndedFinished;
+}
+
+QString formatTimesTable(const QList<Attempt>& attempts)
+{
+    QList<QStringList> cells;
+    for (const Attempt* a : timesOrder(attempts)) {
+        const AttemptDetails& d = a->details;
+        const bool practical = d.kind == PracticalKind;
+        cells << QStringList{printable(d.name),
+                             printable(d.group),
+                             printable(d.kind),
+                             startText(d),
+                             clock(d.seconds()),
+                             practical ? clock(phaseSeconds(d, ControlKindDisassembly)) : QString(),
+                             practical ? clock(phaseSeconds(d, ControlKindAssembly)) : QString(),
+                             endedText(*a)};
+    }
+    return columns({QStringLiteral("Учень"), QStringLiteral("Група"), QStringLiteral("Вид"), QStringLiteral("Початок"),
+                    QStringLiteral("Тривалість"), QStringLiteral("Розбирання"), QStringLiteral("Збирання"),
+                    QStringLiteral("Як завершено")},
+                   cells, {false, false, false, false, true, true, true, false});
+}
+
+QByteArray formatTimesCsv(const QList<Attempt>& attempts)
+{
+    QList<QStringList> lines{{QStringLiteral("учень"), QStringLiteral("група"), QStringLiteral("вид"),
+                              QStringLiteral("початок"), QStringLiteral("тривалість, с"),
+                              QStringLiteral("розбирання, с"), QStringLiteral("збирання, с"),
+                              QStringLiteral("як завершено"), QStringLiteral("комп'ютер")}};
+    auto number = [](std::optional<int> s) { return s ? QString::number(*s) : QString(); };
+    for (const Attempt* a : timesOrder(attempts)) {
+        const AttemptDetails& d = a->details;
+        lines << QStringList{d.name,
+                             d.group,
+                             d.kind,
+                             d.start.isValid() ? d.start.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(),
+                             QString::number(d.seconds()),
+                             number(phaseSeconds(d, ControlKindDisassembly)),
+                             number(phaseSeconds(d, ControlKindAssembly)),
+                             endedText(*a),
+                             d.host};
+    }
+    return csvDocument(lines);
+}
+
+QByteArray formatTimesJson(const QList<Attempt>& attempts, const QList<Problem>& problems)
+{
+    QJsonArray out;
+    for (const Attempt* a : timesOrder(attempts)) {
+        const AttemptDetails& d = a->details;
+        QJsonObject o{{QStringLiteral("name"), d.name},
+                      {QStringLiteral("group"), d.group},
+                      {QStringLiteral("kind"), d.kind},
+                      {QStringLiteral("start"), d.start.isValid() ? QJsonValue{d.start.toString(Qt::ISODate)} : QJsonValue{}},
+                      {QStringLiteral("seconds"), d.seconds()},
+                      {QStringLiteral("ended"), endedText(*a)},
+                      {QStringLiteral("host"), d.host},
+                      {QStringLiteral("user"), d.user},
+                      {QStringLiteral("file"), a->file},
+                      {QStringLiteral("offset"), a->offset}};
+        if (d.kind == PracticalKind) {
+            QJsonObject phases;
+            for (const PhaseDetails& p : d.phases)
+                phases[p.phase] = p.seconds ? QJsonValue{*p.seconds} : QJsonValue{};
+            o[u"phases"] = phases;
+        }
+        out.append(o);
+    }
+    return QJsonDocument{QJsonObject{{QStringLiteral("attempts"), out}, {QStringLiteral("problems"), problemsJson(problems)}}}.toJson();
+}
+
+QString formatAttemptsApart(const QList<Attempt>& attempts)
+{
+    QList<Attempt> apart;
+    for (const Attempt& a : attempts)
+        if (!a.hasRecord)
+            apart << a;
+    if (apart.isEmpty())
+        return {};
+    QList<QStringList> cells;
+    for (const Attempt* a : timesOrder(apart)) {
+        const AttemptDetails& d = a->details;
+        // What the trainee got through: answers, or stages passed (the
+        // stage on the screen when it was broken off is not passed).
+        int answered = 0;
+        for (const AskedQuestion& q : d.questions)
+            answered += q.judged ? 1 : 0;
+        int stages = 0;
+        for (const PhaseDetails& p : d.phases)
+            stages += int(p.stageMisses.size());
+        if (d.ended == EndedAbandoned)
+            stages = std::max(0, stages - 1);
+        const QString done = d.kind == PracticalKind ? QStringLiteral("стадій пройдено: %1").arg(stages)
+                                                     : QStringLiteral("відповідей: %1").arg(answered);
+        cells << QStringList{printable(d.name), printable(d.group), printable(d.kind), startText(d),
+                             clock(d.seconds()), done, endedText(*a)};
+    }
+    return QStringLiteral("\nСпроби без балу (перервані або без запису в журналі результатів):\n") +
+           columns({QStringLiteral("Учень"), QStringLiteral("Група"), QStringLiteral("Вид"),
+                    QStringLiteral("Початок"), QStringLiteral("Тривалість"), QStringLiteral("Зроблено"),
+                    QStringLiteral("Як завершено")},
+                   cells, {false, false, false, false, true, false, false});
+}
+
+std::optional<int> medianSeconds(QList<int> seconds)
+{
+    if (seconds.isEmpty())
+        return std::nullopt;
+    std::sort(seconds.begin(), seconds.end());
+    const qsizetype n = seconds.size();
+    return n % 2 ? seconds[n / 2] : (seconds[n / 2 - 1] + seconds[n / 2]) / 2;
+}
+
+QString statisticsHtml(const QList<Attempt>& attempts)
+{
+    // Groups in Ukrainian order, as the register's sections go.
+    QList<QString> keys;
+    QHash<QString, QList<Attempt>> byGroup;
+    QHash<QString, QString> shownName;
+    for (const Attempt& a : attempts) {
+        const QString key = personKey(a.details.group);
+        if (!byGroup.contains(key)) {
+            keys << key;
+            shownName[key] = a.details.group.simplified();
+        }
+        byGroup[key] << a;
+    }
+    std::sort(keys.begin(), keys.end(), lessUkrainian);
+
+    QString page;
+    for (const QString& key : keys) {
+        const QList<Attempt>& group = byGroup[key];
+        QList<QuestionRow> hardest = questionStats(group);
+        hardest.erase(std::remove_if(hardest.begin(), hardest.end(), [](const QuestionRow& r) { return r.wrong == 0; }),
+                      hardest.end());
+        if (hardest.size() > 5)
+            hardest.resize(5);
+        QList<int> take, put;
+        for (const Attempt& a : group) {
+            if (a.details.kind != PracticalKind || a.details.ended != EndedFinished)
+                continue;
+            if (const auto s = phaseSeconds(a.details, ControlKindDisassembly))
+                take << *s;
+            if (const auto s = phaseSeconds(a.details, ControlKindAssembly))
+                put << *s;
+        }
+        if (hardest.isEmpty() && take.isEmpty() && put.isEmpty())
+            continue;
+
+        const QString name = shownName[key].isEmpty() ? QStringLiteral("(групу не вказано)") : html(shownName[key]);
+        page += QStringLiteral("<section class=\"group stats\">\n<h2>Група %1: подробиці спроб</h2>\n").arg(name);
+        if (!hardest.isEmpty()) {
+            page += QStringLiteral("<h3>Найважчі питання</h3>\n<table>\n<thead><tr><th>№</th><th>Питання</th>"
+                                   "<th class=\"score\">Задано</th><th class=\"score\">Неправильно</th>"
+                                   "<th class=\"score\">Частка помилок</th></tr></thead>\n<tbody>\n");
+            int n = 0;
+            for (const QuestionRow& r : hardest)
+                page += QStringLiteral("<tr><td class=\"n\">%1</td><td class=\"name\">%2</td><td class=\"score\">%3</td>"
+                                       "<td class=\"score\">%4</td><td class=\"score\">%5%</td></tr>\n")
+                            .arg(++n)
+                            .arg(html(r.question))
+                            .arg(r.asked)
+                            .arg(r.wrong)
+                            .arg(qRound(r.wrongShare() * 100));
+            page += QStringLiteral("</tbody>\n</table>\n");
+        }
+        if (!take.isEmpty() || !put.isEmpty()) {
+            page += QStringLiteral("<p>Практичний контроль, середній (медіанний) час за %1 завершеними спробами: "
+                                   "розбирання %2, збирання %3 (хв:с).</p>\n")
+                        .arg(std::max(take.size(), put.size()))
+                        .arg(clock(medianSeconds(take)), clock(medianSeconds(put)));
+        }
+        page += QStringLiteral("</section>\n");
+    }
+    return page;
+}
+
+}  // namespace dpu::journal

@@ -1,0 +1,82 @@
+#pragma once
+// The teacher's statistics from the details logs beside the results logs:
+// which questions a class gets wrong, how long each attempt took, which
+// attempts were broken off or lost their record. The scores themselves stay
+// with the results log (journal.h); nothing here counts as a score.
+
+#include "core/attempt_details.h"
+#include "core/journal.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace dpu::journal {
+
+// One details line as the journal holds it.
+struct Attempt {
+    QString file;  // the details log it came from
+    qint64 offset{0};
+    AttemptDetails details;
+    // A finished attempt whose records are in the results log beside it.
+    // False for a broken-off one, and for one whose record could not be
+    // written (or is missing from the log).
+    bool hasRecord{false};
+};
+
+struct Attempts {
+    QList<Attempt> list;  // file order
+};
+
+// Reads "X.details" beside the results log X.bn and matches its finished
+// attempts to the records of that log (those of `entries` whose file is
+// resultsPath), one to one by name, group, date, kind and score. A missing
+// details log adds nothing; damaged lines go to `problems` with their offset.
+void readDetailsBeside(const QString& resultsPath, const QList<Entry>& entries, Attempts& attempts,
+                       QList<Problem>& problems);
+
+// An attempt passes when its who, when and kind pass (a practical control's
+// line passes for either of its two kinds).
+bool attemptMatches(const Filter& filter, const AttemptDetails& details, SlashOrder order = SlashOrder::DayFirst);
+QList<Attempt> filteredAttempts(const QList<Attempt>& attempts, const Filter& filter,
+                                SlashOrder order = SlashOrder::DayFirst);
+
+// How one question fared over many theory tests.
+struct QuestionRow {
+    QString question;
+    int asked{0};       // tests in which it was shown (put off or not: once)
+    int right{0};       // answered right
+    int wrong{0};       // answered wrong (OK with nothing chosen is wrong)
+    int unanswered{0};  // shown but never answered: time ran out or the test was broken off
+    double wrongShare() const { return asked ? double(wrong) / asked : 0.0; }
+};
+
+// One row per question text, hardest first: the largest share of wrong
+// answers, then the most wrong answers, then the most often asked.
+QList<QuestionRow> questionStats(const QList<Attempt>& attempts);
+
+QString formatQuestionsTable(const QList<QuestionRow>& rows);
+QByteArray formatQuestionsCsv(const QList<QuestionRow>& rows);
+QByteArray formatQuestionsJson(const QList<QuestionRow>& rows, const QList<Problem>& problems);
+
+// How an attempt ended, in words: "завершено", "перервано", "без запису".
+QString endedText(const Attempt& attempt);
+
+// Each attempt's duration, sorted by group, trainee, kind and start.
+QString formatTimesTable(const QList<Attempt>& attempts);
+QByteArray formatTimesCsv(const QList<Attempt>& attempts);
+QByteArray formatTimesJson(const QList<Attempt>& attempts, const QList<Problem>& problems);
+
+// The attempts that left no score: broken off, or their record lost. Empty
+// text when there are none.
+QString formatAttemptsApart(const QList<Attempt>& attempts);
+
+// For the printed register: per group, the five hardest questions with the
+// share of wrong answers and the median time of each phase of the practical
+// control. XHTML sections; empty when the details say nothing.
+QString statisticsHtml(const QList<Attempt>& attempts);
+
+// The median of whole seconds (the lower middle one of an even count).
+std::optional<int> medianSeconds(QList<int> seconds);
+
+}  // namespace dpu::journal

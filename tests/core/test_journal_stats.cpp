@@ -1,0 +1,268 @@
+// The statistics dpu-journal draws from the details logs: questions hardest
+// first, the times of each attempt, attempts without a score listed apart,
+// the register's extra sections, and old logs without details as before.
+
+#include "core/attempt_details.h"
+#include "core/journal_cli.h"
+#include "core/journal_stats.h"
+#include "core/results_file.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+using namespace dpu::journal;
+using dpu::AttemptDetails;
+
+namespace {
+
+const QString Date = QStringLiteral("15.12.2026");
+
+// A theory test of twelve questions "П1?".."П12?": `wrong` answered wrong,
+// `unanswered` shown but not answered, the rest right (answered ones only up
+// to `answered`).
+AttemptDetails theory(const QString& name, const QString& group, QList<int> wrong, int answered = 12,
+                      int score = -1)
+{
+    AttemptDetails d;
+    d.name = name;
+    d.group = group;
+    d.kind = dpu::ControlKindTheory;
+    d.date = Date;
+    d.ended = answered == 12 ? dpu::EndedFinished : dpu::EndedAbandoned;
+    d.recorded = answered == 12;
+    if (d.recorded)
+        d.records << dpu::RecordRef{dpu::ControlKindTheory, Date, score < 0 ? 12 - int(wrong.size()) : score};
+    d.start = QDateTime(QDate(2026, 12, 15), QTime(10, 0));
+    d.end = d.start.addSecs(300 + int(wrong.size()));
+    for (int i = 1; i <= 12; ++i) {
+        dpu::AskedQuestion q;
+        q.text = QStringLiteral("П%1?").arg(i);
+        q.asked = i <= answered + 1 && i <= 12;
+        q.judged = i <= answered;
+        if (q.judged) {
+            q.right = !wrong.contains(i);
+            q.answer = 1;
+        }
+        d.questions << q;
+    }
+    return d;
+}
+
+AttemptDetails practical(const QString& name, const QString& group, int take, int put)
+{
+    AttemptDetails d;
+    d.name = name;
+    d.group = group;
+    d.kind = dpu::PracticalKind;
+    d.date = Date;
+    d.ended = dpu::EndedFinished;
+    d.recorded = true;
+    d.records << dpu::RecordRef{dpu::ControlKindDisassembly, Date, 12} << dpu::RecordRef{dpu::ControlKindAssembly, Date, 11};
+    d.start = QDateTime(QDate(2026, 12, 15), QTime(11, 0));
+    d.end = d.start.addSecs(take + put);
+    d.phases << dpu::PhaseDetails{dpu::ControlKindDisassembly, take, {{1, 0}}, true, true}
+             << dpu::PhaseDetails{dpu::ControlKindAssembly, put, {{9, 2}}, true, false};
+    return d;
+}
+
+class JournalStatsTest : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    // The results log with the records of the finished attempts, written as
+    // the program writes them, then the details log beside it.
+    QString logs(const QString& name, const QList<AttemptDetails>& attempts, bool withDetails = true)
+    {
+        const QString p = path(name);
+        {
+            QFile f{p};
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        dpu::ResultsFile file;
+        file.open(p);
+        for (const AttemptDetails& d : attempts) {
+            for (const dpu::RecordRef& r : d.records) {
+                dpu::TResultRecord rec;
+                rec.setTraineeName(d.name);
+                rec.setTraineeGroup(d.group);
+                rec.setControlDate(r.date);
+                rec.setControlKind(r.kind);
+                rec.Score = static_cast<std::uint8_t>(r.score);
+                file.write(rec);
+            }
+            if (withDetails)
+                dpu::appendDetailsLine(dpu::detailsPathFor(p), dpu::toJsonLine(d));
+        }
+        file.close();
+        return p;
+    }
+
+    Outcome run(QStringList args) { return runJournal(args, QDate{2026, 12, 15}); }
+
+    QTemporaryDir m_dir;
+};
+
+QStringList csvLines(const QByteArray& csv)
+{
+    EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBF"));
+    QStringList lines = QString::fromUtf8(csv.mid(3)).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(lines.takeLast(), QString());
+    return lines;
+}
+
+}  // namespace
+
+TEST_F(JournalStatsTest, QuestionsHardestFirst)
+{
+    const QString log = logs(QStringLiteral("bonuses.bn"),
+                             {theory(QStringLiteral("Андрієнко"), QStringLiteral("Б-11"), {3, 7}),
+                              theory(QStringLiteral("Бойко"), QStringLiteral("Б-11"), {7}),
+                              theory(QStringLiteral("Вовк"), QStringLiteral("Б-12"), {5}),
+                              // broken off after 2 answers: П3 shown, not answered
+                              theory(QStringLiteral("Гнатюк"), QStringLiteral("Б-11"), {}, 2)});
+    const Outcome out = run({QStringLiteral("--questions"), QStringLiteral("--csv"), log});
+    EXPECT_EQ(out.exitCode, 0) << out.err.constData();
+    const QStringList lines = csvLines(out.out);
+    ASSERT_EQ(lines.size(), 13);
+    EXPECT_EQ(lines[0], QStringLiteral("питання,задано,правильно,неправильно,без відповіді"));
+    EXPECT_EQ(lines[1], QStringLiteral("П7?,3,1,2,0"));
+    EXPECT_EQ(lines[2], QStringLiteral("П5?,3,2,1,0"));
+    EXPECT_EQ(lines[3], QStringLiteral("П3?,4,2,1,1"));
+    EXPECT_EQ(lines[4], QStringLiteral("П1?,4,4,0,0"));
+    EXPECT_EQ(lines.last(), QStringLiteral("П9?,3,3,0,0"));
+
+    // Every filter applies; JSON carries the same counts.
+    const Outcome group = run({QStringLiteral("--questions"), QStringLiteral("--json"), QStringLiteral("--group"),
+                               QStringLiteral("б-12"), log});
+    const QJsonArray rows = QJsonDocument::fromJson(group.out).object()[u"questions"].toArray();
+    ASSERT_EQ(rows.size(), 12);
+    EXPECT_EQ(rows[0].toObject()[u"question"].toString(), QStringLiteral("П5?"));
+    EXPECT_EQ(rows[0].toObject()[u"wrong"].toInt(), 1);
+    EXPECT_EQ(run({QStringLiteral("--questions"), QStringLiteral("--kind"), QStringLiteral("збирання"), log}).out,
+              formatQuestionsTable({}).toUtf8());
+}
+
+TEST_F(JournalStatsTest, AbandonedAndUnrecordedAttemptsAreListedApartAndNeverScored)
+{
+    AttemptDetails lost = theory(QStringLiteral("Дяченко"), QStringLiteral("Б-11"), {1});
+    const QString log = logs(QStringLiteral("bonuses.bn"),
+                             {theory(QStringLiteral("Андрієнко"), QStringLiteral("Б-11"), {}),
+                              theory(QStringLiteral("Гнатюк"), QStringLiteral("Б-11"), {}, 3)});
+    // A details line whose record never reached the log (its write failed).
+    dpu::appendDetailsLine(dpu::detailsPathFor(log), dpu::toJsonLine(lost));
+
+    const Outcome table = run({log});
+    EXPECT_EQ(table.exitCode, 0);
+    const QString text = QString::fromUtf8(table.out);
+    const qsizetype apart = text.indexOf(QStringLiteral("Спроби без балу"));
+    ASSERT_GT(apart, 0);
+    EXPECT_EQ(text.left(apart).count(QStringLiteral("теорія")), 1) << "one record only among the scores";
+    EXPECT_TRUE(text.mid(apart).contains(QStringLiteral("перервано")));
+    EXPECT_TRUE(text.mid(apart).contains(QStringLiteral("відповідей: 3")));
+    EXPECT_TRUE(text.mid(apart).contains(QStringLiteral("Дяченко")));
+    EXPECT_TRUE(text.mid(apart).contains(QStringLiteral("без запису")));
+    EXPECT_FALSE(text.mid(apart).contains(QStringLiteral("Андрієнко")));
+
+    // The summary and the CSV of records know only the record.
+    const QStringList records = csvLines(run({QStringLiteral("--csv"), log}).out);
+    EXPECT_EQ(records.size(), 2);
+    const QString summary = QString::fromUtf8(run({QStringLiteral("--summary"), log}).out);
+    EXPECT_TRUE(summary.contains(QStringLiteral("Андрієнко")));
+    EXPECT_FALSE(summary.contains(QStringLiteral("Гнатюк")));
+    EXPECT_FALSE(summary.contains(QStringLiteral("Дяченко")));
+}
+
+TEST_F(JournalStatsTest, OldLogsWithoutDetailsGiveWhatTheyGaveBefore)
+{
+    const QString withDetails = logs(QStringLiteral("a.bn"), {theory(QStringLiteral("Андрієнко"), QStringLiteral("Б-11"), {2})});
+    const QString without = logs(QStringLiteral("b.bn"), {theory(QStringLiteral("Андрієнко"), QStringLiteral("Б-11"), {2})}, false);
+    QFile::remove(dpu::detailsPathFor(withDetails));
+    for (const QStringList& args : {QStringList{}, QStringList{QStringLiteral("--csv")}, QStringList{QStringLiteral("--json")},
+                                    QStringList{QStringLiteral("--summary")}}) {
+        const Outcome a = run(args + QStringList{withDetails});
+        const Outcome b = run(args + QStringList{without});
+        EXPECT_EQ(a.exitCode, 0);
+        EXPECT_TRUE(a.err.isEmpty());
+        EXPECT_EQ(QString::fromUtf8(a.out).replace(QStringLiteral("a.bn"), QStringLiteral("b.bn")),
+                  QString::fromUtf8(b.out));
+    }
+    EXPECT_EQ(csvLines(run({QStringLiteral("--questions"), QStringLiteral("--csv"), without}).out).size(), 1);
+}
+
+TEST_F(JournalStatsTest, ATornLastDetailsLineIsSkippedWithItsOffset)
+{
+    const QString log = logs(QStringLiteral("bonuses.bn"), {theory(QStringLiteral("Андрієнко"), QStringLiteral("Б-11"), {2})});
+    const QString details = dpu::detailsPathFor(log);
+    QFile f{details};
+    const qint64 size = QFileInfo(details).size();
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write(dpu::toJsonLine(theory(QStringLiteral("Бойко"), QStringLiteral("Б-11"), {4})).left(30));
+    f.close();
+
+    const Outcome out = run({QStringLiteral("--questions"), QStringLiteral("--csv"), log});
+    EXPECT_EQ(out.exitCode, 1);
+    EXPECT_EQ(QString::fromUtf8(out.err),
+              QStringLiteral("dpu-journal: %1: зсув %2: неповний останній рядок (запис перервано), пропущено\n")
+                  .arg(details)
+                  .arg(size));
+    EXPECT_EQ(csvLines(out.out)[1], QStringLiteral("П2?,1,0,1,0"));
+}
+
+TEST_F(JournalStatsTest, TimesOfEachAttempt)
+{
+    const QString log = logs(QStringLiteral("bonuses.bn"),
+                             {practical(QStringLiteral("Бойко"), QStringLiteral("Б-11"), 95, 130),
+                              theory(QStringLiteral("Андрієнко"), QStringLiteral("Б-11"), {1, 2}),
+                              theory(QStringLiteral("Андрієнко"), QStringLiteral("Б-11"), {}, 3)});
+    const QStringList lines = csvLines(run({QStringLiteral("--times"), QStringLiteral("--csv"), log}).out);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], QStringLiteral("учень,група,вид,початок,\"тривалість, с\",\"розбирання, с\",\"збирання, с\","
+                                       "як завершено,комп'ютер"));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Андрієнко,Б-11,теорія,2026-12-15 10:00:00,302,,,завершено")));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Андрієнко,Б-11,теорія,2026-12-15 10:00:00,300,,,перервано")));
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("Бойко,Б-11,практичний,2026-12-15 11:00:00,225,95,130,завершено")));
+
+    const QString table = QString::fromUtf8(run({QStringLiteral("--times"), log}).out);
+    EXPECT_TRUE(table.contains(QStringLiteral("3:45"))) << table.toStdString();
+    EXPECT_TRUE(table.contains(QStringLiteral("1:35")));
+    EXPECT_EQ(run({QStringLiteral("--times"), QStringLiteral("--summary"), log}).exitCode, 2);
+}
+
+TEST_F(JournalStatsTest, TheRegisterShowsTheHardestQuestionsAndMedianTimesPerGroup)
+{
+    const QString log = logs(QStringLiteral("bonuses.bn"),
+                             {theory(QStringLiteral("Андрієнко"), QStringLiteral("Б-11"), {1, 2, 3, 4, 5, 6}),
+                              theory(QStringLiteral("Бойко"), QStringLiteral("Б-11"), {6}),
+                              practical(QStringLiteral("Бойко"), QStringLiteral("Б-11"), 100, 200),
+                              practical(QStringLiteral("Вовк"), QStringLiteral("Б-11"), 60, 100),
+                              practical(QStringLiteral("Гнатюк"), QStringLiteral("Б-11"), 80, 400),
+                              theory(QStringLiteral("Дяченко"), QStringLiteral("<Б&12>"), {9})});
+    const Outcome out = run({QStringLiteral("--html"), QStringLiteral("-"), log});
+    EXPECT_EQ(out.exitCode, 0);
+    QXmlStreamReader xml{out.out};
+    while (!xml.atEnd())
+        xml.readNext();
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    const QString page = QString::fromUtf8(out.out);
+    const qsizetype stats = page.indexOf(QStringLiteral("Група Б-11: подробиці спроб"));
+    ASSERT_GT(stats, 0);
+    const QString section = page.mid(stats, page.indexOf(QStringLiteral("</section>"), stats) - stats);
+    EXPECT_EQ(section.count(QStringLiteral("<tr><td class=\"n\">")), 5);
+    EXPECT_TRUE(section.contains(QStringLiteral("П6?</td><td class=\"score\">2</td><td class=\"score\">2</td>"
+                                                "<td class=\"score\">100%")));
+    EXPECT_TRUE(section.contains(QStringLiteral("розбирання 1:20, збирання 3:20"))) << section.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("Група &lt;Б&amp;12&gt;: подробиці спроб")));
+}
+
+TEST(JournalStatsMedian, OddAndEvenCounts)
+{
+    EXPECT_EQ(medianSeconds({}), std::nullopt);
+    EXPECT_EQ(medianSeconds({30, 10, 20}), 20);
+    EXPECT_EQ(medianSeconds({40, 10, 30, 20}), 25);
+}
