@@ -3,10 +3,10 @@
 #include "control/registration_window.h"
 #include "core/practical_rules.h"
 #include "core/stages.h"
-#include "shell/main_window.h"
 #include "toolkit/fonts.h"
 #include "toolkit/guard.h"
 #include "toolkit/message_boxes.h"
+#include "toolkit/sound_output.h"
 
 #include <array>
 
@@ -67,7 +67,7 @@ void TZBORKA::FormClose()
 {
     // The launch resumes the music after this window: it must find the music
     // file in the player, not the last cue.
-    dpu->RestoreMusic();
+    tk::SoundOutput::instance().RestoreMusic();
 }
 
 void TZBORKA::Image1MouseDown(Qt::MouseButton, int x, int y)
@@ -88,7 +88,7 @@ void TZBORKA::Image1MouseDown(Qt::MouseButton, int x, int y)
         WrongPartClick();
         return;
     }
-    dpu->PlayCue(QStringLiteral("cashreg.wav"));
+    tk::SoundOutput::instance().PlayCue(QStringLiteral("cashreg.wav"));
     Stage += Direction;
     if (Stage == 9) {
         Direction = dpu::AssemblyPhase;
@@ -102,7 +102,7 @@ void TZBORKA::Image1MouseDown(Qt::MouseButton, int x, int y)
 
 void TZBORKA::WrongPartClick()
 {
-    dpu->PlayCue(QStringLiteral("glass.wav"));
+    tk::SoundOutput::instance().PlayCue(QStringLiteral("glass.wav"));
     // Several wrong presses at one stage cost one point together.
     if (!StagePenalised) {
         if (Direction == dpu::DisassemblyPhase)
@@ -120,10 +120,10 @@ void TZBORKA::Button1Click()
     (disassembly ? DisassemblySafetyUsed : AssemblySafetyUsed) = true;
     Button1->hide();
     if (Stage == (disassembly ? 2 : 4)) {
-        dpu->PlayCue(QStringLiteral("cashreg.wav"));
+        tk::SoundOutput::instance().PlayCue(QStringLiteral("cashreg.wav"));
         (disassembly ? DisassemblySafetyDone : AssemblySafetyDone) = true;
     } else {
-        dpu->PlayCue(QStringLiteral("glass.wav"));
+        tk::SoundOutput::instance().PlayCue(QStringLiteral("glass.wav"));
     }
 }
 
@@ -136,7 +136,7 @@ void TZBORKA::finish()
     if (!AssemblySafetyDone)
         --AssemblyScore;
     const QString message = dpu::scoresMessage(DisassemblyScore, AssemblyScore);
-    dpu->PlayCue(QStringLiteral("Applause.wav"));
+    tk::SoundOutput::instance().PlayCue(QStringLiteral("Applause.wav"));
     tk::showInformationBox(message);
 
     // Records that could not be written end the finish here; the window stays

@@ -4,9 +4,9 @@
 #include "core/failure.h"
 #include "core/results_file.h"
 #include "core/theory_rules.h"
-#include "shell/main_window.h"
 #include "toolkit/fonts.h"
 #include "toolkit/message_boxes.h"
+#include "toolkit/sound_output.h"
 
 #include <QGroupBox>
 #include <QProgressBar>
@@ -80,7 +80,7 @@ TFormT::TFormT() : Timer1(this, 1000, false, [this] { Timer1Timer(); })
 void TFormT::FormCreate()
 {
     Timer1.setEnabled(true);
-    dpu->PlayCue(QStringLiteral("Звук Microsoft.wav"));
+    tk::SoundOutput::instance().PlayCue(QStringLiteral("Звук Microsoft.wav"));
     dpu::loadQuestions(Deck, QuestionFile);
     ShowQuestion(0);
     CurrentQuestion = 0;
@@ -138,7 +138,7 @@ void TFormT::but_nextClick()
 {
     if (Ended)
         return;
-    dpu->PlayCue(QStringLiteral("driveby.wav"));
+    tk::SoundOutput::instance().PlayCue(QStringLiteral("driveby.wav"));
     // The question and its right answer go to the end; those after it move up.
     HeldQuestion = Deck.Questions[CurrentQuestion];
     HeldRight = Deck.RightAnswers[CurrentQuestion];
@@ -166,13 +166,13 @@ void TFormT::Timer1Timer()
 void TFormT::FormClose()
 {
     Timer1.setEnabled(false);
-    dpu->RestoreMusic();
+    tk::SoundOutput::instance().RestoreMusic();
 }
 
 void ShowRight()
 {
     ++FormT->RightCount;
-    dpu->PlayCue(QStringLiteral("clap.wav"));
+    tk::SoundOutput::instance().PlayCue(QStringLiteral("clap.wav"));
     FormT->Label3->setText(QStringLiteral("ПРАВИЛЬНО"));
     FormT->Label3->move((FeedbackCentreWidth - FormT->Label3->width()) / 2, FormT->Label3->y());
     FormT->FeedbackAge = 0;
@@ -180,7 +180,7 @@ void ShowRight()
 
 void ShowWrong()
 {
-    dpu->PlayCue(QStringLiteral("glass.wav"));
+    tk::SoundOutput::instance().PlayCue(QStringLiteral("glass.wav"));
     FormT->Label3->setText(QStringLiteral("НЕПРАВИЛЬНО"));
     FormT->Label3->move((FeedbackCentreWidth - FormT->Label3->width()) / 2, FormT->Label3->y());
     FormT->FeedbackAge = 0;
@@ -192,9 +192,9 @@ void FinishTest()
     FormT->Label3->setText(QString());
     // Off before the message box, whose loop would deliver further ticks.
     FormT->Timer1.setEnabled(false);
-    dpu->PlayCue(QStringLiteral("Drumroll.wav"));
+    tk::SoundOutput::instance().PlayCue(QStringLiteral("Drumroll.wav"));
     tk::showInformationBox(dpu::theoryResultMessage(FormT->RightCount));
-    dpu->RestoreMusic();
+    tk::SoundOutput::instance().RestoreMusic();
     // A record that could not be written ends the finish here: the window
     // stays open, clock off.
     const std::array<dpu::ResultEntry, 1> record{{{QString(dpu::ControlKindTheory), FormT->RightCount}}};

@@ -134,7 +134,7 @@ void Tdpu::launchActivity(bool withRegistration, const std::function<tk::Form*()
     bool start = true;
     if (withRegistration) {
         FormReg->showModal();
-        start = Registered;
+        start = FormReg->Registered;
     }
     if (start && createActivity) {
         tk::Form* activity = createActivity();
