@@ -11,7 +11,7 @@
 
 #include "control/practical_control.h"
 #include "control/registration_window.h"
-#include "control/theory_test.h"
+#include "control/theory_test_window.h"
 #include "core/question_file.h"
 #include "core/results_file.h"
 #include "core/stages.h"

@@ -2,7 +2,7 @@
 
 #include "control/practical_control.h"
 #include "control/registration_window.h"
-#include "control/theory_test.h"
+#include "control/theory_test_window.h"
 #include "course/title_pages_window.h"
 #include "shell/about_window.h"
 #include "slideshow/slideshow_window.h"

@@ -1,4 +1,4 @@
-#include "control/theory_test.h"
+#include "control/theory_test_window.h"
 
 #include "control/registration_window.h"
 #include "core/failure.h"
