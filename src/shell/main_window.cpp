@@ -1,6 +1,6 @@
 #include "shell/main_window.h"
 
-#include "control/practical_control.h"
+#include "control/practical_control_window.h"
 #include "control/registration_window.h"
 #include "control/theory_test_window.h"
 #include "course/title_pages_window.h"

@@ -5,7 +5,7 @@
 
 #include "tests/windows/fixture.h"
 
-#include "control/practical_control.h"
+#include "control/practical_control_window.h"
 #include "control/theory_test_window.h"
 #include "core/stages.h"
 #include "toolkit/message_boxes.h"

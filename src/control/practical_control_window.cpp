@@ -1,4 +1,4 @@
-#include "control/practical_control.h"
+#include "control/practical_control_window.h"
 
 #include "control/registration_window.h"
 #include "core/practical_rules.h"
