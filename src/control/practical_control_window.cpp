@@ -90,7 +90,7 @@ void TZBORKA::Image1MouseDown(Qt::MouseButton, int x, int y)
     }
     tk::SoundOutput::instance().PlayCue(QStringLiteral("cashreg.wav"));
     Stage += Direction;
-    if (Stage == 9) {
+    if (Stage == dpu::StageCount) {
         Direction = dpu::AssemblyPhase;
         Button1->setText(AssemblySafetyText);
     }
