@@ -9,9 +9,9 @@
 //   RestoreMusic    the music put back into the player after a cue.
 // and, in course_ticks.cpp, one tick of each study window's timer.
 
-#include "control/practical_control.h"
+#include "control/practical_control_window.h"
 #include "control/registration_window.h"
-#include "control/theory_test.h"
+#include "control/theory_test_window.h"
 #include "core/question_file.h"
 #include "core/results_file.h"
 #include "core/stages.h"

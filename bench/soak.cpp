@@ -22,9 +22,9 @@
 // Runs with Qt's offscreen platform and SDL's dummy audio driver unless told
 // otherwise, in a scratch copy of the run folder.
 
-#include "control/practical_control.h"
+#include "control/practical_control_window.h"
 #include "control/registration_window.h"
-#include "control/theory_test.h"
+#include "control/theory_test_window.h"
 #include "core/stages.h"
 #include "course/accessories_window.h"
 #include "course/animation_window.h"

@@ -1,6 +1,5 @@
 #include "control/registration_window.h"
 
-#include "shell/main_window.h"
 #include "toolkit/fonts.h"
 #include "toolkit/message_boxes.h"
 
@@ -59,7 +58,7 @@ void TFormReg::FormShow()
 
 void TFormReg::But_okClick()
 {
-    dpu->Registered = true;
+    Registered = true;
     // No check of any kind: empty texts are stored as empty.
     ResultRec.setTraineeName(Edit1->text());
     ResultRec.setTraineeGroup(Edit2->text());
@@ -67,7 +66,7 @@ void TFormReg::But_okClick()
 
 void TFormReg::But_CancelClick()
 {
-    dpu->Registered = false;
+    Registered = false;
 }
 
 namespace {

@@ -34,6 +34,10 @@ public:
     void But_okClick();
     void But_CancelClick();
 
+    // The last registration was confirmed: ТАК sets it, ВИХІД clears it, the
+    // close box leaves it. The activity launch reads it after the showing.
+    bool Registered{false};
+
     // Filled by ТАК (name, group) and by the control (date, kind, score).
     dpu::TResultRecord ResultRec{};
     // Opened at every showing; closed by the control after its last record.

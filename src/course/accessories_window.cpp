@@ -20,7 +20,7 @@ TFormDodat::TFormDodat() : CourseWindow(QStringLiteral("ДОДАТКОВІ ЧА�
 // the whole course.
 void TFormDodat::FormKeyDown(int key)
 {
-    if (key == 32)
+    if (key == KeySpace)
         close();
 }
 

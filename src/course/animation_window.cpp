@@ -58,16 +58,16 @@ TFormgun::TFormgun()
     // bullet over both, the shape over all of them, the memo on top.
     Image1 = new tk::Picture(this, QRect(dpu::BarrelLeft, dpu::BarrelTop, dpu::BarrelWidth, dpu::BarrelHeight));
     Image1->loadStored(QStringLiteral(":/stored/course/barrel.bmp"));
-    Image2 = new tk::Picture(this, QRect(-8, dpu::GasTubeTop, dpu::RodWidth, dpu::GasTubeHeight));
+    Image2 = new tk::Picture(this, QRect(dpu::GunSceneStart.rodLeft, dpu::GasTubeTop, dpu::RodWidth, dpu::GasTubeHeight));
     Image2->loadStored(QStringLiteral(":/stored/course/pistonrod.bmp"));
-    Image3 = new tk::Picture(this, QRect(26, dpu::BoreTop, dpu::BulletWidth, dpu::BulletHeight));
+    Image3 = new tk::Picture(this, QRect(dpu::GunSceneStart.bulletLeft, dpu::BoreTop, dpu::BulletWidth, dpu::BulletHeight));
     Image3->loadStored(QStringLiteral(":/stored/course/bullet.bmp"));
     Label1 = new tk::Label(this, QRect(240, 8, 313, 29), QStringLiteral("ПРИНЦИП ДІЇ АВТОМАТА"),
                            tk::FontSpec{24, {}, true}, true);
-    Image4 = new tk::Picture(this, QRect(dpu::ChartLeft, dpu::ChartTop, 25, dpu::ChartShownHeight));
+    Image4 = new tk::Picture(this, QRect(dpu::ChartLeft, dpu::ChartTop, dpu::GunSceneStart.chartWidth, dpu::ChartShownHeight));
     Image4->loadStored(QStringLiteral(":/stored/course/chart.bmp"));
     // The chart does not size itself: it shows the top-left part that fits.
-    Image4->resize(25, dpu::ChartShownHeight);
+    Image4->resize(dpu::GunSceneStart.chartWidth, dpu::ChartShownHeight);
     Label2 = new tk::Label(this, QRect(32, 552, 672, 20),
                            QStringLiteral("Для повтору натисніть клавішу ENTER, а для продовження натисніть "
                                           "клавішу \"ПРОБІЛ\""),
@@ -119,7 +119,7 @@ void TFormgun::Timer1Timer()
 
 void TFormgun::FormKeyDown(int key)
 {
-    if (key == 13) {
+    if (key == KeyEnter) {
         place(dpu::GunSceneStart);
         // Showing and hiding the shape repaints its rectangle, which holds the
         // whole flight beyond the muzzle, and so wipes the trace.
@@ -127,7 +127,7 @@ void TFormgun::FormKeyDown(int key)
         Shape1->hide();
         loadBullet(QStringLiteral("pulya.bmp"));
     }
-    if (key == 32) {
+    if (key == KeySpace) {
         // Stopped before the next window opens: the animation is not left
         // running under the windows above it.
         Timer1.setEnabled(false);

@@ -29,9 +29,9 @@ void CourseWindow::keyPressEvent(QKeyEvent* event)
     // Virtual-key codes of the keys the course looks at: space 32, Enter 13.
     int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        key = 13;
+        key = KeyEnter;
     else if (key == Qt::Key_Space)
-        key = 32;
+        key = KeySpace;
     tk::guarded([&] { FormKeyDown(key); });
     // A press whose key-down handed over (or closed) the window types nothing:
     // its character belongs to this window, not to the one it opened.

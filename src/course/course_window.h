@@ -25,6 +25,9 @@ public:
 
     // Key events as the windows handle them: the key going down, then the
     // character it types. Tests call them directly.
+    // The virtual-key codes FormKeyDown receives.
+    static constexpr int KeyEnter = 13;
+    static constexpr int KeySpace = 32;
     virtual void FormKeyDown(int key) { Q_UNUSED(key); }
     virtual void FormKeyPress(QChar key) { Q_UNUSED(key); }
 

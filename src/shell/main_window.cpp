@@ -1,8 +1,8 @@
 #include "shell/main_window.h"
 
-#include "control/practical_control.h"
+#include "control/practical_control_window.h"
 #include "control/registration_window.h"
-#include "control/theory_test.h"
+#include "control/theory_test_window.h"
 #include "course/title_pages_window.h"
 #include "shell/about_window.h"
 #include "slideshow/slideshow_window.h"
@@ -134,7 +134,7 @@ void Tdpu::launchActivity(bool withRegistration, const std::function<tk::Form*()
     bool start = true;
     if (withRegistration) {
         FormReg->showModal();
-        start = Registered;
+        start = FormReg->Registered;
     }
     if (start && createActivity) {
         tk::Form* activity = createActivity();

@@ -6,14 +6,13 @@
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 #include "toolkit/media_player.h"
+#include "toolkit/sound_output.h"
 
 #include <functional>
 
 namespace forms {
 
-class TFormReg;
-
-class Tdpu : public tk::Form {
+class Tdpu : public tk::Form, public tk::SoundOutput {
     Q_OBJECT
 
 public:
@@ -41,11 +40,10 @@ public:
     void Image1MouseDown(Qt::MouseButton button, int x, int y);
 
     // The sound channel as the controls use it.
-    void PlayCue(const QString& name);
-    void RestoreMusic();
+    void PlayCue(const QString& name) override;
+    void RestoreMusic() override;
 
     bool musicAvailable() const { return MusicAvailable; }
-    bool registered() const { return Registered; }
 
     // The activity launch: timer off, music stopped, the registration when
     // asked for, the activity window made and shown modally, timer on, music
@@ -64,8 +62,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    friend class TFormReg;  // the only writer of Registered
-
     // Plays when the music box is ticked, else stops.
     void followTheBox();
     // Opens and plays the music; a failure makes it unavailable for the run,
@@ -79,7 +75,6 @@ private:
     bool MusicStartQueued{false};
 
     bool MusicAvailable{false};
-    bool Registered{false};
 };
 
 // The main window, reached by every other window.

@@ -71,7 +71,7 @@ void TFormtren::nextpicClick()
     Label1->setText(Direction == 1 ? DisassemblyCaptions(Stage) : AssemblyCaptions(Stage));
     // The turn comes after the texts: the press that reaches an end still
     // shows the texts of the way it came.
-    if (Stage == 9 || Stage == 1)
+    if (Stage == dpu::StageCount || Stage == 1)
         Direction = static_cast<std::int8_t>(-Direction);
 }
 

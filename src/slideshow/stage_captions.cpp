@@ -1,5 +1,7 @@
 #include "slideshow/stage_captions.h"
 
+#include "core/stages.h"
+
 #include <QStringList>
 #include <cassert>
 
@@ -35,13 +37,13 @@ const QStringList Assembly = {
 
 QString DisassemblyCaptions(int stage)
 {
-    assert(stage >= 1 && stage <= 9);
+    assert(stage >= 1 && stage <= dpu::StageCount);
     return Disassembly.at(stage - 1);
 }
 
 QString AssemblyCaptions(int stage)
 {
-    assert(stage >= 1 && stage <= 9);
+    assert(stage >= 1 && stage <= dpu::StageCount);
     return Assembly.at(stage - 1);
 }
 

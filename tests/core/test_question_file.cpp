@@ -5,12 +5,14 @@
 #include "core/io_error.h"
 #include "core/question_file.h"
 #include "core/theory_rules.h"
+#include "tests/core/results_file_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <grp.h>
 #include <unistd.h>
 #include <vector>
 
@@ -230,11 +232,19 @@ TEST_F(QuestionFileTest, MissingAndReadOnlyFiles)
     QuestionDeck deck;
     EXPECT_EQ(load(m_dir.filePath(QStringLiteral("none.tst")), deck), 2);
     EXPECT_EQ(dpu::InOutError::messageFor(100), "Read beyond end of file");
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may write a read-only file";
     const QString path = write(numberedFile(12));
-    QFile::setPermissions(path, QFileDevice::ReadOwner);
-    EXPECT_EQ(load(path, deck), 5);
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ASSERT_TRUE(QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                        QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                        QFileDevice::ExeOther));
+    // Root writes through a read-only mode, so the load is tried as "nobody".
+    const int code = logtest::inChild([&] {
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            return 97;
+        QuestionDeck childDeck;
+        return load(path, childDeck);
+    });
+    EXPECT_EQ(code, 5);
 }
 
 TEST(TheoryRules, LevelsAndMessage)

@@ -1,9 +1,11 @@
 #include "tests/windows/fixture.h"
 
+#include "toolkit/controls.h"
 #include "toolkit/message_boxes.h"
 
 #include <QDirIterator>
 #include <QFile>
+#include <QPointer>
 #include <memory>
 
 void WindowTest::SetUp()
@@ -22,10 +24,17 @@ void WindowTest::SetUp()
     }
     m_previousDir = QDir::currentPath();
     QDir::setCurrent(m_dir.path());
-    tk::setErrorBoxRecorder([this](const QString& c, const QString& t) { m_errors.push_back({c, t}); });
-    tk::setInformationBoxRecorder([this](const QString& c, const QString& t) { m_infos.push_back({c, t}); });
+    tk::setErrorBoxRecorder([this](const QString& c, const QString& t) {
+        m_errors.push_back({c, t});
+        insideBox();
+    });
+    tk::setInformationBoxRecorder([this](const QString& c, const QString& t) {
+        m_infos.push_back({c, t});
+        insideBox();
+    });
     tk::setQuestionBoxRecorder([this](const QString& c, const QString& t) {
         m_questions.push_back({c, t});
+        insideBox();
         return false;
     });
 }
@@ -52,6 +61,29 @@ void WindowTest::startProgram()
     tk::Application::adopt(main);
     main->create();
     tk::Application::createForm(forms::FormReg);
+}
+
+void WindowTest::insideBox()
+{
+    static bool inBox = false;
+    if (inBox)
+        return;
+    inBox = true;
+    if (m_insideBox)
+        m_insideBox();
+    std::vector<QPointer<tk::Timer>> running;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        for (tk::Timer* timer : window->findChildren<tk::Timer*>()) {
+            if (timer->enabled())
+                running.emplace_back(timer);
+        }
+    }
+    for (const QPointer<tk::Timer>& timer : running) {
+        // An earlier tick may have stopped or deleted it.
+        if (timer && timer->enabled())
+            timer->tick();
+    }
+    inBox = false;
 }
 
 void WindowTest::doubleClick(QWidget* widget, Qt::MouseButton button, QPoint at)

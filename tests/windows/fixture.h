@@ -1,7 +1,12 @@
 #pragma once
 // What every window test needs: a scratch copy of the run folder as the
-// current directory, the two message boxes replaced by recorders, a clock the
+// current directory, the message boxes replaced by recorders, a clock the
 // test moves, and the program's two lasting windows made as main() makes them.
+//
+// A real box runs an event loop until it is closed, and every running timer
+// ticks in it. So each recorder, before it returns, ticks once every timer
+// that is running: a handler that shows a box with its timer on, or with its
+// state half updated, meets that tick here as it would on screen.
 
 #include "control/registration_window.h"
 #include "shell/main_window.h"
@@ -50,8 +55,14 @@ protected:
     std::vector<RecordedBox> m_infos;
     std::vector<RecordedBox> m_questions;  // answered Ні unless a test answers
     std::int64_t m_now{0};  // the player's clock, in ms
+    // Runs inside each box, before the running timers tick.
+    std::function<void()> m_insideBox;
 
 private:
+    // What the loop of a box would do: one tick of every running timer. A box
+    // raised by one of those ticks ticks nothing more.
+    void insideBox();
+
     static void whenShownImpl(std::function<QWidget*()> window, std::function<void()> action);
 
     QTemporaryDir m_dir;

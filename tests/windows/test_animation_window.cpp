@@ -317,6 +317,28 @@ TEST_F(AnimationWindowTest, BadBulletPictureIsReportedOnce)
     }
 }
 
+// The tick that raises the box for the flying bullet has moved the scene
+// first, so the tick the box lets through goes on from there: none is lost.
+TEST_F(AnimationWindowTest, TheTickInsideTheBulletBoxGoesOnFromTheMovedScene)
+{
+    open();
+    std::vector<dpu::GunScene> good;  // [i]: the scene after i + 1 ticks
+    for (int t = 0; t < 120; ++t) {
+        Formgun->Timer1.tick();
+        good.push_back(Formgun->scene());
+    }
+    Formgun->Timer1.setEnabled(false);  // only the window under test ticks in the box
+    QFile::remove(runFile(QStringLiteral("pulya2.bmp")));
+    open();
+    for (int t = 0; t + 1 < 120 && m_errors.empty(); ++t) {
+        Formgun->Timer1.tick();
+        if (!m_errors.empty()) {
+            EXPECT_EQ(Formgun->scene(), good[static_cast<std::size_t>(t + 1)]) << "tick " << t + 1;
+        }
+    }
+    ASSERT_EQ(m_errors.size(), 1u);
+}
+
 // The pictures are drawn to the rows the bullet and the rod move on: the
 // bullet's ground continues the bore, the rod's the gas tube, wherever they go.
 TEST_F(AnimationWindowTest, PicturesLineUpWithWhatMovesOnThem)

@@ -6,8 +6,8 @@
 #include "tests/windows/fixture.h"
 
 #include "control/attempt_log.h"
-#include "control/practical_control.h"
-#include "control/theory_test.h"
+#include "control/practical_control_window.h"
+#include "control/theory_test_window.h"
 #include "core/attempt_details.h"
 #include "core/practical_rules.h"
 #include "core/stages.h"

@@ -440,6 +440,26 @@ TEST_F(CourseTest, AMissingCaliberPictureIsReportedOncePerWindow)
     EXPECT_EQ(m_errors.size(), 1u);
 }
 
+// The tick that finds a caliber picture unreadable has turned the phase before
+// its box: the tick the box lets through shows the next picture, not the same
+// one again (here the file is back by then).
+TEST_F(CourseTest, TheTickInsideTheCaliberBoxGoesOnAlternating)
+{
+    tk::Application::createForm(Formg);
+    Formg->Timer1.tick();  // the first picture again; the second is next
+    const QString second = runFile(QStringLiteral("kalibr2.bmp"));
+    const QByteArray content = readRunFile(QStringLiteral("kalibr2.bmp"));
+    ASSERT_TRUE(QFile::remove(second));
+    m_insideBox = [&] {
+        QFile f(second);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    };
+    Formg->Timer1.tick();
+    ASSERT_EQ(m_errors.size(), 1u);
+    EXPECT_EQ(Formg->Image1->loadedFile(), QStringLiteral("kalibr1.bmp"));
+}
+
 TEST_F(CourseTest, PartsCarryTheirHintsAndAClickShowsTheirTexts)
 {
     tk::Application::createForm(FormGD);

@@ -5,7 +5,7 @@
 
 #include "tests/windows/fixture.h"
 
-#include "control/practical_control.h"
+#include "control/practical_control_window.h"
 #include "shell/main_window.h"
 #include "toolkit/controls.h"
 #include "toolkit/guard.h"

@@ -53,7 +53,7 @@ TEST_F(MainWindowTest, StartsWithMusicPlayingAndTheTimerOn)
     EXPECT_TRUE(forms::dpu->MediaPlayer1.isPlaying());
     EXPECT_TRUE(forms::dpu->MainTimer.enabled());
     EXPECT_EQ(forms::dpu->MainTimer.interval(), 1000);
-    EXPECT_FALSE(forms::dpu->registered());
+    EXPECT_FALSE(forms::FormReg->Registered);
 }
 
 TEST_F(MainWindowTest, MusicStartsAgainWithinOneTickOfItsEnd)
@@ -271,7 +271,7 @@ TEST_F(MainWindowTest, ActivityWithRegistrationStartsOnlyWhenConfirmed)
     whenShown(forms::FormReg, [] { forms::FormReg->But_Cancel->click(); });
     forms::dpu->launchActivity(true, create);
     EXPECT_FALSE(created);
-    EXPECT_FALSE(forms::dpu->registered());
+    EXPECT_FALSE(forms::FormReg->Registered);
     EXPECT_TRUE(forms::dpu->MainTimer.enabled());
     EXPECT_TRUE(forms::dpu->MediaPlayer1.isPlaying());
 
@@ -289,7 +289,7 @@ TEST_F(MainWindowTest, ActivityWithRegistrationStartsOnlyWhenConfirmed)
     whenShown(Probe, [] { Probe->close(); });
     forms::dpu->launchActivity(true, create);
     EXPECT_TRUE(created);
-    EXPECT_TRUE(forms::dpu->registered());
+    EXPECT_TRUE(forms::FormReg->Registered);
     EXPECT_TRUE(forms::dpu->MainTimer.enabled());
     EXPECT_FALSE(forms::dpu->MediaPlayer1.isPlaying());
 }

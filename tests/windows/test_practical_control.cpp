@@ -3,7 +3,7 @@
 
 #include "tests/windows/fixture.h"
 
-#include "control/practical_control.h"
+#include "control/practical_control_window.h"
 #include "core/practical_rules.h"
 #include "core/result_record.h"
 #include "core/stages.h"

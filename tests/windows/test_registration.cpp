@@ -60,9 +60,9 @@ TEST_F(RegistrationTest, RegisteredFollowsTheWayTheWindowIsLeft)
     for (const Case& c : cases) {
         // Bring Registered to the state before, the way a trainee would.
         registerAs({}, {}, c.before ? Leave::Ok : Leave::Cancel);
-        ASSERT_EQ(forms::dpu->registered(), c.before) << c.name;
+        ASSERT_EQ(forms::FormReg->Registered, c.before) << c.name;
         registerAs({}, {}, c.leave);
-        EXPECT_EQ(forms::dpu->registered(), c.after) << c.name;
+        EXPECT_EQ(forms::FormReg->Registered, c.after) << c.name;
         EXPECT_FALSE(FormReg->isVisible()) << c.name;
     }
     EXPECT_TRUE(m_errors.empty());
@@ -98,7 +98,7 @@ TEST_F(RegistrationTest, WithoutTheLogTheWindowStillWorksAndTheFirstWriteFails)
     registerAs(QStringLiteral("Іван"), QStringLiteral("11-А"), Leave::Ok);
     ASSERT_EQ(m_errors.size(), 1u);
     EXPECT_EQ(m_errors[0].text, QStringLiteral("File not found."));
-    EXPECT_TRUE(forms::dpu->registered());
+    EXPECT_TRUE(forms::FormReg->Registered);
     EXPECT_FALSE(FormReg->ResultsFile.isOpen());
     EXPECT_FALSE(QFile::exists(runFile(QStringLiteral("bonuses.bn")))) << "the log is never created";
 }

@@ -5,8 +5,8 @@
 
 #include "tests/windows/fixture.h"
 
-#include "control/practical_control.h"
-#include "control/theory_test.h"
+#include "control/practical_control_window.h"
+#include "control/theory_test_window.h"
 #include "core/stages.h"
 #include "toolkit/message_boxes.h"
 #include "tests/core/results_file_fixture.h"

@@ -5,7 +5,7 @@
 
 #include "tests/windows/fixture.h"
 
-#include "control/theory_test.h"
+#include "control/theory_test_window.h"
 #include "core/question_file.h"
 #include "core/result_record.h"
 

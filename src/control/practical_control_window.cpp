@@ -1,12 +1,12 @@
-#include "control/practical_control.h"
+#include "control/practical_control_window.h"
 
 #include "control/registration_window.h"
 #include "core/practical_rules.h"
 #include "core/stages.h"
-#include "shell/main_window.h"
 #include "toolkit/fonts.h"
 #include "toolkit/guard.h"
 #include "toolkit/message_boxes.h"
+#include "toolkit/sound_output.h"
 
 #include <array>
 
@@ -68,7 +68,7 @@ void TZBORKA::FormClose()
 {
     // The launch resumes the music after this window: it must find the music
     // file in the player, not the last cue.
-    dpu->RestoreMusic();
+    tk::SoundOutput::instance().RestoreMusic();
     // After the two records, or in their place when the control was broken
     // off; once per window.
     if (!DetailsWritten) {
@@ -101,9 +101,9 @@ void TZBORKA::Image1MouseDown(Qt::MouseButton, int x, int y)
         WrongPartClick();
         return;
     }
-    dpu->PlayCue(QStringLiteral("cashreg.wav"));
+    tk::SoundOutput::instance().PlayCue(QStringLiteral("cashreg.wav"));
     Stage += Direction;
-    if (Stage == 9) {
+    if (Stage == dpu::StageCount) {
         Attempt.phaseDone(dpu::DisassemblyPhase);
         Direction = dpu::AssemblyPhase;
         Button1->setText(AssemblySafetyText);
@@ -118,7 +118,7 @@ void TZBORKA::Image1MouseDown(Qt::MouseButton, int x, int y)
 
 void TZBORKA::WrongPartClick()
 {
-    dpu->PlayCue(QStringLiteral("glass.wav"));
+    tk::SoundOutput::instance().PlayCue(QStringLiteral("glass.wav"));
     Attempt.miss(Direction, Stage);
     // Several wrong presses at one stage cost one point together.
     if (!StagePenalised) {
@@ -137,10 +137,10 @@ void TZBORKA::Button1Click()
     (disassembly ? DisassemblySafetyUsed : AssemblySafetyUsed) = true;
     Button1->hide();
     if (Stage == (disassembly ? 2 : 4)) {
-        dpu->PlayCue(QStringLiteral("cashreg.wav"));
+        tk::SoundOutput::instance().PlayCue(QStringLiteral("cashreg.wav"));
         (disassembly ? DisassemblySafetyDone : AssemblySafetyDone) = true;
     } else {
-        dpu->PlayCue(QStringLiteral("glass.wav"));
+        tk::SoundOutput::instance().PlayCue(QStringLiteral("glass.wav"));
     }
 }
 
@@ -154,7 +154,7 @@ void TZBORKA::finish()
         --AssemblyScore;
     Finished = true;
     const QString message = dpu::scoresMessage(DisassemblyScore, AssemblyScore);
-    dpu->PlayCue(QStringLiteral("Applause.wav"));
+    tk::SoundOutput::instance().PlayCue(QStringLiteral("Applause.wav"));
     tk::showInformationBox(message);
 
     // Records that could not be written end the finish here; the window stays

@@ -1,13 +1,13 @@
-#include "control/theory_test.h"
+#include "control/theory_test_window.h"
 
 #include "control/registration_window.h"
 #include "control/theory_test_layout.h"
 #include "core/failure.h"
 #include "core/results_file.h"
 #include "core/theory_rules.h"
-#include "shell/main_window.h"
 #include "toolkit/fonts.h"
 #include "toolkit/message_boxes.h"
+#include "toolkit/sound_output.h"
 
 #include <QGroupBox>
 #include <QProgressBar>
@@ -90,7 +90,7 @@ void TFormT::FormCreate()
 {
     Timer1.setEnabled(true);
     Attempt.begin();
-    dpu->PlayCue(QStringLiteral("Звук Microsoft.wav"));
+    tk::SoundOutput::instance().PlayCue(QStringLiteral("Звук Microsoft.wav"));
     dpu::loadQuestions(Deck, QuestionFile);
     ShowQuestion(0);
     CurrentQuestion = 0;
@@ -156,7 +156,7 @@ void TFormT::but_nextClick()
 {
     if (Ended)
         return;
-    dpu->PlayCue(QStringLiteral("driveby.wav"));
+    tk::SoundOutput::instance().PlayCue(QStringLiteral("driveby.wav"));
     // The question and its right answer go to the end; those after it move up.
     HeldQuestion = Deck.Questions[CurrentQuestion];
     HeldRight = Deck.RightAnswers[CurrentQuestion];
@@ -187,7 +187,7 @@ void TFormT::Timer1Timer()
 void TFormT::FormClose()
 {
     Timer1.setEnabled(false);
-    dpu->RestoreMusic();
+    tk::SoundOutput::instance().RestoreMusic();
     // After the record, or in its place when the test was broken off. A
     // test window closes once: the details are written once.
     if (!DetailsWritten) {
@@ -201,7 +201,7 @@ void TFormT::FormClose()
 void ShowRight()
 {
     ++FormT->RightCount;
-    dpu->PlayCue(QStringLiteral("clap.wav"));
+    tk::SoundOutput::instance().PlayCue(QStringLiteral("clap.wav"));
     FormT->Label3->setText(QStringLiteral("ПРАВИЛЬНО"));
     FormT->Label3->move((FeedbackCentreWidth - FormT->Label3->width()) / 2, FormT->Label3->y());
     FormT->FeedbackAge = 0;
@@ -209,7 +209,7 @@ void ShowRight()
 
 void ShowWrong()
 {
-    dpu->PlayCue(QStringLiteral("glass.wav"));
+    tk::SoundOutput::instance().PlayCue(QStringLiteral("glass.wav"));
     FormT->Label3->setText(QStringLiteral("НЕПРАВИЛЬНО"));
     FormT->Label3->move((FeedbackCentreWidth - FormT->Label3->width()) / 2, FormT->Label3->y());
     FormT->FeedbackAge = 0;
@@ -221,9 +221,9 @@ void FinishTest()
     FormT->Label3->setText(QString());
     // Off before the message box, whose loop would deliver further ticks.
     FormT->Timer1.setEnabled(false);
-    dpu->PlayCue(QStringLiteral("Drumroll.wav"));
+    tk::SoundOutput::instance().PlayCue(QStringLiteral("Drumroll.wav"));
     tk::showInformationBox(dpu::theoryResultMessage(FormT->RightCount));
-    dpu->RestoreMusic();
+    tk::SoundOutput::instance().RestoreMusic();
     // A record that could not be written ends the finish here: the window
     // stays open, clock off.
     const std::array<dpu::ResultEntry, 1> record{{{QString(dpu::ControlKindTheory), FormT->RightCount}}};
