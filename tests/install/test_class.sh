@@ -213,6 +213,9 @@ questions() {
 # The teacher's questions: the answer clicked is always right.
 questions "$T/q1.txt" 'r % 3 + 1'
 chmod 644 "$T/q1.txt"
+# The question file goes into the class folder with its pictures (the build
+# checks them beside it), as the teacher's guide says.
+as_user "$TEACHER" sh -c "cp $P/share/dpu/q[01][0-9]_*.bmp $C/" || fail "the teacher cannot put pictures"
 as_user "$TEACHER" "$P/bin/dpu-questions" build "$T/q1.txt" -o "$C/query.tst" >/dev/null || fail "the teacher cannot put questions"
 
 log_of() { echo "$C/results/$1-$2/bonuses.bn"; }
@@ -238,10 +241,10 @@ for who in "pc1 $TR1" "pc2 $TR2"; do
     [ -L "$(dirname "$log")/r1.bmp" ] || [ -f "$(dirname "$log")/r1.bmp" ] || fail "no pictures in the working folder"
 done
 as_user "$TEACHER" "$P/bin/dpu-journal" --json >"$T/journal.json" 2>"$T/journal.err" || { cat "$T/journal.err"; fail "the teacher's dpu-journal"; }
-[ "$(grep -c '"score": 12' "$T/journal.json")" -eq 6 ] || { cat "$T/journal.json"; fail "the journal does not show six records"; }
-grep -q "\"source\": \"pc1-$TR1\"" "$T/journal.json" && grep -q "\"source\": \"pc2-$TR2\"" "$T/journal.json" ||
+[ "$(grep -c '"score": *12' "$T/journal.json")" -eq 6 ] || { cat "$T/journal.json"; fail "the journal does not show six records"; }
+grep -q "\"source\": *\"pc1-$TR1\"" "$T/journal.json" && grep -q "\"source\": *\"pc2-$TR2\"" "$T/journal.json" ||
     fail "the journal does not tell the machines apart"
-grep -q '"problems": \[\s*\]' <(tr -d '\n' <"$T/journal.json") || fail "the journal found damage"
+grep -q '"problems": *\[\s*\]' <(tr -d '\n' <"$T/journal.json") || fail "the journal found damage"
 as_user "$TEACHER" "$P/bin/dpu-journal" --summary >"$T/summary.txt"
 [ "$(grep -c '10-B' "$T/summary.txt")" -eq 2 ] || { cat "$T/summary.txt"; fail "summary"; }
 
