@@ -15,9 +15,13 @@ namespace dpu {
 inline constexpr char ClassFolderKey[] = "class_folder";
 
 // Where the setting lives: DPU_TEST_SETTING_FILE when set (for tests only,
-// so a test never touches the machine's real setting), else the file under
-// the system configuration folder chosen at build time.
+// so a test never touches the machine's real setting), else the file of the
+// installation the running program belongs to (settingFilePathFor its
+// prefix), else the one under the system configuration folder of the build.
 QString settingFilePath();
+// Where the setting lives for an installation prefix: /etc/dpu/dpu.conf for
+// /usr, /etc/opt/NAME/dpu/dpu.conf for /opt/NAME, else PREFIX/etc/dpu/dpu.conf.
+QString settingFilePathFor(const QString& prefix);
 
 struct SettingProblem {
     int line{0};  // from 1

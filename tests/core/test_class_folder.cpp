@@ -111,6 +111,24 @@ TEST(ClassSettingTest, WritingTheFileKeepsItsPermissionsAndOtherLines)
     EXPECT_NE(dpu::settingFilePath(), path);
 }
 
+TEST(ClassFolderTest, TheSettingLivesWhereTheInstallationPrefixPutsIt)
+{
+    // The Debian package (prefix /usr) reads /etc, whatever prefix its build
+    // was configured for.
+    const struct {
+        const char* prefix;
+        const char* setting;
+    } cases[] = {
+        {"/usr", "/etc/dpu/dpu.conf"},
+        {"/usr/", "/etc/dpu/dpu.conf"},
+        {"/usr/local", "/usr/local/etc/dpu/dpu.conf"},
+        {"/opt/dpu", "/etc/opt/dpu/dpu/dpu.conf"},
+        {"/home/it/school", "/home/it/school/etc/dpu/dpu.conf"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dpu::settingFilePathFor(QString::fromUtf8(c.prefix)), QString::fromUtf8(c.setting)) << c.prefix;
+}
+
 TEST(ClassFolderTest, ResultFilesAreTheAccountsLogsOnly)
 {
     QTemporaryDir dir;

@@ -245,6 +245,12 @@ as_user "$TEACHER" "$P/bin/dpu-journal" --json >"$T/journal.json" 2>"$T/journal.
 grep -q "\"source\": *\"pc1-$TR1\"" "$T/journal.json" && grep -q "\"source\": *\"pc2-$TR2\"" "$T/journal.json" ||
     fail "the journal does not tell the machines apart"
 grep -q '"problems": *\[\s*\]' <(tr -d '\n' <"$T/journal.json") || fail "the journal found damage"
+# Without the test's override, an installed tool reads the setting of its
+# own prefix (PREFIX/etc/dpu/dpu.conf; /etc/dpu/dpu.conf for /usr).
+mkdir -p "$P/etc/dpu" && cp "$SETTING" "$P/etc/dpu/dpu.conf" && chmod 755 "$P/etc" "$P/etc/dpu"
+as_user "$TEACHER" env -u DPU_TEST_SETTING_FILE "$P/bin/dpu-journal" --json >"$T/journal2.json" 2>&1 ||
+    { cat "$T/journal2.json"; fail "the installed journal does not find its prefix's setting"; }
+[ "$(grep -c '"score": *12' "$T/journal2.json")" -eq 6 ] || fail "the prefix's setting gives another class"
 as_user "$TEACHER" "$P/bin/dpu-journal" --summary >"$T/summary.txt"
 [ "$(grep -c '10-B' "$T/summary.txt")" -eq 2 ] || { cat "$T/summary.txt"; fail "summary"; }
 
