@@ -276,6 +276,11 @@ QString pupilsWord(qsizetype n)
 
 }  // namespace
 
+QString summaryCellText(const std::optional<Latest>& latest)
+{
+    return latestCell(latest);
+}
+
 QString formatTable(const QList<Entry>& entries)
 {
     // Records of a class folder: a column more, the machine and account.

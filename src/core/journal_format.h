@@ -29,6 +29,9 @@ QByteArray formatJson(const QList<Entry>& entries, const QList<Problem>& problem
 
 // One line per trainee and group with the latest score of each kind.
 QString formatSummaryTable(const QList<SummaryRow>& rows);
+// A summary's cell of one kind: "9 Достатній (найкращий 10, спроб 3)", a dash
+// when the trainee has no record of that kind.
+QString summaryCellText(const std::optional<Latest>& latest);
 QByteArray formatSummaryCsv(const QList<SummaryRow>& rows);
 QByteArray formatSummaryJson(const QList<SummaryRow>& rows, const QList<Problem>& problems);
 

@@ -1,6 +1,7 @@
 #include "teacher/journal_models.h"
 
 #include "core/class_folder.h"
+#include "core/journal_format.h"
 
 #include <QBrush>
 #include <QColor>
@@ -213,8 +214,10 @@ QVariant SummaryModel::data(const QModelIndex& index, int role) const
             return journal::printable(row.group);
         if (column == LastDate)
             return journal::printable(row.lastDate);
+        // The latest by date, with the best score and the attempts, worded
+        // as dpu-journal's summary words them.
         if (latest && *latest)
-            return QStringLiteral("%1 (%2)").arg((*latest)->score).arg(journal::levelName(journal::levelOf((*latest)->score)));
+            return journal::summaryCellText(*latest);
         return QString();
     case SortRole:
         if (latest)

@@ -113,6 +113,19 @@ TEST_F(TeacherJournalPage, FiltersFollowTheTyping)
     EXPECT_EQ(petrenko.latest[0]->score, 3);
 }
 
+TEST(TeacherSummaryModel, ACellShowsTheLatestWithTheBestAndTheAttempts)
+{
+    // The latest by date may be worse than the best: the teacher sees both.
+    journal::SummaryRow row;
+    row.name = QStringLiteral("Петренко Іван");
+    row.latest[0] = journal::Latest{3, QStringLiteral("15.12.2026"), 10, 2, {}, 0};
+    SummaryModel model;
+    model.setRows({row});
+    EXPECT_EQ(model.data(model.index(0, SummaryModel::Theory), Qt::DisplayRole).toString(),
+              QStringLiteral("3 Низький (найкращий 10, спроб 2)"));
+    EXPECT_EQ(model.data(model.index(0, SummaryModel::Assembly), Qt::DisplayRole).toString(), QString());
+}
+
 TEST_F(TeacherJournalPage, FolderFindsItsLogsAndDamageIsListed)
 {
     // A partial record at the end of one log and a name that is no file.
