@@ -21,6 +21,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -67,6 +68,22 @@ inline pid_t startChild(const std::function<int()>& body)
 inline int inChild(const std::function<int()>& body)
 {
     return waitChild(startChild(body));
+}
+
+// Root tests what an ordinary user meets by dropping to "nobody" in a child.
+// That needs "nobody" to reach the test's folder at all: in a chroot whose
+// top folder is 0700 (a fresh root made under mktemp) it reaches nothing,
+// and every open fails for that reason instead of the one under test.
+inline bool nobodyCanReach(const QString& folder)
+{
+    if (::geteuid() != 0)
+        return true;
+    const QByteArray name = QFile::encodeName(folder);
+    return inChild([&] {
+               if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                   return 97;
+               return ::access(name.constData(), X_OK) == 0 ? 0 : 1;
+           }) == 0;
 }
 
 // Another program holding a lock on the log until told to let go (or for a

@@ -7,6 +7,7 @@
 #include "core/journal_format.h"
 #include "core/output_file.h"
 #include "core/results_file.h"
+#include "tests/core/results_file_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -157,9 +158,12 @@ TEST_F(JournalFiles, LogThatMayNotBeReadIsAccessDeniedInEveryForm)
     // out of a folder without permissions.
     ASSERT_EQ(::chmod(QFile::encodeName(closed).constData(), ::geteuid() == 0 ? 0700 : 0), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+    if (!logtest::nobodyCanReach(m_dir.path()))
+        GTEST_SKIP() << "\"nobody\" cannot reach the temporary folder here (a top folder of mode 0700)";
     const QString page = path(QStringLiteral("page.html"));
-    if (::geteuid() == 0)
+    if (::geteuid() == 0) {
         ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0777), 0);  // nobody writes the page
+    }
 
     const QList<QStringList> forms = {{}, {"--csv"}, {"--json"}, {"--summary"}, {"--html", page}};
     for (const QStringList& form : forms) {

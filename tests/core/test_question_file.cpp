@@ -237,6 +237,8 @@ TEST_F(QuestionFileTest, MissingAndReadOnlyFiles)
     ASSERT_TRUE(QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                         QFileDevice::ExeOwner | QFileDevice::ReadOther |
                                                         QFileDevice::ExeOther));
+    if (!logtest::nobodyCanReach(m_dir.path()))
+        GTEST_SKIP() << "\"nobody\" cannot reach the temporary folder here (a top folder of mode 0700)";
     // Root writes through a read-only mode, so the load is tried as "nobody".
     const int code = logtest::inChild([&] {
         if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))

@@ -190,6 +190,8 @@ TEST_F(ResultsFileTest, ReadOnlyFileIsAccessDenied)
     createFile(QByteArray(95, 'a'));
     ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0444), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+    if (!logtest::nobodyCanReach(m_dir.path()))
+        GTEST_SKIP() << "\"nobody\" cannot reach the temporary folder here (a top folder of mode 0700)";
     // Root writes through a 0444 mode, so the open is tried as "nobody".
     const int code = inChild([&] {
         if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
