@@ -2,6 +2,7 @@
 // window over the results logs and the question file.
 
 #include "core/question_file.h"
+#include "core/utf8_character_type.h"
 #include "teacher/journal_sources.h"
 #include "teacher/screenshots.h"
 #include "teacher/teacher_window.h"
@@ -16,6 +17,7 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    dpu::keepUtf8CharacterType();
     QApplication::setOrganizationName(QStringLiteral("dpu"));
     QApplication::setApplicationName(QStringLiteral("dpu-teacher"));
     QApplication::setApplicationDisplayName(QStringLiteral("Кабінет викладача"));

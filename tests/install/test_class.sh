@@ -56,6 +56,12 @@ useradd -M -d "$T/home/$TEACHER" -G "$G_TEACHERS" "$TEACHER"
 for u in "$TR1" "$TR2" "$TEACHER"; do
     install -d -m 700 -o "$u" -g "$u" "$T/home/$u"
 done
+# Accounts must be able to run the installed programs at all: in a chroot
+# whose top folder is 0700 (a fresh root made under mktemp) they cannot.
+if ! runuser -u "$TEACHER" -- "$P/bin/dpu-journal" --version >/dev/null 2>&1; then
+    echo "class: skipped (the test's accounts cannot run programs here)"
+    exit 77
+fi
 
 # The share: a file system of its own, mounted at the class folder's path,
 # so that it can be taken away and given back.

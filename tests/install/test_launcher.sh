@@ -5,6 +5,9 @@
 # back what is missing and take newer installed files.
 # Usage: test_launcher.sh BUILD_DIR
 set -euo pipefail
+# xdotool finds the Cyrillic caption of the message window only in a UTF-8
+# locale; a fresh Debian has none.
+export LC_ALL=C.UTF-8
 
 BUILD="$1"
 T="$(mktemp -d)"
@@ -163,8 +166,14 @@ if [ "$(id -u)" -eq 0 ]; then
     # A home the account cannot write in.
     chmod 755 "$T"
     mkdir -p "$T/rohome"
-    refused "home not writable" runuser -u nobody -- env -u XDG_DATA_HOME HOME="$T/rohome" \
-        DISPLAY=":$(head -n1 "$T/display")" QT_QPA_PLATFORM=xcb "$P/bin/dpu"
+    # Only where "nobody" can run a program at all (not in a chroot whose top
+    # folder is 0700, as a fresh root made under mktemp is).
+    if runuser -u nobody -- "$P/bin/dpu-journal" --version >/dev/null 2>&1; then
+        refused "home not writable" runuser -u nobody -- env -u XDG_DATA_HOME HOME="$T/rohome" \
+            DISPLAY=":$(head -n1 "$T/display")" QT_QPA_PLATFORM=xcb "$P/bin/dpu"
+    else
+        echo "launcher: the unwritable home is not tried: \"nobody\" cannot run programs here"
+    fi
 fi
 kill "$XVFB"
 

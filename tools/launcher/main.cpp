@@ -13,6 +13,7 @@
 
 #include "core/class_folder.h"
 #include "core/class_setting.h"
+#include "core/utf8_character_type.h"
 #include "tools/launcher/working_folder.h"
 
 #include <QApplication>
@@ -56,6 +57,7 @@ void tell(QMessageBox::Icon icon, const QString& text)
         // session (a missing XDG_RUNTIME_DIR and the like) would bury it.
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
         g_app = std::make_unique<QApplication>(g_argc, g_argv);
+        dpu::keepUtf8CharacterType();
     }
     QMessageBox box{icon, Caption, text, QMessageBox::Ok};
     box.exec();
