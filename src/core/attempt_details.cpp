@@ -265,19 +265,7 @@ void appendDetailsLine(const QString& path, const QByteArray& line, FileCalls& c
     const off_t end = endOfLastLine(fd, st.st_size);
     if (end != st.st_size && calls.ftruncate(fd, end) != 0)
         throwErrno(errno);
-    int failure = 0;
-    std::size_t done = 0;
-    while (done < static_cast<std::size_t>(line.size())) {
-        const ssize_t n = calls.pwrite(fd, line.constData() + done, static_cast<std::size_t>(line.size()) - done,
-                                       end + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            failure = n < 0 ? errno : -1;
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
+    int failure = writeAllAt(calls, fd, line.constData(), static_cast<std::size_t>(line.size()), end);
     if (failure == 0 && calls.fdatasync(fd) != 0)
         failure = errno;
     if (failure != 0) {

@@ -89,4 +89,18 @@ FileCalls& FileCalls::system()
     return calls;
 }
 
+int writeAllAt(FileCalls& calls, int fd, const char* data, std::size_t size, off_t offset)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = calls.pwrite(fd, data + done, size - done, offset + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : -1;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
 }  // namespace dpu

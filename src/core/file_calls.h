@@ -34,4 +34,9 @@ public:
     static FileCalls& system();
 };
 
+// Writes all `size` bytes at `offset`, going on after short writes and
+// EINTR. Returns 0, the errno of the failed call, or -1 for a write that made
+// no progress (a full disk that says nothing).
+int writeAllAt(FileCalls& calls, int fd, const char* data, std::size_t size, off_t offset);
+
 }  // namespace dpu

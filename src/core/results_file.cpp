@@ -161,18 +161,7 @@ std::int64_t ResultsFile::write(std::span<const TResultRecord> records)
     // record after it; drop it.
     if (st.st_size != end && truncateTo(*m_calls, m_fd, end) != 0)
         throwErrno(errno);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = m_calls->pwrite(m_fd, bytes.data() + done, bytes.size() - done,
-                                          end + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            failure = n < 0 ? errno : -1;
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
+    failure = writeAllAt(*m_calls, m_fd, bytes.data(), bytes.size(), end);
     // Records that did not reach the file whole are taken back, so it never
     // holds a torn one nor a part of an append; best effort, the error below
     // is the news.
