@@ -28,7 +28,18 @@ struct BitmapLayout {
     QSize size;              // height made positive (a negative one is a top-down bitmap)
     std::optional<qint64> pixelsEnd;  // the byte after the last pixel byte; none when the decoder judges alone
     bool runLength{false};
+    bool runsWithoutSize{false};      // runs whose header gives no size: nothing can say where they end
 };
+
+// Header fields are any 32-bit values: their products saturate rather than
+// wrap, so a header claiming more than any file holds says just that.
+qint64 saturatingMulAdd(qint64 start, qint64 count, qint64 each)
+{
+    qint64 bytes = 0;
+    if (__builtin_mul_overflow(count, each, &bytes) || __builtin_add_overflow(start, bytes, &bytes))
+        return std::numeric_limits<qint64>::max();
+    return bytes;
+}
 
 enum : quint32 { BitmapRgb = 0, BitmapRle8 = 1, BitmapRle4 = 2, BitmapBitFields = 3 };
 
@@ -73,10 +84,11 @@ std::optional<BitmapLayout> bitmapLayout(const QString& path)
     const qint64 pixelsStart = std::max<qint64>(offset, paletteStart + paletteEntries * (headerSize == 12 ? 3 : 4));
     if (compression == BitmapRgb || compression == BitmapBitFields) {
         const qint64 rowBytes = (width * bits + 31) / 32 * 4;
-        layout.pixelsEnd = pixelsStart + rowBytes * layout.size.height();
+        layout.pixelsEnd = saturatingMulAdd(pixelsStart, rowBytes, layout.size.height());
     } else if (compression == BitmapRle8 || compression == BitmapRle4) {
         // Runs have no size of their own: the header's is the only one.
         layout.runLength = true;
+        layout.runsWithoutSize = dataSize == 0;
         layout.pixelsEnd = dataSize == 0 ? std::numeric_limits<qint64>::max() : pixelsStart + dataSize;
     }
     return layout;
@@ -336,7 +348,7 @@ PictureFile readPictureFile(const QString& name, const QString& folder)
     // The bitmap decoder takes what the file has and leaves the rest of the
     // picture as the memory was.
     if (bitmapFile && bitmapFile->pixelsEnd && info.size() < *bitmapFile->pixelsEnd) {
-        if (*bitmapFile->pixelsEnd == std::numeric_limits<qint64>::max())
+        if (bitmapFile->runsWithoutSize)
             return refuse(QStringLiteral("Run-length pixels without their size"));
         return refuse(QStringLiteral("The file ends at byte %1, before its pixels do (byte %2)")
                           .arg(info.size())

@@ -164,6 +164,33 @@ TEST_F(ReadPicture, ARunLengthBitmapShowsOnlyItsRunsAndNeedsThemWhole)
     EXPECT_EQ(read(QStringLiteral("unsized.bmp"), runLengthBitmap(8, 4, runs, 0)).fault, dpu::PictureFault::NotValid);
 }
 
+TEST_F(ReadPicture, HeaderSizesBeyondAnyFileAreRefusedWithoutOverflow)
+{
+    // Sides and bit depths the header may hold, whose pixel bytes are more
+    // than 64 bits can count (found by fuzzing, under the sanitizers).
+    struct Case {
+        qint32 width, height;
+        quint16 bits;
+        dpu::PictureFault fault;
+    };
+    const Case cases[] = {
+        {0x0D000000, -0x07000000, 0xF9F9, dpu::PictureFault::TooLarge},
+        {0x7FFFFFFF, 0x7FFFFFFF, 0xFFFF, dpu::PictureFault::TooLarge},
+        {400, 300, 0xFFFF, dpu::PictureFault::NotValid},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " x " << c.bits);
+        QByteArray bytes = runLengthBitmap(8, 4, QByteArray(16, '\0'), 16);
+        put<qint32>(bytes, 18, c.width);
+        put<qint32>(bytes, 22, c.height);
+        put<quint16>(bytes, 28, c.bits);
+        put<quint32>(bytes, 30, 0);  // plain pixels, whose size the header's sides give
+        const dpu::PictureFile file = read(QStringLiteral("huge.bmp"), bytes);
+        EXPECT_EQ(file.fault, c.fault);
+        EXPECT_TRUE(file.image.isNull());
+    }
+}
+
 TEST_F(ReadPicture, AJpegCutShortOrDamagedIsRefusedNotFilledWithGrey)
 {
     for (const bool progressive : {false, true}) {
