@@ -1,6 +1,7 @@
 #include "control/practical_control_window.h"
 
 #include "control/registration_window.h"
+#include "core/cue_names.h"
 #include "core/practical_rules.h"
 #include "core/stages.h"
 #include "toolkit/fonts.h"
@@ -101,7 +102,7 @@ void TZBORKA::Image1MouseDown(Qt::MouseButton, int x, int y)
         WrongPartClick();
         return;
     }
-    tk::SoundOutput::instance().PlayCue(QStringLiteral("cashreg.wav"));
+    tk::SoundOutput::instance().PlayCue(QString::fromUtf8(dpu::cue::RightPart));
     Stage += Direction;
     if (Stage == dpu::StageCount) {
         Attempt.phaseDone(dpu::DisassemblyPhase);
@@ -118,7 +119,7 @@ void TZBORKA::Image1MouseDown(Qt::MouseButton, int x, int y)
 
 void TZBORKA::WrongPartClick()
 {
-    tk::SoundOutput::instance().PlayCue(QStringLiteral("glass.wav"));
+    tk::SoundOutput::instance().PlayCue(QString::fromUtf8(dpu::cue::Wrong));
     Attempt.miss(Direction, Stage);
     // Several wrong presses at one stage cost one point together.
     if (!StagePenalised) {
@@ -137,10 +138,10 @@ void TZBORKA::Button1Click()
     (disassembly ? DisassemblySafetyUsed : AssemblySafetyUsed) = true;
     Button1->hide();
     if (Stage == (disassembly ? 2 : 4)) {
-        tk::SoundOutput::instance().PlayCue(QStringLiteral("cashreg.wav"));
+        tk::SoundOutput::instance().PlayCue(QString::fromUtf8(dpu::cue::RightPart));
         (disassembly ? DisassemblySafetyDone : AssemblySafetyDone) = true;
     } else {
-        tk::SoundOutput::instance().PlayCue(QStringLiteral("glass.wav"));
+        tk::SoundOutput::instance().PlayCue(QString::fromUtf8(dpu::cue::Wrong));
     }
 }
 
@@ -154,7 +155,7 @@ void TZBORKA::finish()
         --AssemblyScore;
     Finished = true;
     const QString message = dpu::scoresMessage(DisassemblyScore, AssemblyScore);
-    tk::SoundOutput::instance().PlayCue(QStringLiteral("Applause.wav"));
+    tk::SoundOutput::instance().PlayCue(QString::fromUtf8(dpu::cue::ControlDone));
     tk::showInformationBox(message);
 
     // Records that could not be written end the finish here; the window stays

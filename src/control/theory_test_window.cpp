@@ -2,6 +2,7 @@
 
 #include "control/registration_window.h"
 #include "control/theory_test_layout.h"
+#include "core/cue_names.h"
 #include "core/failure.h"
 #include "core/results_file.h"
 #include "core/theory_rules.h"
@@ -90,7 +91,7 @@ void TFormT::FormCreate()
 {
     Timer1.setEnabled(true);
     Attempt.begin();
-    tk::SoundOutput::instance().PlayCue(QStringLiteral("Звук Microsoft.wav"));
+    tk::SoundOutput::instance().PlayCue(QString::fromUtf8(dpu::cue::TestStart));
     dpu::loadQuestions(Deck, QuestionFile);
     ShowQuestion(0);
     CurrentQuestion = 0;
@@ -156,7 +157,7 @@ void TFormT::but_nextClick()
 {
     if (Ended)
         return;
-    tk::SoundOutput::instance().PlayCue(QStringLiteral("driveby.wav"));
+    tk::SoundOutput::instance().PlayCue(QString::fromUtf8(dpu::cue::PutOff));
     // The question and its right answer go to the end; those after it move up.
     HeldQuestion = Deck.Questions[CurrentQuestion];
     HeldRight = Deck.RightAnswers[CurrentQuestion];
@@ -201,7 +202,7 @@ void TFormT::FormClose()
 void ShowRight()
 {
     ++FormT->RightCount;
-    tk::SoundOutput::instance().PlayCue(QStringLiteral("clap.wav"));
+    tk::SoundOutput::instance().PlayCue(QString::fromUtf8(dpu::cue::RightAnswer));
     FormT->Label3->setText(QStringLiteral("ПРАВИЛЬНО"));
     FormT->Label3->move((FeedbackCentreWidth - FormT->Label3->width()) / 2, FormT->Label3->y());
     FormT->FeedbackAge = 0;
@@ -209,7 +210,7 @@ void ShowRight()
 
 void ShowWrong()
 {
-    tk::SoundOutput::instance().PlayCue(QStringLiteral("glass.wav"));
+    tk::SoundOutput::instance().PlayCue(QString::fromUtf8(dpu::cue::Wrong));
     FormT->Label3->setText(QStringLiteral("НЕПРАВИЛЬНО"));
     FormT->Label3->move((FeedbackCentreWidth - FormT->Label3->width()) / 2, FormT->Label3->y());
     FormT->FeedbackAge = 0;
@@ -221,7 +222,7 @@ void FinishTest()
     FormT->Label3->setText(QString());
     // Off before the message box, whose loop would deliver further ticks.
     FormT->Timer1.setEnabled(false);
-    tk::SoundOutput::instance().PlayCue(QStringLiteral("Drumroll.wav"));
+    tk::SoundOutput::instance().PlayCue(QString::fromUtf8(dpu::cue::TestDone));
     tk::showInformationBox(dpu::theoryResultMessage(FormT->RightCount));
     tk::SoundOutput::instance().RestoreMusic();
     // A record that could not be written ends the finish here: the window

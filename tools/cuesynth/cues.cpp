@@ -2,6 +2,8 @@
 // Every cue is built from noise, filters and decaying partials with fixed
 // seeds, so each build writes the same bytes.
 
+#include "core/cue_names.h"
+
 #include "dsp.h"
 
 #include <cstdio>
@@ -248,21 +250,21 @@ int main(int argc, char** argv)
         double peak;
     };
     const Cue cues[] = {
-        {"cashreg.wav", cashRegister, 0.89},
-        {"glass.wav", glass, 0.89},
-        {"Applause.wav", [] { return applause(4.0, 40, 101, 0.35, 2.6); }, 0.8},
+        {dpu::cue::RightPart, cashRegister, 0.89},
+        {dpu::cue::Wrong, glass, 0.89},
+        {dpu::cue::ControlDone, [] { return applause(4.0, 40, 101, 0.35, 2.6); }, 0.8},
         // A handful of claps is mostly silence between spikes: denser hands and
         // saturation bring it to the level of the other cues.
-        {"clap.wav",
+        {dpu::cue::RightAnswer,
          [] {
              Buffer claps = applause(1.5, 10, 202, 0.08, 1.0);
              saturate(claps, 3.0);
              return claps;
          },
          0.8},
-        {"driveby.wav", driveBy, 0.85},
-        {"Drumroll.wav", drumroll, 0.89},
-        {"Звук Microsoft.wav", startupChime, 0.8},
+        {dpu::cue::PutOff, driveBy, 0.85},
+        {dpu::cue::TestDone, drumroll, 0.89},
+        {dpu::cue::TestStart, startupChime, 0.8},
     };
     for (const Cue& cue : cues) {
         Buffer samples = cue.make();
