@@ -87,6 +87,14 @@ grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/
 gzip -t "$T/root/usr/share/doc/dpu/changelog.gz" || fail "the changelog is not compressed"
 zcat "$T/root/usr/share/doc/dpu/changelog.gz" | head -n1 | grep -q "^dpu ($(dpkg-deb -f "$DEB" Version))" ||
     fail "the changelog does not start with this version"
+# Every picture a chapter of the guide shows is in the package beside it.
+for chapter in "$T"/root/usr/share/doc/dpu/*.md; do
+    while read -r picture; do
+        [ -f "$T/root/usr/share/doc/dpu/$picture" ] ||
+            fail "$(basename "$chapter") shows $picture, which is not in the package"
+    done < <(grep -o '!\[[^]]*\]([^)]*)' "$chapter" | sed 's/.*(\(.*\))/\1/')
+done
+ls "$T"/root/usr/share/doc/dpu/teacher-window/*.png >/dev/null 2>&1 || fail "the teacher's guide has no pictures"
 for page in "$T"/root/usr/share/man/uk/man1/*.1.gz; do
     [ -e "$page" ] || continue
     gzip -t "$page" || fail "$(basename "$page") is not compressed"
