@@ -1,7 +1,6 @@
 #include "control/practical_control_window.h"
 
 #include "control/registration_window.h"
-#include "core/cue_names.h"
 #include "core/practical_rules.h"
 #include "core/stages.h"
 #include "toolkit/fonts.h"
@@ -9,14 +8,8 @@
 #include "toolkit/message_boxes.h"
 #include "toolkit/sound_output.h"
 
-#include <array>
-
 namespace forms {
 namespace {
-
-const QString DisassemblySafetyText = QStringLiteral(
-    "Зняти автомат з запобіжника, перевірити відсутність патрону у патронику та натиснути спусковий гачок");
-const QString AssemblySafetyText = QStringLiteral("Натиснути спусковий гачок і поставити автомат на запобіжник");
 
 QString stagePicture(int stage)
 {
@@ -44,7 +37,7 @@ TZBORKA::TZBORKA()
     StaticText1 = new QLabel(this);
     StaticText1->setGeometry(200, 80, 4, 4);
     StaticText1->setFocusPolicy(Qt::TabFocus);
-    Button1 = tk::makeButton(this, QRect(16, 392, 761, 25), DisassemblySafetyText,
+    Button1 = tk::makeButton(this, QRect(16, 392, 761, 25), dpu::PracticalControl::safetyText(dpu::DisassemblyPhase),
                              tk::FontSpec{11, tk::clBlue, true}, false);
     QWidget::setTabOrder(StaticText1, Button1);
     tk::onClick(Button1, [this] { Button1Click(); });
@@ -52,15 +45,7 @@ TZBORKA::TZBORKA()
 
 void TZBORKA::FormCreate()
 {
-    Direction = +1;
-    Stage = 1;
-    DisassemblyScore = 12;
-    AssemblyScore = 12;
-    StagePenalised = false;
-    DisassemblySafetyDone = false;
-    AssemblySafetyDone = false;
-    DisassemblySafetyUsed = false;
-    AssemblySafetyUsed = false;
+    Model = dpu::PracticalControl{};
     Attempt.begin();
     Image1->loadFromFile(stagePicture(1));
 }
@@ -75,96 +60,69 @@ void TZBORKA::FormClose()
     if (!DetailsWritten) {
         DetailsWritten = true;
         const dpu::TResultRecord& rec = FormReg->ResultRec;
-        const PracticalAttempt::State state{Direction,           Stage,
-                                            DisassemblySafetyUsed, DisassemblySafetyDone,
-                                            AssemblySafetyUsed,  AssemblySafetyDone,
-                                            DisassemblyScore,    AssemblyScore};
-        writeAttemptDetails(Attempt.details(state, Finished, Recorded, rec.traineeName(), rec.traineeGroup(),
-                                            {rec.controlDate(), rec.controlDate()}));
+        const PracticalAttempt::State state{Model.direction(),
+                                            Model.stage(),
+                                            Model.disassemblySafetyUsed(),
+                                            Model.disassemblySafetyDone(),
+                                            Model.assemblySafetyUsed(),
+                                            Model.assemblySafetyDone(),
+                                            Model.disassemblyScore(),
+                                            Model.assemblyScore()};
+        writeAttemptDetails(Attempt.details(state, Model.finished(), Recorded, rec.traineeName(),
+                                            rec.traineeGroup(), {rec.controlDate(), rec.controlDate()}));
     }
 }
 
 void TZBORKA::Image1MouseDown(Qt::MouseButton, int x, int y)
 {
-    // The safety button, judged by the stage before this press.
-    if (Direction == dpu::DisassemblyPhase) {
-        if (Stage >= 5 || DisassemblySafetyUsed)
-            Button1->hide();
-    } else {
-        Button1->setVisible(!(Stage >= 7 || AssemblySafetyUsed));
-    }
-    Label2->setText(Direction == dpu::DisassemblyPhase ? QStringLiteral("РОЗБИРАННЯ АВТОМАТА КАЛАШНИКОВА")
-                                                       : QStringLiteral("ЗБИРАННЯ АВТОМАТА КАЛАШНИКОВА"));
-
-    if (!dpu::ClickOnRemainingPart(Direction, Stage, x, y))
-        return;
-    if (!dpu::ClickOnCurrentPart(Direction, Stage, x, y)) {
-        WrongPartClick();
+    const dpu::PracticalOutcome out = Model.press(x, y);
+    if (out.safetyVisible)
+        Button1->setVisible(*out.safetyVisible);
+    if (out.heading)
+        Label2->setText(*out.heading);
+    if (out.missed) {
+        WrongPartClick(out.cue);
         return;
     }
-    tk::SoundOutput::instance().PlayCue(QString::fromUtf8(dpu::cue::RightPart));
-    Stage += Direction;
-    if (Stage == dpu::StageCount) {
-        Attempt.phaseDone(dpu::DisassemblyPhase);
-        Direction = dpu::AssemblyPhase;
-        Button1->setText(AssemblySafetyText);
+    if (!out.cue)
+        return;
+    tk::SoundOutput::instance().PlayCue(QString::fromUtf8(out.cue));
+    if (out.phaseDone)
+        Attempt.phaseDone(*out.phaseDone);
+    if (out.safetyText)
+        Button1->setText(*out.safetyText);
+    if (out.finish)
+        finish(*out.finish);
+    if (out.picture) {
+        Image1->loadFromFile(stagePicture(*out.picture));
+        Model.stagePictureShown();
     }
-    if (Stage == 1) {
-        Attempt.phaseDone(dpu::AssemblyPhase);
-        finish();
-    }
-    Image1->loadFromFile(stagePicture(Stage));
-    StagePenalised = false;
 }
 
-void TZBORKA::WrongPartClick()
+void TZBORKA::WrongPartClick(const char* cue)
 {
-    tk::SoundOutput::instance().PlayCue(QString::fromUtf8(dpu::cue::Wrong));
-    Attempt.miss(Direction, Stage);
-    // Several wrong presses at one stage cost one point together.
-    if (!StagePenalised) {
-        if (Direction == dpu::DisassemblyPhase)
-            --DisassemblyScore;
-        else
-            --AssemblyScore;
-    }
-    StagePenalised = true;
+    tk::SoundOutput::instance().PlayCue(QString::fromUtf8(cue));
+    Attempt.miss(Model.direction(), Model.stage());
 }
 
 void TZBORKA::Button1Click()
 {
-    // One try per phase: after a press the button stays hidden for the phase.
-    const bool disassembly = Direction == dpu::DisassemblyPhase;
-    (disassembly ? DisassemblySafetyUsed : AssemblySafetyUsed) = true;
-    Button1->hide();
-    if (Stage == (disassembly ? 2 : 4)) {
-        tk::SoundOutput::instance().PlayCue(QString::fromUtf8(dpu::cue::RightPart));
-        (disassembly ? DisassemblySafetyDone : AssemblySafetyDone) = true;
-    } else {
-        tk::SoundOutput::instance().PlayCue(QString::fromUtf8(dpu::cue::Wrong));
-    }
+    const dpu::PracticalOutcome out = Model.safetyPress();
+    if (out.safetyVisible)
+        Button1->setVisible(*out.safetyVisible);
+    tk::SoundOutput::instance().PlayCue(QString::fromUtf8(out.cue));
 }
 
-void TZBORKA::finish()
+void TZBORKA::finish(const dpu::PracticalFinish& result)
 {
     // A missing picture is reported but must not cost the trainee the records.
     tk::guarded([this] { Image1->loadFromFile(stagePicture(1)); });
-    if (!DisassemblySafetyDone)
-        --DisassemblyScore;
-    if (!AssemblySafetyDone)
-        --AssemblyScore;
-    Finished = true;
-    const QString message = dpu::scoresMessage(DisassemblyScore, AssemblyScore);
-    tk::SoundOutput::instance().PlayCue(QString::fromUtf8(dpu::cue::ControlDone));
-    tk::showInformationBox(message);
+    tk::SoundOutput::instance().PlayCue(QString::fromUtf8(result.cue));
+    tk::showInformationBox(result.message);
 
     // Records that could not be written end the finish here; the window stays
     // open at assembly stage 1, where no press can reach the finish again.
-    const std::array<dpu::ResultEntry, 2> records{{
-        {QString(dpu::ControlKindDisassembly), DisassemblyScore},
-        {QString(dpu::ControlKindAssembly), AssemblyScore},
-    }};
-    if (AppendControlResults(records)) {
+    if (AppendControlResults(result.records)) {
         Recorded = true;
         close();
     }

@@ -5,6 +5,7 @@
 // Each phase is scored from 12 down; the finish appends two records.
 
 #include "control/attempt_log.h"
+#include "core/practical_control.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 
@@ -25,31 +26,25 @@ public:
     void Image1MouseDown(Qt::MouseButton button, int x, int y);
     void Button1Click();
 
-    int direction() const { return Direction; }
-    int stage() const { return Stage; }
-    int disassemblyScore() const { return DisassemblyScore; }
-    int assemblyScore() const { return AssemblyScore; }
+    // The state lives in the model; these read it by the window's names.
+    int direction() const { return Model.direction(); }
+    int stage() const { return Model.stage(); }
+    int disassemblyScore() const { return Model.disassemblyScore(); }
+    int assemblyScore() const { return Model.assemblyScore(); }
 
 protected:
     void FormCreate() override;
     void FormClose() override;
 
 private:
-    void WrongPartClick();
-    void finish();
+    void WrongPartClick(const char* cue);
+    void finish(const dpu::PracticalFinish& result);
 
-    int Direction{+1};
-    int Stage{1};
-    int DisassemblyScore{12};
-    int AssemblyScore{12};
-    bool StagePenalised{false};
-    bool DisassemblySafetyDone{false};
-    bool AssemblySafetyDone{false};
-    bool DisassemblySafetyUsed{false};
-    bool AssemblySafetyUsed{false};
+    // Direction, Stage, the scores and the safety flags: the rules decide,
+    // the window shows what they say.
+    dpu::PracticalControl Model;
     // What the trainee did, for the details log.
     PracticalAttempt Attempt;
-    bool Finished{false};
     bool Recorded{false};
     bool DetailsWritten{false};
 };

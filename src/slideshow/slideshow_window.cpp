@@ -1,16 +1,8 @@
 #include "slideshow/slideshow_window.h"
 
-#include "core/stages.h"
-#include "slideshow/stage_captions.h"
 #include "toolkit/fonts.h"
 
 namespace forms {
-namespace {
-
-const QString DisassemblyTitle = QStringLiteral("ПОСЛІДОВНІСТЬ НЕПОВНОГО РОЗБИРАННЯ АВТОМАТА");
-const QString AssemblyTitle = QStringLiteral("ПОСЛІДОВНІСТЬ ЗБИРАННЯ АВТОМАТА ПІСЛЯ НЕПОВНОГО РОЗБИРАННЯ");
-
-}  // namespace
 
 TFormtren::TFormtren() : Timer(this, 1000, false, [this] { TimerTimer(); })
 {
@@ -38,11 +30,11 @@ TFormtren::TFormtren() : Timer(this, 1000, false, [this] { TimerTimer(); })
 
 void TFormtren::FormCreate()
 {
-    Stage = 1;
-    Direction = 1;
-    Label1->setText(DisassemblyCaptions(1));
-    setTitle(DisassemblyTitle);
-    Image1->loadFromFile(QString::fromUtf8(dpu::stagePicture(1)));
+    // The hint under the buttons keeps its layout text until the first step.
+    const dpu::SlideshowStep first = Steps.start();
+    Label1->setText(first.caption);
+    setTitle(first.title);
+    Image1->loadFromFile(first.picture);
 }
 
 // The title is centred on 800 pixels, not on the 792 of the window.
@@ -57,22 +49,11 @@ void TFormtren::nextpicClick()
     // While a picture is pending a press does nothing and is not remembered.
     if (Timer.enabled())
         return;
-    Stage = static_cast<std::uint8_t>(Stage + Direction);
-    if (Direction == -1) {
-        setTitle(AssemblyTitle);
-        Label3->setText(QStringLiteral("Для складання автомата натисніть кнопку \"ДАЛІ\", для виходу натисніть "
-                                       "кнопку \"ВИХІД\""));
-    } else {
-        setTitle(DisassemblyTitle);
-        Label3->setText(QStringLiteral("Для розбирання автомата натисніть кнопку \"ДАЛІ\", для виходу натисніть "
-                                       "кнопку \"ВИХІД\""));
-    }
+    const dpu::SlideshowStep step = Steps.next();
+    setTitle(step.title);
+    Label3->setText(step.hint);
     Timer.setEnabled(true);
-    Label1->setText(Direction == 1 ? DisassemblyCaptions(Stage) : AssemblyCaptions(Stage));
-    // The turn comes after the texts: the press that reaches an end still
-    // shows the texts of the way it came.
-    if (Stage == dpu::StageCount || Stage == 1)
-        Direction = static_cast<std::int8_t>(-Direction);
+    Label1->setText(step.caption);
 }
 
 void TFormtren::TimerTimer()
@@ -80,7 +61,7 @@ void TFormtren::TimerTimer()
     // The pending state ends before the load, so a picture that fails is
     // reported once and ДАЛІ works again.
     Timer.setEnabled(false);
-    Image1->loadFromFile(QString::fromUtf8(dpu::stagePicture(Stage)));
+    Image1->loadFromFile(Steps.shown().picture);
 }
 
 void TFormtren::FormClose()

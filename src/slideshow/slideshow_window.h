@@ -3,10 +3,9 @@
 // assembly of the rifle. ДАЛІ steps one stage: the texts change at once and
 // the stage picture follows a second later.
 
+#include "core/slideshow_steps.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
-
-#include <cstdint>
 
 namespace forms {
 
@@ -28,8 +27,9 @@ public:
     void but_exitClick();
     void TimerTimer();
 
-    int stage() const { return Stage; }
-    int direction() const { return Direction; }
+    // Stage and Direction live in the stepping rule; these read them.
+    int stage() const { return Steps.stage(); }
+    int direction() const { return Steps.direction(); }
 
 protected:
     void FormCreate() override;
@@ -38,8 +38,7 @@ protected:
 private:
     void setTitle(const QString& text);
 
-    std::uint8_t Stage{1};
-    std::int8_t Direction{1};
+    dpu::SlideshowSteps Steps;
 };
 
 inline tk::FormRef<TFormtren> Formtren;

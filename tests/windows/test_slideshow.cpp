@@ -4,7 +4,7 @@
 #include "tests/windows/fixture.h"
 
 #include "slideshow/slideshow_window.h"
-#include "slideshow/stage_captions.h"
+#include "core/stage_captions.h"
 
 #include <QFile>
 
@@ -87,7 +87,7 @@ TEST_F(SlideshowTest, SixteenPressesMakeOneCycleAndTheSeventeenthStartsAgain)
         EXPECT_EQ(Formtren->Label2->text(), e.assembly ? AssemblyTitle : DisassemblyTitle) << "press " << press;
         EXPECT_EQ(Formtren->Label3->text(), e.assembly ? AssemblyHint : DisassemblyHint) << "press " << press;
         EXPECT_EQ(Formtren->Label1->text(),
-                  e.assembly ? forms::AssemblyCaptions(e.stage) : forms::DisassemblyCaptions(e.stage))
+                  e.assembly ? dpu::AssemblyCaptions(e.stage) : dpu::DisassemblyCaptions(e.stage))
             << "press " << press;
         expectTitleCentred();
         EXPECT_EQ(Formtren->Image1->loadedFile(), before) << "the picture waits a second";
@@ -174,7 +174,7 @@ TEST_F(SlideshowTest, AStagePictureThatFailsIsReportedOnceAndNextWorksAgain)
     tk::Application::createForm(Formtren);
     step();
     Formtren->nextpic->click();
-    EXPECT_EQ(Formtren->Label1->text(), forms::DisassemblyCaptions(3));
+    EXPECT_EQ(Formtren->Label1->text(), dpu::DisassemblyCaptions(3));
     Formtren->Timer.tick();
     ASSERT_EQ(m_errors.size(), 1u);
     EXPECT_EQ(m_errors[0].text, QStringLiteral("Cannot open file r3.bmp."));

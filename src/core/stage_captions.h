@@ -4,10 +4,10 @@
 
 #include <QString>
 
-namespace forms {
+namespace dpu {
 
 // Stage 1..9.
 QString DisassemblyCaptions(int stage);
 QString AssemblyCaptions(int stage);
 
-}  // namespace forms
+}  // namespace dpu

@@ -1,11 +1,11 @@
-#include "slideshow/stage_captions.h"
+#include "core/stage_captions.h"
 
 #include "core/stages.h"
 
 #include <QStringList>
 #include <cassert>
 
-namespace forms {
+namespace dpu {
 namespace {
 
 // The spacing inside the texts is as the course has always shown it.
@@ -37,14 +37,14 @@ const QStringList Assembly = {
 
 QString DisassemblyCaptions(int stage)
 {
-    assert(stage >= 1 && stage <= dpu::StageCount);
+    assert(stage >= 1 && stage <= StageCount);
     return Disassembly.at(stage - 1);
 }
 
 QString AssemblyCaptions(int stage)
 {
-    assert(stage >= 1 && stage <= dpu::StageCount);
+    assert(stage >= 1 && stage <= StageCount);
     return Assembly.at(stage - 1);
 }
 
-}  // namespace forms
+}  // namespace dpu

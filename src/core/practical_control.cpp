@@ -1,0 +1,112 @@
+#include "core/practical_control.h"
+
+#include "core/cue_names.h"
+#include "core/practical_rules.h"
+#include "core/result_record.h"
+#include "core/stages.h"
+
+namespace dpu {
+namespace {
+
+// The safety action is due with the magazine off and the chamber to be
+// inspected, and again with the receiver cover back on.
+constexpr int DisassemblySafetyStage = 2;
+constexpr int AssemblySafetyStage = 4;
+// A press from these stages on hides the button: the action's moment is past
+// (disassembly) or not yet near (assembly).
+constexpr int DisassemblySafetyHiddenFrom = 5;
+constexpr int AssemblySafetyHiddenFrom = 7;
+
+}  // namespace
+
+QString PracticalControl::safetyText(int direction)
+{
+    return direction == DisassemblyPhase
+               ? QStringLiteral("Зняти автомат з запобіжника, перевірити відсутність патрону у патронику та "
+                                "натиснути спусковий гачок")
+               : QStringLiteral("Натиснути спусковий гачок і поставити автомат на запобіжник");
+}
+
+QString PracticalControl::heading(int direction)
+{
+    return direction == DisassemblyPhase ? QStringLiteral("РОЗБИРАННЯ АВТОМАТА КАЛАШНИКОВА")
+                                         : QStringLiteral("ЗБИРАННЯ АВТОМАТА КАЛАШНИКОВА");
+}
+
+PracticalOutcome PracticalControl::press(int x, int y)
+{
+    PracticalOutcome out;
+    // The safety button, judged by the stage before this press.
+    if (Direction == DisassemblyPhase) {
+        if (Stage >= DisassemblySafetyHiddenFrom || DisassemblySafetyUsed)
+            out.safetyVisible = false;
+    } else {
+        out.safetyVisible = !(Stage >= AssemblySafetyHiddenFrom || AssemblySafetyUsed);
+    }
+    out.heading = heading(Direction);
+
+    if (!ClickOnRemainingPart(Direction, Stage, x, y))
+        return out;
+    if (!ClickOnCurrentPart(Direction, Stage, x, y)) {
+        out.cue = cue::Wrong;
+        out.missed = true;
+        chargeWrongPart();
+        return out;
+    }
+    out.cue = cue::RightPart;
+    Stage += Direction;
+    if (Stage == StageCount) {
+        out.phaseDone = DisassemblyPhase;
+        Direction = AssemblyPhase;
+        out.safetyText = safetyText(AssemblyPhase);
+    }
+    if (Stage == 1) {
+        out.phaseDone = AssemblyPhase;
+        out.finish = finishControl();
+    }
+    out.picture = Stage;
+    return out;
+}
+
+void PracticalControl::chargeWrongPart()
+{
+    // Several wrong presses at one stage cost one point together.
+    if (!StagePenalised) {
+        if (Direction == DisassemblyPhase)
+            --DisassemblyScore;
+        else
+            --AssemblyScore;
+    }
+    StagePenalised = true;
+}
+
+PracticalFinish PracticalControl::finishControl()
+{
+    // A safety action not done at its stage costs its phase a point now.
+    if (!DisassemblySafetyDone)
+        --DisassemblyScore;
+    if (!AssemblySafetyDone)
+        --AssemblyScore;
+    Finished = true;
+    return PracticalFinish{scoresMessage(DisassemblyScore, AssemblyScore),
+                           cue::ControlDone,
+                           {{{ControlKindDisassembly, DisassemblyScore}, {ControlKindAssembly, AssemblyScore}}}};
+}
+
+PracticalOutcome PracticalControl::safetyPress()
+{
+    // One try a phase: after a press the button stays hidden for the phase.
+    PracticalOutcome out;
+    const bool disassembly = Direction == DisassemblyPhase;
+    (disassembly ? DisassemblySafetyUsed : AssemblySafetyUsed) = true;
+    out.safetyVisible = false;
+    if (Stage == (disassembly ? DisassemblySafetyStage : AssemblySafetyStage)) {
+        out.cue = cue::RightPart;
+        (disassembly ? DisassemblySafetyDone : AssemblySafetyDone) = true;
+    } else {
+        out.cue = cue::Wrong;
+    }
+    return out;
+}
+
+}  // namespace dpu
