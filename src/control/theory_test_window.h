@@ -55,8 +55,6 @@ protected:
     void FormClose() override;
 
 private:
-    friend void FinishTest();
-
     void loadPicture(const QString& name);
     // Plays, shows and tells what a step of the test says, in its order.
     void showStep(const dpu::TheoryStep& step);
