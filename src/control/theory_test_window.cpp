@@ -6,6 +6,7 @@
 #include "core/failure.h"
 #include "core/results_file.h"
 #include "core/theory_rules.h"
+#include "core/theory_test.h"
 #include "toolkit/fonts.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/sound_output.h"
@@ -19,8 +20,6 @@
 namespace forms {
 namespace {
 
-// The time allowed, in ticks of one second.
-constexpr int TestTicks = 600;
 // The feedback word is centred on this width, not on the window's.
 constexpr int FeedbackCentreWidth = 633;
 
@@ -68,7 +67,7 @@ TFormT::TFormT() : Timer1(this, 1000, false, [this] { Timer1Timer(); })
 
     chas = new QProgressBar(this);
     chas->setGeometry(120, 520, 497, 16);
-    chas->setRange(0, TestTicks);
+    chas->setRange(0, dpu::TheoryTestTicks);
     chas->setValue(0);
     chas->setTextVisible(false);
 
@@ -92,11 +91,8 @@ void TFormT::FormCreate()
     Timer1.setEnabled(true);
     Attempt.begin();
     tk::SoundOutput::instance().PlayCue(QString::fromUtf8(dpu::cue::TestStart));
-    dpu::loadQuestions(Deck, QuestionFile);
+    Test.load(QuestionFile);
     ShowQuestion(0);
-    CurrentQuestion = 0;
-    RightCount = 0;
-    Ticks = 0;
 }
 
 void TFormT::loadPicture(const QString& name)
@@ -109,7 +105,7 @@ void TFormT::loadPicture(const QString& name)
 
 void TFormT::ShowQuestion(int i)
 {
-    const dpu::TQuestionRecord& q = Deck.Questions[i];
+    const dpu::TQuestionRecord& q = Test.deck().Questions[i];
     Attempt.shown(i);
     Label1->setText(q.Question.text());
     ans1->setText(q.Answer1.text());
@@ -127,62 +123,51 @@ void TFormT::ShowQuestion(int i)
 
 void TFormT::but_okClick()
 {
-    if (Ended)
-        return;
-    // Only the button of the right answer is looked at; no mark, no judgement.
-    const int right = Deck.RightAnswers[CurrentQuestion];
     const std::array<QRadioButton*, 3> buttons{ans1, ans2, ans3};
-    if (right >= 1 && right <= 3) {
-        if (buttons[right - 1]->isChecked())
-            ShowRight();
-        else
-            ShowWrong();
-    }
     int chosen = 0;
     for (int b = 0; b < 3; ++b)
         if (buttons[b]->isChecked())
             chosen = b + 1;
-    Attempt.judged(CurrentQuestion, chosen ? std::optional{chosen} : std::nullopt,
-                   chosen ? buttons[chosen - 1]->text() : QString(),
-                   right >= 1 && right <= 3 ? std::optional{right == chosen} : std::nullopt);
-    if (CurrentQuestion == dpu::QuestionCount - 1) {
-        FinishTest();
-        return;
-    }
-    ++CurrentQuestion;
-    ShowQuestion(CurrentQuestion);
+    const dpu::TheoryStep step = Test.answer(chosen);
+    if (step.judged)
+        Attempt.judged(step.judged->slot, step.judged->chosen, chosen ? buttons[chosen - 1]->text() : QString(),
+                       step.judged->right);
+    showStep(step);
 }
 
 void TFormT::but_nextClick()
 {
-    if (Ended)
-        return;
-    tk::SoundOutput::instance().PlayCue(QString::fromUtf8(dpu::cue::PutOff));
-    // The question and its right answer go to the end; those after it move up.
-    HeldQuestion = Deck.Questions[CurrentQuestion];
-    HeldRight = Deck.RightAnswers[CurrentQuestion];
-    for (int i = CurrentQuestion; i <= dpu::QuestionCount - 2; ++i) {
-        Deck.Questions[i] = Deck.Questions[i + 1];
-        Deck.RightAnswers[i] = Deck.RightAnswers[i + 1];
-    }
-    Deck.Questions[dpu::QuestionCount - 1] = HeldQuestion;
-    Deck.RightAnswers[dpu::QuestionCount - 1] = HeldRight;
-    Attempt.putOff(CurrentQuestion);
-    ShowQuestion(CurrentQuestion);
+    const dpu::TheoryStep step = Test.putOff();
+    if (step.putOff)
+        Attempt.putOff(*step.putOff);
+    showStep(step);
 }
 
 void TFormT::Timer1Timer()
 {
-    ++Ticks;
-    if (FeedbackAge < 2)
-        ++FeedbackAge;
-    if (FeedbackAge == 2)
-        FormT->Label3->setText(QString());
-    chas->setValue(std::min<int>(Ticks, TestTicks));
-    if (Ticks > TestTicks) {
+    const dpu::TheoryStep step = Test.tick();
+    if (step.timedOut)
         Attempt.setTimedOut();
-        FinishTest();
+    showStep(step);
+}
+
+void TFormT::showStep(const dpu::TheoryStep& step)
+{
+    if (step.cue)
+        tk::SoundOutput::instance().PlayCue(QString::fromUtf8(step.cue));
+    if (step.feedback) {
+        // A new word is centred on a fixed width, not the window's; a cleared
+        // one keeps its place.
+        FormT->Label3->setText(*step.feedback);
+        if (!step.feedback->isEmpty())
+            FormT->Label3->move((FeedbackCentreWidth - FormT->Label3->width()) / 2, FormT->Label3->y());
     }
+    if (step.clock)
+        chas->setValue(*step.clock);
+    if (step.ended)
+        FinishTest();
+    else if (step.show)
+        ShowQuestion(*step.show);
 }
 
 void TFormT::FormClose()
@@ -194,42 +179,25 @@ void TFormT::FormClose()
     if (!DetailsWritten) {
         DetailsWritten = true;
         const dpu::TResultRecord& rec = FormReg->ResultRec;
-        writeAttemptDetails(Attempt.details(Deck, Ended, Recorded, rec.traineeName(), rec.traineeGroup(),
-                                            rec.controlDate(), RightCount));
+        writeAttemptDetails(Attempt.details(Test.deck(), Test.ended(), Test.recorded(), rec.traineeName(),
+                                            rec.traineeGroup(), rec.controlDate(), Test.rightCount()));
     }
-}
-
-void ShowRight()
-{
-    ++FormT->RightCount;
-    tk::SoundOutput::instance().PlayCue(QString::fromUtf8(dpu::cue::RightAnswer));
-    FormT->Label3->setText(QStringLiteral("ПРАВИЛЬНО"));
-    FormT->Label3->move((FeedbackCentreWidth - FormT->Label3->width()) / 2, FormT->Label3->y());
-    FormT->FeedbackAge = 0;
-}
-
-void ShowWrong()
-{
-    tk::SoundOutput::instance().PlayCue(QString::fromUtf8(dpu::cue::Wrong));
-    FormT->Label3->setText(QStringLiteral("НЕПРАВИЛЬНО"));
-    FormT->Label3->move((FeedbackCentreWidth - FormT->Label3->width()) / 2, FormT->Label3->y());
-    FormT->FeedbackAge = 0;
 }
 
 void FinishTest()
 {
-    FormT->Ended = true;
+    const dpu::TheoryEnding ending = FormT->Test.ending();
     FormT->Label3->setText(QString());
     // Off before the message box, whose loop would deliver further ticks.
     FormT->Timer1.setEnabled(false);
-    tk::SoundOutput::instance().PlayCue(QString::fromUtf8(dpu::cue::TestDone));
-    tk::showInformationBox(dpu::theoryResultMessage(FormT->RightCount));
+    tk::SoundOutput::instance().PlayCue(QString::fromUtf8(ending.cue));
+    tk::showInformationBox(ending.message);
     tk::SoundOutput::instance().RestoreMusic();
     // A record that could not be written ends the finish here: the window
-    // stays open, clock off.
-    const std::array<dpu::ResultEntry, 1> record{{{QString(dpu::ControlKindTheory), FormT->RightCount}}};
+    // stays open, clock off, and the test stays ended.
+    const std::array<dpu::ResultEntry, 1> record{{{QString(dpu::ControlKindTheory), ending.score}}};
     if (AppendControlResults(record)) {
-        FormT->Recorded = true;
+        FormT->Test.setRecorded();
         FormT->close();
     }
 }

@@ -6,10 +6,9 @@
 
 #include "control/attempt_log.h"
 #include "core/question_file.h"
+#include "core/theory_test.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
-
-#include <cstdint>
 
 class QGroupBox;
 class QProgressBar;
@@ -41,13 +40,14 @@ public:
     void but_nextClick();
     void Timer1Timer();
 
+    // The course of the test; the handlers show what it says.
+    dpu::TheoryTest Test;
+
     // For tests: the state the handlers work on.
-    const dpu::QuestionDeck& deck() const { return Deck; }
-    int currentQuestion() const { return CurrentQuestion; }
-    int rightCount() const { return RightCount; }
-    int ticks() const { return Ticks; }
-    int feedbackAge() const { return FeedbackAge; }
-    bool ended() const { return Ended; }
+    const dpu::QuestionDeck& deck() const { return Test.deck(); }
+    int currentQuestion() const { return Test.currentQuestion(); }
+    int rightCount() const { return Test.rightCount(); }
+    bool ended() const { return Test.ended(); }
     const TheoryAttempt& attempt() const { return Attempt; }
 
 protected:
@@ -55,34 +55,18 @@ protected:
     void FormClose() override;
 
 private:
-    friend void ShowRight();
-    friend void ShowWrong();
-    friend void FinishTest();
-
     void loadPicture(const QString& name);
+    // Plays, shows and tells what a step of the test says, in its order.
+    void showStep(const dpu::TheoryStep& step);
 
     dpu::QuestionFile QuestionFile;
-    // Questions, RightAnswers and the loading's SlotPool, PoolTop, DrawnPos.
-    dpu::QuestionDeck Deck;
-    dpu::TQuestionRecord HeldQuestion{};
-    std::uint8_t HeldRight{0};
-    std::uint8_t CurrentQuestion{0};
-    std::uint8_t RightCount{0};
-    std::uint16_t Ticks{0};
-    std::uint16_t FeedbackAge{0};
-    // Set once the ending has begun: a test whose record could not be written
-    // stays open, and must neither count a question again nor end twice.
-    bool Ended{false};
-    // What the trainee did, for the details log; Recorded once the record is in.
+    // What the trainee did, for the details log.
     TheoryAttempt Attempt;
-    bool Recorded{false};
     bool DetailsWritten{false};
 };
 
-// The feedback after an answer and the ending. They act on the newest test
-// window, through FormT.
-void ShowRight();
-void ShowWrong();
+// The ending: its cue, the message box, the record. It acts on the newest
+// test window, through FormT.
 void FinishTest();
 
 inline tk::FormRef<TFormT> FormT;

@@ -329,7 +329,7 @@ TEST_F(TheoryTestTest, TheFeedbackWordLastsTwoTicks)
     openTest();
     FormT->Timer1.tick();  // the count before any word stops at 2
     answer(true);
-    EXPECT_EQ(FormT->feedbackAge(), 0);
+    EXPECT_EQ(FormT->Test.feedbackAge(), 0);
     FormT->Timer1.tick();
     EXPECT_EQ(FormT->Label3->text(), QStringLiteral("ПРАВИЛЬНО"));
     // A new answer within that time shows its word and starts again.
@@ -340,8 +340,8 @@ TEST_F(TheoryTestTest, TheFeedbackWordLastsTwoTicks)
     FormT->Timer1.tick();
     EXPECT_TRUE(FormT->Label3->text().isEmpty());
     FormT->Timer1.tick();
-    EXPECT_EQ(FormT->feedbackAge(), 2);
-    EXPECT_EQ(FormT->ticks(), 5);
+    EXPECT_EQ(FormT->Test.feedbackAge(), 2);
+    EXPECT_EQ(FormT->Test.ticks(), 5);
     EXPECT_EQ(FormT->chas->value(), 5);
 }
 
