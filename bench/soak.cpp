@@ -14,10 +14,19 @@
 // descriptors, top-level widgets or timers grew after the first round, and
 // says whether memory (< 5 MB) and idle CPU (<= 1.1 x) kept to their goals.
 //
-//   soak [--rounds N] [--idle-seconds S] [--course-only]
+//   soak [--rounds N] [--idle-seconds S] [--only ACTIVITY] [--every K]
 //
-// N defaults to 60 and S to 10; --course-only runs the study course alone in
-// each round.
+// N defaults to 60 and S to 10. --only runs one activity alone in each round
+// (course, slideshow, theory or practical; --course-only is --only course), to
+// tell which one grows. --every K also prints resident memory and the heap
+// every K rounds, without the idle span, to show whether growth levels off.
+//
+// Beside resident memory it gives glibc's heap: the bytes in use in its
+// arenas, the bytes mapped on their own for large blocks, and the arena bytes
+// free but still held (mallinfo2), so a leak (in use grows) is told from
+// fragmentation (held free grows); and the size of Qt's pixmap cache, where
+// the style keeps the faces it drew, in whole MB rounded up (Qt tells no
+// finer).
 //
 // Runs with Qt's offscreen platform and SDL's dummy audio driver unless told
 // otherwise, in a scratch copy of the run folder.
@@ -46,11 +55,15 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
+#define Q_TEST_QPIXMAPCACHE  // for totalUsed(), which the library exports
+#include <QPixmapCache>
+#undef Q_TEST_QPIXMAPCACHE
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -58,6 +71,7 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_set>
 
@@ -100,8 +114,24 @@ bool followObjects()
     return true;
 }
 
+struct Heap {
+    double inUseMb{};    // allocated blocks in the arenas
+    double mappedMb{};   // large blocks mapped on their own
+    double heldFreeMb{}; // free arena bytes not given back to the system
+    int pixmapCacheMb{}; // Qt's pixmap cache, bounded by its limit; rounded up
+};
+
+Heap heap()
+{
+    const struct mallinfo2 info = mallinfo2();
+    constexpr double Mb = 1024.0 * 1024.0;
+    return {static_cast<double>(info.uordblks) / Mb, static_cast<double>(info.hblkhd) / Mb,
+            static_cast<double>(info.fordblks) / Mb, QPixmapCache::totalUsed()};
+}
+
 struct Figures {
     double residentMb{};
+    Heap heap;
     int descriptors{};
     int objects{};
     int topLevels{};
@@ -172,6 +202,7 @@ Figures measure(double idleSeconds)
     f.idleCpuPercent = idleCpuPercent(idleSeconds);
     backInTheLoop();
     f.residentMb = residentMb();
+    f.heap = heap();
     f.descriptors = openDescriptors();
     {
         const std::lock_guard lock(g_objectsLock);
@@ -182,11 +213,27 @@ Figures measure(double idleSeconds)
     return f;
 }
 
+void printHeap(const Heap& h)
+{
+    std::printf("  heap in use %6.1f MB  mapped %5.1f MB  held free %5.1f MB  pixmap cache %d MB\n", h.inUseMb,
+                h.mappedMb, h.heldFreeMb, h.pixmapCacheMb);
+}
+
 void print(const char* when, const Figures& f)
 {
     std::printf("%-12s resident %7.1f MB  descriptors %3d  QObjects %5d  top-level widgets %3d  "
                 "timers %3d  idle CPU %5.2f %%\n",
                 when, f.residentMb, f.descriptors, f.objects, f.topLevels, f.timers, f.idleCpuPercent);
+    printHeap(f.heap);
+    std::fflush(stdout);
+}
+
+void printProgress(int round)
+{
+    backInTheLoop();
+    std::printf("round %4d   resident %7.1f MB  descriptors %3d  timers %3d", round, residentMb(), openDescriptors(),
+                runningTimers());
+    printHeap(heap());
     std::fflush(stdout);
 }
 
@@ -308,12 +355,39 @@ bool hasOption(int argc, char** argv, const char* name)
     return false;
 }
 
-int optionValue(int argc, char** argv, const char* name, int fallback)
+const char* optionText(int argc, char** argv, const char* name, const char* fallback)
 {
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], name) == 0)
-            return std::atoi(argv[i + 1]);
+            return argv[i + 1];
     return fallback;
+}
+
+int optionValue(int argc, char** argv, const char* name, int fallback)
+{
+    const char* text = optionText(argc, argv, name, nullptr);
+    return text ? std::atoi(text) : fallback;
+}
+
+// The activities of a round, each alone or all of them.
+enum class Activities { All, Course, Slideshow, Theory, Practical };
+
+std::optional<Activities> activitiesOption(int argc, char** argv)
+{
+    if (hasOption(argc, argv, "--course-only"))
+        return Activities::Course;
+    const std::string only = optionText(argc, argv, "--only", "");
+    if (only.empty())
+        return Activities::All;
+    if (only == "course")
+        return Activities::Course;
+    if (only == "slideshow")
+        return Activities::Slideshow;
+    if (only == "theory")
+        return Activities::Theory;
+    if (only == "practical")
+        return Activities::Practical;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -322,11 +396,15 @@ int main(int argc, char** argv)
 {
     const int rounds = optionValue(argc, argv, "--rounds", 60);
     const int idleSeconds = optionValue(argc, argv, "--idle-seconds", 10);
-    const bool courseOnly = hasOption(argc, argv, "--course-only");
-    if (rounds < 1 || idleSeconds < 1) {
-        std::fprintf(stderr, "usage: soak [--rounds N] [--idle-seconds S]  (N, S >= 1)\n");
+    const int every = optionValue(argc, argv, "--every", 0);
+    const std::optional<Activities> activities = activitiesOption(argc, argv);
+    if (rounds < 1 || idleSeconds < 1 || every < 0 || !activities) {
+        std::fprintf(stderr, "usage: soak [--rounds N] [--idle-seconds S] [--every K]\n"
+                             "            [--only course|slideshow|theory|practical | --course-only]"
+                             "  (N, S >= 1)\n");
         return 2;
     }
+    const auto runs = [&](Activities a) { return *activities == Activities::All || *activities == a; };
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER"))
@@ -357,29 +435,32 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     clock.start();
     for (int round = 1; round <= rounds; ++round) {
-        course();
-        backInTheLoop();
-        if (courseOnly) {
-            if (round == 1) {
-                first = measure(idleSeconds);
-                print("first round", first);
-            }
-            continue;
+        if (runs(Activities::Course)) {
+            course();
+            backInTheLoop();
         }
-        slideshow();
-        backInTheLoop();
-        theoryTest(round);
-        backInTheLoop();
-        practicalControl(round);
-        backInTheLoop();
+        if (runs(Activities::Slideshow)) {
+            slideshow();
+            backInTheLoop();
+        }
+        if (runs(Activities::Theory)) {
+            theoryTest(round);
+            backInTheLoop();
+        }
+        if (runs(Activities::Practical)) {
+            practicalControl(round);
+            backInTheLoop();
+        }
         if (round == 1) {
             first = measure(idleSeconds);
             print("first round", first);
+        } else if (every > 0 && round % every == 0 && round < rounds) {
+            printProgress(round);
         }
     }
     const Figures last = measure(idleSeconds);
     print("last round", last);
-    const int expectedBoxes = courseOnly ? 0 : 2 * rounds;
+    const int expectedBoxes = (runs(Activities::Theory) ? rounds : 0) + (runs(Activities::Practical) ? rounds : 0);
     std::printf("%d rounds in %.1f s; %d information boxes (expected %d), %d error boxes\n", rounds,
                 static_cast<double>(clock.elapsed()) / 1000.0, informationBoxes, expectedBoxes, errorBoxes);
 
@@ -389,6 +470,9 @@ int main(int argc, char** argv)
     std::printf("memory growth %.1f MB (goal < 5): %s\n", memoryGrowth, memoryKept ? "met" : "NOT met");
     std::printf("idle CPU %.2f %% after %.2f %% (goal <= 1.1 x): %s\n", last.idleCpuPercent, first.idleCpuPercent,
                 cpuKept ? "met" : "NOT met");
+    std::printf("heap in use %+.1f MB, mapped %+.1f MB, held free %+.1f MB\n",
+                last.heap.inUseMb - first.heap.inUseMb, last.heap.mappedMb - first.heap.mappedMb,
+                last.heap.heldFreeMb - first.heap.heldFreeMb);
     std::printf("QObjects %+d\n", last.objects - first.objects);
 
     int failures = 0;

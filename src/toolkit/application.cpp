@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QPixmapCache>
 #include <QPointer>
 
 #include <malloc.h>
@@ -60,8 +61,15 @@ void Application::adopt(Form* form)
 
 void Application::release(Form* form)
 {
-    if (form)
-        form->deleteLater();
+    if (!form)
+        return;
+    // The style keeps the drawn faces of a window's buttons in Qt's pixmap
+    // cache, keyed by that window's own palettes: once the window is gone they
+    // are never found again, yet stay until the cache's 10 MB limit, about
+    // 0.1 MB for each activity run. They go with the window; the main
+    // window's few are drawn again at its next paint.
+    QObject::connect(form, &QObject::destroyed, [] { QPixmapCache::clear(); });
+    form->deleteLater();
 }
 
 }  // namespace tk

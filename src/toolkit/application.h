@@ -48,7 +48,8 @@ public:
     // A window whose modal run has ended and that is never shown again: it is
     // freed when control is back in the event loop that was running when it
     // was released, that is once every handler and modal run around it has
-    // returned. Its global reference then becomes null.
+    // returned. Its global reference then becomes null, and the pictures Qt
+    // cached to paint it are dropped.
     static void release(Form* form);
 };
 

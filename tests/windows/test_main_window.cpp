@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPixmapCache>
 #include <QPlainTextEdit>
 
 
@@ -315,6 +316,24 @@ TEST_F(MainWindowTest, AboutWindowLeavesTheMusicAlone)
     EXPECT_TRUE(playing);
     EXPECT_EQ(forms::About->modalResult(), tk::mrOk);
     EXPECT_TRUE(forms::dpu->MediaPlayer1.isPlaying());
+}
+
+// The style caches the faces of a window's buttons under keys made from that
+// window's palettes; kept after the window is freed they would only pile up,
+// an activity run after another, to the cache's 10 MB limit.
+TEST_F(MainWindowTest, AFreedWindowTakesThePicturesCachedForItWithIt)
+{
+    startProgram();
+    whenShown(forms::About, [] {
+        forms::About->grab();  // painted, as on screen
+        QPixmapCache::insert(QStringLiteral("cached while the window was up"), QPixmap(16, 16));
+        forms::About->Bok->click();
+    });
+    forms::dpu->AboutBut->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(forms::About.isNull());
+    QPixmap cached;
+    EXPECT_FALSE(QPixmapCache::find(QStringLiteral("cached while the window was up"), &cached));
 }
 
 TEST_F(MainWindowTest, MainWindowLayout)
