@@ -20,17 +20,16 @@ namespace dpu::journal {
 namespace {
 
 struct FieldLimit {
-    int offset;
-    int capacity;
+    RecordField field;
     const char* label;
 };
 
 // Where each length byte sits in a record and how many characters follow it.
 constexpr FieldLimit FieldLimits[] = {
-    {0, 50, "ім'я"},
-    {51, 10, "група"},
-    {62, 10, "дата"},
-    {73, 20, "вид"},
+    {TraineeNameField, "ім'я"},
+    {TraineeGroupField, "група"},
+    {ControlDateField, "дата"},
+    {ControlKindField, "вид"},
 };
 
 constexpr qint64 RecordSize = static_cast<qint64>(ResultRecordSize);
@@ -40,10 +39,10 @@ QString impossibleLengths(const char* record)
 {
     QStringList faults;
     for (const FieldLimit& f : FieldLimits) {
-        const int length = static_cast<unsigned char>(record[f.offset]);
-        if (length > f.capacity)
+        const int length = static_cast<unsigned char>(record[f.field.offset]);
+        if (length > static_cast<int>(f.field.capacity))
             faults << QStringLiteral("%1 %2 > %3")
-                          .arg(QString::fromUtf8(f.label), QString::number(length), QString::number(f.capacity));
+                          .arg(QString::fromUtf8(f.label), QString::number(length), QString::number(f.field.capacity));
     }
     return faults.join(QStringLiteral(", "));
 }
