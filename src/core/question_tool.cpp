@@ -19,10 +19,19 @@
 namespace dpu {
 namespace {
 
-constexpr int FieldCount = 5;
-constexpr int Capacities[FieldCount] = {100, 100, 100, 100, 20};
-constexpr int Offsets[FieldCount] = {0, 101, 202, 303, 404};
+constexpr int FieldCount = QuestionFieldCount;
 constexpr int RecordSize = static_cast<int>(QuestionRecordSize);
+
+int capacityOf(int field)
+{
+    return static_cast<int>(QuestionRecordFields[static_cast<std::size_t>(field)].capacity);
+}
+
+// The field's length byte in a record at `at`.
+int lengthAt(QByteArrayView bytes, qsizetype at, int field)
+{
+    return static_cast<std::uint8_t>(bytes[at + static_cast<qsizetype>(QuestionRecordFields[static_cast<std::size_t>(field)].offset)]);
+}
 
 std::span<const char, QuestionRecordSize> recordAt(QByteArrayView bytes, int index)
 {
@@ -45,7 +54,7 @@ bool isQuestionFile(const QByteArray& bytes)
         return false;
     for (qsizetype at = 0; at < bytes.size(); at += RecordSize)
         for (int field = 0; field < FieldCount; ++field)
-            if (static_cast<std::uint8_t>(bytes[at + Offsets[field]]) > Capacities[field])
+            if (lengthAt(bytes, at, field) > capacityOf(field))
                 return false;
     return true;
 }
@@ -96,6 +105,10 @@ int Tool::usage()
     say(QStringLiteral("Докладніше: dpu-questions --help"));
     return 2;
 }
+
+// The help states the fields' capacities and how many questions the test takes.
+static_assert(QuestionRecordFields[0].capacity == 100 && QuestionRecordFields[1].capacity == 100
+              && QuestionRecordFields[PictureFieldNumber].capacity == 20 && QuestionCount == 12);
 
 int Tool::help()
 {
@@ -284,9 +297,9 @@ QList<QuestionProblem> checkQuestionRecord(std::span<const char, QuestionRecordS
         problems << QuestionProblem{number, field, QuestionProblem::Kind::Error, text};
     };
     for (int field = 0; field < FieldCount; ++field) {
-        const int length = static_cast<std::uint8_t>(bytes[Offsets[field]]);
-        if (length > Capacities[field])
-            problem(field, QStringLiteral("довжина %1 більша за місткість поля %2").arg(length).arg(Capacities[field]));
+        const int length = lengthAt(QByteArrayView(bytes.data(), RecordSize), 0, field);
+        if (length > capacityOf(field))
+            problem(field, QStringLiteral("довжина %1 більша за місткість поля %2").arg(length).arg(capacityOf(field)));
     }
     const TQuestionRecord r = TQuestionRecord::fromBytes(bytes);
     int marked = 0;
@@ -306,11 +319,11 @@ QList<QuestionProblem> checkQuestionRecord(std::span<const char, QuestionRecordS
                                .arg(escapeValue(texts[field])));
     const QString picture = r.PictureFile.text();
     if (picture.isEmpty())
-        problem(4, QStringLiteral("ім'я малюнка порожнє"));
+        problem(PictureFieldNumber, QStringLiteral("ім'я малюнка порожнє"));
     else if (hasControlCharacter(picture))
-        problem(4, QStringLiteral("«%1»: керівний символ в імені малюнка").arg(escapeValue(picture)));
+        problem(PictureFieldNumber, QStringLiteral("«%1»: керівний символ в імені малюнка").arg(escapeValue(picture)));
     else if (!isNameInsideCurrentFolder(picture))
-        problem(4, QStringLiteral("«%1»: малюнок має лежати в теці програми (без «/» на початку і без «..»)").arg(picture));
+        problem(PictureFieldNumber, QStringLiteral("«%1»: малюнок має лежати в теці програми (без «/» на початку і без «..»)").arg(picture));
     return problems;
 }
 
@@ -341,11 +354,11 @@ QList<QuestionProblem> checkQuestionFile(QByteArrayView bytes, const QString& pi
             continue;  // told above
         const PictureLook look = lookPicture(picture, pictureFolder);
         if (!look.problem.isEmpty()) {
-            problems << QuestionProblem{i + 1, 4, Kind::Error, look.problem};
+            problems << QuestionProblem{i + 1, PictureFieldNumber, Kind::Error, look.problem};
             continue;
         }
         if (look.size.width() > QuestionPictureMaxWidth || look.size.height() > QuestionPictureMaxHeight)
-            problems << QuestionProblem{i + 1, 4, Kind::Note,
+            problems << QuestionProblem{i + 1, PictureFieldNumber, Kind::Note,
                                         QStringLiteral("«%1» %2 x %3 не вміщується над питанням (до %4 x %5)")
                                             .arg(picture, QString::number(look.size.width()),
                                                  QString::number(look.size.height()),
