@@ -130,14 +130,18 @@ std::optional<Kind> kindFromName(const QString& name)
 
 Level levelOf(int score)
 {
-    if (score < 0 || score > 12)
+    if (!isScoreInRange(score))
         return Level::None;
-    if (score <= 3)
+    switch (scoreLevel(score)) {
+    case ScoreLevel::Low:
         return Level::Low;
-    if (score <= 6)
+    case ScoreLevel::Medium:
         return Level::Medium;
-    if (score <= 9)
+    case ScoreLevel::Sufficient:
         return Level::Sufficient;
+    case ScoreLevel::High:
+        break;
+    }
     return Level::High;
 }
 
@@ -156,6 +160,21 @@ QString levelName(Level level)
         break;
     }
     return {};
+}
+
+static_assert(static_cast<int>(Level::Low) == static_cast<int>(ScoreLevel::Low)
+              && static_cast<int>(Level::High) == static_cast<int>(ScoreLevel::High));
+
+QString levelLegend()
+{
+    QStringList bands;
+    for (int l = 0; l < LevelCount; ++l) {
+        const auto level = static_cast<ScoreLevel>(l);
+        bands << QStringLiteral("%1–%2 %3")
+                     .arg(QString::number(LevelFloors[static_cast<std::size_t>(l)]),
+                          QString::number(levelCeiling(level)), levelName(static_cast<Level>(l)));
+    }
+    return bands.join(QStringLiteral(", "));
 }
 
 namespace {

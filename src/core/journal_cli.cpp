@@ -202,6 +202,10 @@ QString problemLine(const Problem& p)
 
 }  // namespace
 
+// The help states the levels, the highest score and the record's size.
+static_assert(LevelFloors == std::array<int, ScoreLevelCount>{0, 4, 7, 10} && MaxScore == 12
+              && ResultRecordSize == 95);
+
 QString helpText()
 {
     return QStringLiteral(R"(Використання: dpu-journal [--csv | --json] [--summary | --questions | --times] [відбір] [ФАЙЛ...]
