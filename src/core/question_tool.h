@@ -7,6 +7,7 @@
 // Pictures are read through a function handed in (PictureLooker): reading one
 // takes the picture decoders, which this library does without.
 
+#include "core/question_picture_room.h"
 #include "core/question_record.h"
 
 #include <QByteArrayView>
@@ -20,11 +21,6 @@
 #include <span>
 
 namespace dpu {
-
-// The test window's picture must fit above the question line: left free
-// 625 px across, 246 px from the picture's top (40) to the question (286).
-inline constexpr int QuestionPictureMaxWidth = 625;
-inline constexpr int QuestionPictureMaxHeight = 246;
 
 struct QuestionProblem {
     enum class Kind { Error, Note };  // a note does not make the file unfit
