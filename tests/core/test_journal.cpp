@@ -2,7 +2,7 @@
 // damaged bytes, dates, filters, the summary, and every output read back.
 
 #include "core/journal.h"
-#include "core/journal_cli.h"
+#include "tools/journal/journal_cli.h"
 #include "core/journal_format.h"
 #include "core/results_file.h"
 

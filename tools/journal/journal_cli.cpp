@@ -1,11 +1,11 @@
-#include "core/journal_cli.h"
+#include "journal_cli.h"
+
+#include "journal_stats.h"
 
 #include "core/class_folder.h"
 #include "core/class_setting.h"
 #include "core/journal.h"
 #include "core/journal_format.h"
-#include "core/journal_stats.h"
-
 #include "core/output_file.h"
 
 #include <QDir>
