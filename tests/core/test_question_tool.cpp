@@ -6,6 +6,7 @@
 #include "core/question_file.h"
 #include "core/question_text.h"
 #include "core/question_tool.h"
+#include "tools/questions/question_cli.h"
 
 #include <QDir>
 #include <QFile>
