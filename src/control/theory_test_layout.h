@@ -2,20 +2,23 @@
 // Where the theory test window puts a question: its size, the picture area,
 // the question line, the answers and their fonts. The test window and the
 // teacher's preview of a question both read them, so the preview cannot drift
-// from what a trainee sees.
+// from what a trainee sees. The picture's room, which dpu-questions checks
+// pictures against, is in core/question_picture_room.h.
+
+#include "core/question_picture_room.h"
 
 #include <QRect>
 #include <QSize>
 
 namespace dpu::theory_layout {
 
-inline constexpr QSize ClientSize{625, 542};
+inline constexpr QSize ClientSize{TheoryTestWidth, 542};
 inline constexpr int WindowFontPixels = 11;
 
 // The picture sits centred on the window at this row, cut to this box.
-inline constexpr QRect PictureArea{8, 40, 433, 209};
+inline constexpr QRect PictureArea{8, QuestionPictureTop, 433, 209};
 // The question: one line, blue and bold, centred on the window at this row.
-inline constexpr QRect QuestionLabel{32, 286, 49, 20};
+inline constexpr QRect QuestionLabel{32, QuestionLineTop, 49, 20};
 inline constexpr int QuestionFontPixels = 16;
 
 inline constexpr QRect AnswersFrame{80, 328, 465, 105};

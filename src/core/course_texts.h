@@ -4,6 +4,8 @@
 // four title pages, the characteristics table, and the parts of the explorer
 // with the rule that makes the selected one blink.
 
+#include "core/explorer_parts.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -37,8 +39,7 @@ const QStringList& characteristicsNote();
 // true the second.
 QString caliberPicture(bool phase);
 
-// The parts of the explorer, numbered 1 .. ExplorerPartCount like their pictures.
-inline constexpr int ExplorerPartCount = 11;
+// The texts of the explorer's parts (core/explorer_parts.h numbers them).
 struct CoursePart {
     QString hint;     // on the picture, under the mouse
     QString title;    // shown when clicked

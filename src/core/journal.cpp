@@ -20,17 +20,16 @@ namespace dpu::journal {
 namespace {
 
 struct FieldLimit {
-    int offset;
-    int capacity;
+    RecordField field;
     const char* label;
 };
 
 // Where each length byte sits in a record and how many characters follow it.
 constexpr FieldLimit FieldLimits[] = {
-    {0, 50, "ім'я"},
-    {51, 10, "група"},
-    {62, 10, "дата"},
-    {73, 20, "вид"},
+    {TraineeNameField, "ім'я"},
+    {TraineeGroupField, "група"},
+    {ControlDateField, "дата"},
+    {ControlKindField, "вид"},
 };
 
 constexpr qint64 RecordSize = static_cast<qint64>(ResultRecordSize);
@@ -40,10 +39,10 @@ QString impossibleLengths(const char* record)
 {
     QStringList faults;
     for (const FieldLimit& f : FieldLimits) {
-        const int length = static_cast<unsigned char>(record[f.offset]);
-        if (length > f.capacity)
+        const int length = static_cast<unsigned char>(record[f.field.offset]);
+        if (length > static_cast<int>(f.field.capacity))
             faults << QStringLiteral("%1 %2 > %3")
-                          .arg(QString::fromUtf8(f.label), QString::number(length), QString::number(f.capacity));
+                          .arg(QString::fromUtf8(f.label), QString::number(length), QString::number(f.field.capacity));
     }
     return faults.join(QStringLiteral(", "));
 }
@@ -131,14 +130,18 @@ std::optional<Kind> kindFromName(const QString& name)
 
 Level levelOf(int score)
 {
-    if (score < 0 || score > 12)
+    if (!isScoreInRange(score))
         return Level::None;
-    if (score <= 3)
+    switch (scoreLevel(score)) {
+    case ScoreLevel::Low:
         return Level::Low;
-    if (score <= 6)
+    case ScoreLevel::Medium:
         return Level::Medium;
-    if (score <= 9)
+    case ScoreLevel::Sufficient:
         return Level::Sufficient;
+    case ScoreLevel::High:
+        break;
+    }
     return Level::High;
 }
 
@@ -157,6 +160,21 @@ QString levelName(Level level)
         break;
     }
     return {};
+}
+
+static_assert(static_cast<int>(Level::Low) == static_cast<int>(ScoreLevel::Low)
+              && static_cast<int>(Level::High) == static_cast<int>(ScoreLevel::High));
+
+QString levelLegend()
+{
+    QStringList bands;
+    for (int l = 0; l < LevelCount; ++l) {
+        const auto level = static_cast<ScoreLevel>(l);
+        bands << QStringLiteral("%1–%2 %3")
+                     .arg(QString::number(LevelFloors[static_cast<std::size_t>(l)]),
+                          QString::number(levelCeiling(level)), levelName(static_cast<Level>(l)));
+    }
+    return bands.join(QStringLiteral(", "));
 }
 
 namespace {

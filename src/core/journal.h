@@ -5,6 +5,7 @@
 // trainee. Formatting lives in journal_format.h; dpu-journal is a thin shell.
 
 #include "core/result_record.h"
+#include "core/score_levels.h"
 
 #include <QDate>
 #include <QHash>
@@ -28,13 +29,16 @@ Kind kindOf(const QString& storedKind);
 // theory / disassembly / assembly. Empty when the name is unknown.
 std::optional<Kind> kindFromName(const QString& name);
 
-// The four levels of both controls (both are scored from 12): 0-3, 4-6, 7-9,
-// 10-12. A score above 12 cannot come from the program and has no level.
+// The four levels of both controls (core/score_levels.h). A score above
+// MaxScore cannot come from the program and has no level.
 enum class Level { Low, Medium, Sufficient, High, None };
-inline constexpr int LevelCount = 4;
+inline constexpr int LevelCount = ScoreLevelCount;
 
 Level levelOf(int score);
 QString levelName(Level level);  // "Низький" ... "Високий"; "" for None
+
+// Every level with its scores: "0–3 Низький, 4–6 Середній, 7–9 Достатній, 10–12 Високий".
+QString levelLegend();
 
 // Below "Достатній": worth a teacher's attention.
 inline bool isBelowSufficient(Level level) { return level == Level::Low || level == Level::Medium; }

@@ -455,9 +455,10 @@ QByteArray formatHtml(const QList<SummaryRow>& rows, const PageInfo& info)
         page += QStringLiteral(" Відбір: %1.").arg(html(info.selection));
     page += QStringLiteral("</p>\n");
     page += QStringLiteral(
-        "<p class=\"legend\">Для кожного учня — останній бал кожного виду контролю (з 12). "
-        "Рівні: 0–3 Низький, 4–6 Середній, 7–9 Достатній, 10–12 Високий. "
-        "<span class=\"mark\">▼</span> — нижче рівня «Достатній».</p>\n");
+                "<p class=\"legend\">Для кожного учня — останній бал кожного виду контролю (з %1). "
+                "Рівні: %2. "
+                "<span class=\"mark\">▼</span> — нижче рівня «Достатній».</p>\n")
+                .arg(QString::number(MaxScore), levelLegend());
 
     if (rows.isEmpty())
         page += QStringLiteral("<p class=\"empty\">Немає записів, що відповідають відбору.</p>\n");

@@ -1,5 +1,6 @@
 #include "core/practical_rules.h"
 
+#include "core/score_levels.h"
 #include "core/stages.h"
 
 namespace dpu {
@@ -27,12 +28,16 @@ bool ClickOnCurrentPart(int direction, int stage, int x, int y)
 
 QString levelText(int score)
 {
-    if (score >= 10)
+    switch (scoreLevel(score)) {
+    case ScoreLevel::High:
         return QStringLiteral("Високий рівень (");
-    if (score >= 7)
+    case ScoreLevel::Sufficient:
         return QStringLiteral("Достатній рівень (");
-    if (score >= 4)
+    case ScoreLevel::Medium:
         return QStringLiteral("Середній рівень (");
+    case ScoreLevel::Low:
+        break;
+    }
     return QStringLiteral("Низький рівень (");
 }
 

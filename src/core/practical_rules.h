@@ -18,7 +18,8 @@ bool ClickOnRemainingPart(int direction, int stage, int x, int y);
 // rectangle covers the point too.
 bool ClickOnCurrentPart(int direction, int stage, int x, int y);
 
-// "Низький рівень (" .. "Високий рівень (" for a score of 1..12.
+// "Низький рівень (" .. "Високий рівень (" for a score of 1..12, by the
+// levels of core/score_levels.h.
 QString levelText(int score);
 
 // The finish message with both levels and scores.

@@ -6,11 +6,11 @@
 namespace dpu {
 namespace {
 
-constexpr std::size_t QuestionOffset = 0;
-constexpr std::size_t Answer1Offset = 101;
-constexpr std::size_t Answer2Offset = 202;
-constexpr std::size_t Answer3Offset = 303;
-constexpr std::size_t PictureOffset = 404;
+constexpr std::size_t QuestionOffset = QuestionRecordFields[0].offset;
+constexpr std::size_t Answer1Offset = QuestionRecordFields[1].offset;
+constexpr std::size_t Answer2Offset = QuestionRecordFields[2].offset;
+constexpr std::size_t Answer3Offset = QuestionRecordFields[3].offset;
+constexpr std::size_t PictureOffset = QuestionRecordFields[PictureFieldNumber].offset;
 
 }  // namespace
 

@@ -15,13 +15,24 @@ namespace dpu {
 inline constexpr std::size_t QuestionRecordSize = 425;
 using QuestionRecordBytes = std::array<char, QuestionRecordSize>;
 
-// Field offsets in the 425 bytes: question 0, answers 101, 202, 303, picture 404.
+// The fields of the 425 bytes, in order, numbered as messages and checks
+// number them: 0 the question, 1..3 the answers, 4 the picture's file name.
+inline constexpr int QuestionFieldCount = 5;
+inline constexpr std::array<RecordField, QuestionFieldCount> QuestionRecordFields{{
+    {0, 100},
+    {101, 100},
+    {202, 100},
+    {303, 100},
+    {404, 20},
+}};
+inline constexpr int PictureFieldNumber = 4;
+
 struct TQuestionRecord {
-    ShortString<100> Question;
-    ShortString<100> Answer1;
-    ShortString<100> Answer2;
-    ShortString<100> Answer3;
-    ShortString<20> PictureFile;
+    ShortString<QuestionRecordFields[0].capacity> Question;
+    ShortString<QuestionRecordFields[1].capacity> Answer1;
+    ShortString<QuestionRecordFields[2].capacity> Answer2;
+    ShortString<QuestionRecordFields[3].capacity> Answer3;
+    ShortString<QuestionRecordFields[PictureFieldNumber].capacity> PictureFile;
 
     QuestionRecordBytes toBytes() const;
     // A length byte larger than its field is cut to the field's capacity, so
@@ -36,6 +47,13 @@ struct TQuestionRecord {
 
 static_assert(sizeof(ShortString<100>) == 101);
 static_assert(sizeof(TQuestionRecord) == QuestionRecordSize);
+static_assert(offsetof(TQuestionRecord, Question) == QuestionRecordFields[0].offset);
+static_assert(offsetof(TQuestionRecord, Answer1) == QuestionRecordFields[1].offset);
+static_assert(offsetof(TQuestionRecord, Answer2) == QuestionRecordFields[2].offset);
+static_assert(offsetof(TQuestionRecord, Answer3) == QuestionRecordFields[3].offset);
+static_assert(offsetof(TQuestionRecord, PictureFile) == QuestionRecordFields[PictureFieldNumber].offset);
+static_assert(QuestionRecordFields[PictureFieldNumber].offset + 1 + QuestionRecordFields[PictureFieldNumber].capacity
+              == QuestionRecordSize);
 
 // The "!" that marks the right answer.
 inline constexpr char RightAnswerMark = '!';

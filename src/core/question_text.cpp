@@ -14,12 +14,16 @@ const QString QuestionKey = QStringLiteral("питання");
 const QString AnswerKey = QStringLiteral("відповідь");
 const QString PictureKey = QStringLiteral("малюнок");
 
-constexpr int FieldCount = 5;
-constexpr int Capacities[FieldCount] = {100, 100, 100, 100, 20};
+constexpr int FieldCount = QuestionFieldCount;
+
+int capacityOf(int field)
+{
+    return static_cast<int>(QuestionRecordFields[static_cast<std::size_t>(field)].capacity);
+}
 
 QString keyOf(int field)
 {
-    return field == 0 ? QuestionKey : field == 4 ? PictureKey : AnswerKey;
+    return field == 0 ? QuestionKey : field == PictureFieldNumber ? PictureKey : AnswerKey;
 }
 
 // Windows-1251 bytes of text, or the first character the code page lacks.
@@ -227,12 +231,12 @@ ParsedQuestions parseQuestionText(const QByteArray& utf8, const QString& fileNam
                                                               : missing.at(0).unicode();
             error(lineNumber, QStringLiteral("%1: символу «%2» (U+%3) немає в кодуванні Windows-1251")
                                   .arg(where(field), missing, QStringLiteral("%1").arg(code, 4, 16, QChar(u'0'))));
-        } else if (bytes.size() > Capacities[field]) {
+        } else if (bytes.size() > capacityOf(field)) {
             error(lineNumber, QStringLiteral("%1: %2, а вміщується не більше %3")
                                   .arg(where(field),
                                        countOf(static_cast<int>(bytes.size()), QStringLiteral("символ"),
                                                QStringLiteral("символи"), QStringLiteral("символів")),
-                                       QString::number(Capacities[field])));
+                                       QString::number(capacityOf(field))));
         } else {
             storeField(record, field, bytes);
         }

@@ -1,269 +1,37 @@
 #include "core/question_tool.h"
 
 #include "core/question_file.h"
-#include "core/output_file.h"
 #include "core/question_text.h"
 #include "core/theory_rules.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-
-#include <vector>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace dpu {
 namespace {
 
-constexpr int FieldCount = 5;
-constexpr int Capacities[FieldCount] = {100, 100, 100, 100, 20};
-constexpr int Offsets[FieldCount] = {0, 101, 202, 303, 404};
+constexpr int FieldCount = QuestionFieldCount;
 constexpr int RecordSize = static_cast<int>(QuestionRecordSize);
+
+int capacityOf(int field)
+{
+    return static_cast<int>(QuestionRecordFields[static_cast<std::size_t>(field)].capacity);
+}
+
+// The field's length byte in a record at `at`.
+int lengthAt(QByteArrayView bytes, qsizetype at, int field)
+{
+    return static_cast<std::uint8_t>(bytes[at + static_cast<qsizetype>(QuestionRecordFields[static_cast<std::size_t>(field)].offset)]);
+}
 
 std::span<const char, QuestionRecordSize> recordAt(QByteArrayView bytes, int index)
 {
     return std::span<const char, QuestionRecordSize>(bytes.data() + qsizetype{index} * RecordSize, QuestionRecordSize);
 }
 
-// Inputs larger than this are no question file or text a teacher wrote.
-constexpr qint64 MaxInputSize = 16 * 1024 * 1024;
-
 QString countText(int n, const char* one, const char* few, const char* many)
 {
     return countOf(n, QString::fromUtf8(one), QString::fromUtf8(few), QString::fromUtf8(many));
-}
-
-// A question file as the tool writes it: whole records, every length within
-// its field. Anything else already there is not written over.
-bool isQuestionFile(const QByteArray& bytes)
-{
-    if (bytes.isEmpty() || bytes.size() % RecordSize != 0)
-        return false;
-    for (qsizetype at = 0; at < bytes.size(); at += RecordSize)
-        for (int field = 0; field < FieldCount; ++field)
-            if (static_cast<std::uint8_t>(bytes[at + Offsets[field]]) > Capacities[field])
-                return false;
-    return true;
-}
-
-bool isQuestionText(const QByteArray& bytes)
-{
-    const ParsedQuestions parsed = parseQuestionText(bytes, QString());
-    return parsed.errors.isEmpty() && !parsed.records.empty();
-}
-
-class Tool {
-public:
-    Tool(const PictureLooker& lookPicture, int outFd, std::FILE* err)
-        : m_lookPicture{lookPicture}, m_out{outFd}, m_err{err}
-    {
-    }
-
-    int usage();
-    int help();
-    int build(const QString& textPath, const QString& outPath);
-    int dump(const QString& path, const QString& outPath);
-    int check(const QString& path);
-
-private:
-    void say(const QString& text) { std::fputs(qPrintable(text + u'\n'), m_err); }
-    bool readAll(const QString& path, QByteArray& bytes);
-    bool readExisting(const QString& path, QByteArray& bytes);
-    bool writeFile(const QString& path, const QStringList& inputs, const QByteArray& bytes,
-                   bool (*ownKind)(const QByteArray&), const QString& kindName);
-    bool writeOut(const QByteArray& bytes);
-    int report(const QString& path, const QList<QuestionProblem>& found);
-
-    const PictureLooker& m_lookPicture;
-    output::StreamOutput m_out;
-    std::FILE* m_err;
-};
-
-const char* const Usage =
-    "Використання:\n"
-    "  dpu-questions build ТЕКСТ -o query.tst   зібрати файл питань із тексту UTF-8 і перевірити його\n"
-    "  dpu-questions dump query.tst [-o ТЕКСТ]  вивести файл питань як текст\n"
-    "  dpu-questions check query.tst            перевірити файл питань\n"
-    "  dpu-questions --help | --version\n";
-
-int Tool::usage()
-{
-    say(QString::fromUtf8(Usage).trimmed());
-    say(QStringLiteral("Докладніше: dpu-questions --help"));
-    return 2;
-}
-
-int Tool::help()
-{
-    const QByteArray text = QByteArray(Usage) + QByteArray(
-        "\n"
-        "Текст питань (UTF-8): кожне питання — п'ять рядків у такому порядку:\n"
-        "  питання: Який калібр автомата АК-74?\n"
-        "  відповідь: 7,62 мм\n"
-        "  відповідь: !5,45 мм\n"
-        "  відповідь: 9 мм\n"
-        "  малюнок: q02_caliber.bmp\n"
-        "Знак «!» на початку відповіді позначає правильну (рівно одну на питання).\n"
-        "Питання й відповіді — до 100 символів, ім'я малюнка — до 20; малюнок .bmp, .jpg\n"
-        "або .jpeg лежить у теці файлу питань. Рядки з «#» на початку і порожні\n"
-        "пропускаються. Тест бере перші 12 питань.\n"
-        "Символи, яких не можна написати в рядку, пишуть так: \\n — розрив рядка,\n"
-        "\\t — табуляція, \\xHH — інший керівний символ (HH — шістнадцятковий код),\n"
-        "\\\\ — сама зворотна риска. Програма показує керівні символи пробілами.\n"
-        "\n"
-        "build не записує поверх файлу, який читає, і поверх наявного файлу, що не є\n"
-        "файлом питань; dump -o — поверх файлу, що не є текстом питань.\n"
-        "Стан виходу: 0 — усе гаразд, 1 — знайдено помилки, 2 — неправильний виклик\n"
-        "або файл не вдається прочитати чи записати.\n");
-    m_out.write(text);
-    if (!m_out.finish()) {
-        say(m_out.error());
-        return 2;
-    }
-    return 0;
-}
-
-bool Tool::readAll(const QString& path, QByteArray& bytes)
-{
-    QString problem;
-    if (!readRegularFile(path, MaxInputSize, bytes, problem)) {
-        say(QStringLiteral("%1: не вдається прочитати: %2").arg(path, problem));
-        return false;
-    }
-    return true;
-}
-
-// An output that exists already, read to tell its kind; a missing one is empty.
-bool Tool::readExisting(const QString& path, QByteArray& bytes)
-{
-    QString problem;
-    return readRegularFile(path, MaxInputSize, bytes, problem);
-}
-
-bool Tool::writeFile(const QString& path, const QStringList& inputs, const QByteArray& bytes,
-                     bool (*ownKind)(const QByteArray&), const QString& kindName)
-{
-    const QString refused = output::checkTarget(
-        path, inputs,
-        [&](const QString& existing) {
-            QByteArray old;
-            return readExisting(existing, old) && ownKind(old);
-        },
-        kindName);
-    if (!refused.isEmpty()) {
-        say(refused);
-        return false;
-    }
-    // All or nothing: a failed write never leaves half a file.
-    output::OutputFile f(path);
-    if (!f.open() || !f.write(bytes) || !f.commit()) {
-        say(f.error());
-        return false;
-    }
-    return true;
-}
-
-bool Tool::writeOut(const QByteArray& bytes)
-{
-    m_out.write(bytes);
-    if (!m_out.finish()) {
-        say(m_out.error());
-        return false;
-    }
-    return true;
-}
-
-int Tool::report(const QString& path, const QList<QuestionProblem>& found)
-{
-    int errors = 0;
-    for (const QuestionProblem& p : found)
-        if (p.kind == QuestionProblem::Kind::Note)
-            say(QStringLiteral("%1: увага: %2").arg(path, problemMessage(p)));
-    for (const QuestionProblem& p : found)
-        if (p.kind == QuestionProblem::Kind::Error) {
-            say(QStringLiteral("%1: %2").arg(path, problemMessage(p)));
-            ++errors;
-        }
-    return errors;
-}
-
-int Tool::build(const QString& textPath, const QString& outPath)
-{
-    QByteArray text;
-    if (!readAll(textPath, text))
-        return 2;
-    const ParsedQuestions parsed = parseQuestionText(text, textPath);
-    for (const QString& e : parsed.errors)
-        say(e);
-    if (!parsed.errors.isEmpty()) {
-        say(QStringLiteral("%1 не записано").arg(outPath));
-        return 1;
-    }
-    QByteArray out;
-    for (const auto& r : parsed.records) {
-        const auto b = r.toBytes();
-        out.append(b.data(), static_cast<qsizetype>(b.size()));
-    }
-    // The text is built as written: a dump and a build must give back any
-    // file, odd marks included. What the test would trip over is then told
-    // as check tells it, pictures looked up beside the file written.
-    if (!writeFile(outPath, {textPath}, out, isQuestionFile, QStringLiteral("файл питань")))
-        return 2;
-    const QString outName = QFileInfo(outPath).fileName();
-    const int records = static_cast<int>(parsed.records.size());
-    const int errors = report(outPath, checkQuestionFile(out, QFileInfo(outPath).absolutePath(), m_lookPicture));
-    if (errors > 0) {
-        say(QStringLiteral("%1 записано (%2), але для тесту він не годиться: %3")
-                .arg(outPath, countText(records, "питання", "питання", "питань"),
-                     countText(errors, "помилка", "помилки", "помилок")));
-        return 1;
-    }
-    return writeOut(QStringLiteral("записано %1 у %2\n").arg(countText(records, "питання", "питання", "питань"), outName).toUtf8())
-               ? 0
-               : 2;
-}
-
-int Tool::dump(const QString& path, const QString& outPath)
-{
-    QByteArray bytes;
-    if (!readAll(path, bytes))
-        return 2;
-    const int whole = static_cast<int>(bytes.size() / RecordSize);
-    std::vector<TQuestionRecord> records;
-    for (int i = 0; i < whole; ++i)
-        records.push_back(TQuestionRecord::fromBytes(recordAt(bytes, i)));
-    const QString text = questionText(records, nullptr);
-    const QByteArray utf8 =
-        (QStringLiteral("# %1: %2\n\n").arg(QFileInfo(path).fileName(), countText(whole, "запис", "записи", "записів")) + text)
-            .toUtf8();
-    if (bytes.size() % RecordSize != 0)
-        say(QStringLiteral("%1: увага: %2 наприкінці не складають цілого запису і пропущені")
-                .arg(path, countText(static_cast<int>(bytes.size() % RecordSize), "останній байт", "останні байти",
-                                     "останніх байтів")));
-    if (outPath.isEmpty())
-        return writeOut(utf8) ? 0 : 2;
-    return writeFile(outPath, {path}, utf8, isQuestionText, QStringLiteral("текст питань")) ? 0 : 2;
-}
-
-int Tool::check(const QString& path)
-{
-    QByteArray bytes;
-    if (!readAll(path, bytes))
-        return 2;
-    const int errors = report(path, checkQuestionFile(bytes, QFileInfo(path).absolutePath(), m_lookPicture));
-    if (errors > 0) {
-        say(QStringLiteral("%1: знайдено %2").arg(path, countText(errors, "помилку", "помилки", "помилок")));
-        return 1;
-    }
-    return writeOut(QStringLiteral("%1: гаразд, %2\n")
-                        .arg(path, countText(static_cast<int>(bytes.size() / RecordSize), "запис", "записи", "записів"))
-                        .toUtf8())
-               ? 0
-               : 2;
 }
 
 }  // namespace
@@ -284,9 +52,9 @@ QList<QuestionProblem> checkQuestionRecord(std::span<const char, QuestionRecordS
         problems << QuestionProblem{number, field, QuestionProblem::Kind::Error, text};
     };
     for (int field = 0; field < FieldCount; ++field) {
-        const int length = static_cast<std::uint8_t>(bytes[Offsets[field]]);
-        if (length > Capacities[field])
-            problem(field, QStringLiteral("довжина %1 більша за місткість поля %2").arg(length).arg(Capacities[field]));
+        const int length = lengthAt(QByteArrayView(bytes.data(), RecordSize), 0, field);
+        if (length > capacityOf(field))
+            problem(field, QStringLiteral("довжина %1 більша за місткість поля %2").arg(length).arg(capacityOf(field)));
     }
     const TQuestionRecord r = TQuestionRecord::fromBytes(bytes);
     int marked = 0;
@@ -306,11 +74,11 @@ QList<QuestionProblem> checkQuestionRecord(std::span<const char, QuestionRecordS
                                .arg(escapeValue(texts[field])));
     const QString picture = r.PictureFile.text();
     if (picture.isEmpty())
-        problem(4, QStringLiteral("ім'я малюнка порожнє"));
+        problem(PictureFieldNumber, QStringLiteral("ім'я малюнка порожнє"));
     else if (hasControlCharacter(picture))
-        problem(4, QStringLiteral("«%1»: керівний символ в імені малюнка").arg(escapeValue(picture)));
+        problem(PictureFieldNumber, QStringLiteral("«%1»: керівний символ в імені малюнка").arg(escapeValue(picture)));
     else if (!isNameInsideCurrentFolder(picture))
-        problem(4, QStringLiteral("«%1»: малюнок має лежати в теці програми (без «/» на початку і без «..»)").arg(picture));
+        problem(PictureFieldNumber, QStringLiteral("«%1»: малюнок має лежати в теці програми (без «/» на початку і без «..»)").arg(picture));
     return problems;
 }
 
@@ -341,11 +109,11 @@ QList<QuestionProblem> checkQuestionFile(QByteArrayView bytes, const QString& pi
             continue;  // told above
         const PictureLook look = lookPicture(picture, pictureFolder);
         if (!look.problem.isEmpty()) {
-            problems << QuestionProblem{i + 1, 4, Kind::Error, look.problem};
+            problems << QuestionProblem{i + 1, PictureFieldNumber, Kind::Error, look.problem};
             continue;
         }
         if (look.size.width() > QuestionPictureMaxWidth || look.size.height() > QuestionPictureMaxHeight)
-            problems << QuestionProblem{i + 1, 4, Kind::Note,
+            problems << QuestionProblem{i + 1, PictureFieldNumber, Kind::Note,
                                         QStringLiteral("«%1» %2 x %3 не вміщується над питанням (до %4 x %5)")
                                             .arg(picture, QString::number(look.size.width()),
                                                  QString::number(look.size.height()),
@@ -353,91 +121,6 @@ QList<QuestionProblem> checkQuestionFile(QByteArrayView bytes, const QString& pi
                                                  QString::number(QuestionPictureMaxHeight))};
     }
     return problems;
-}
-
-bool readRegularFile(const QString& path, qint64 maxSize, QByteArray& bytes, QString& problem)
-{
-    const QByteArray name = QFile::encodeName(path);
-    if (name.isEmpty() || name.contains('\0')) {
-        problem = QStringLiteral("неправильне ім'я файлу");
-        return false;
-    }
-    // Without O_NONBLOCK the open of a FIFO waits for a writer forever.
-    int fd;
-    do {
-        fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        problem = output::systemErrorText(errno);
-        return false;
-    }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        problem = output::systemErrorText(errno);
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        problem = S_ISDIR(st.st_mode)    ? QStringLiteral("це тека, а не файл")
-                  : S_ISFIFO(st.st_mode) ? QStringLiteral("це канал (FIFO), а не звичайний файл")
-                  : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? QStringLiteral("це пристрій, а не звичайний файл")
-                                                               : QStringLiteral("це не звичайний файл");
-        return false;
-    }
-    if (st.st_size > maxSize) {
-        problem = QStringLiteral("файл завеликий (понад %1 байтів)").arg(maxSize);
-        return false;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    bytes.clear();
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            problem = output::systemErrorText(errno);
-            return false;
-        }
-        if (n == 0)
-            return true;
-        bytes.append(buffer, n);
-        if (bytes.size() > maxSize) {  // grew while we read
-            problem = QStringLiteral("файл завеликий (понад %1 байтів)").arg(maxSize);
-            return false;
-        }
-    }
-}
-
-int runQuestionTool(const QStringList& arguments, const PictureLooker& lookPicture, int outFd, std::FILE* err)
-{
-    Tool tool{lookPicture, outFd, err};
-    QStringList args = arguments;
-    if (args.isEmpty())
-        return tool.usage();
-    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h")))
-        return tool.help();
-    const QString command = args.takeFirst();
-    QString output;
-    const qsizetype o = args.indexOf(QStringLiteral("-o"));
-    if (o >= 0) {
-        if (o + 1 >= args.size())
-            return tool.usage();
-        output = args.at(o + 1);
-        args.remove(o, 2);
-    }
-    if (args.size() != 1)
-        return tool.usage();
-    if (command == u"build" && !output.isEmpty())
-        return tool.build(args[0], output);
-    if (command == u"dump")
-        return tool.dump(args[0], output);
-    if (command == u"check" && output.isEmpty())
-        return tool.check(args[0]);
-    return tool.usage();
 }
 
 }  // namespace dpu

@@ -1,12 +1,12 @@
 #pragma once
-// The teachers' tool dpu-questions as a unit: building the question file from
-// its text, dumping it back to text, and checking it as the test will read it.
-// The check is also what a window calls while the teacher edits, so it returns
-// its problems by record and field rather than as printed lines.
+// The check of a question file as the test will read it, which dpu-questions
+// (tools/questions/question_cli.h) and the teacher's window both run: it
+// returns its problems by record and field rather than as printed lines.
 //
 // Pictures are read through a function handed in (PictureLooker): reading one
 // takes the picture decoders, which this library does without.
 
+#include "core/question_picture_room.h"
 #include "core/question_record.h"
 
 #include <QByteArrayView>
@@ -15,16 +15,10 @@
 #include <QString>
 #include <QStringList>
 
-#include <cstdio>
 #include <functional>
 #include <span>
 
 namespace dpu {
-
-// The test window's picture must fit above the question line: left free
-// 625 px across, 246 px from the picture's top (40) to the question (286).
-inline constexpr int QuestionPictureMaxWidth = 625;
-inline constexpr int QuestionPictureMaxHeight = 246;
 
 struct QuestionProblem {
     enum class Kind { Error, Note };  // a note does not make the file unfit
@@ -55,16 +49,5 @@ QList<QuestionProblem> checkQuestionRecord(std::span<const char, QuestionRecordS
 // pictureFolder through lookPicture (skipped when lookPicture is empty).
 QList<QuestionProblem> checkQuestionFile(QByteArrayView bytes, const QString& pictureFolder,
                                          const PictureLooker& lookPicture);
-
-// The whole command line after the program name; messages go to err, a dump
-// without -o, --help and what was done to the descriptor outFd, which is
-// closed at the end so a failed write is told. Returns the exit status: 0 all
-// well, 1 problems found, 2 wrong use or a file that cannot be read or written.
-int runQuestionTool(const QStringList& args, const PictureLooker& lookPicture, int outFd, std::FILE* err);
-
-// Reads a whole regular file of at most maxSize bytes. A FIFO, a device or a
-// folder is refused before anything is read (it could block or never end);
-// problem then says why in Ukrainian words.
-bool readRegularFile(const QString& path, qint64 maxSize, QByteArray& bytes, QString& problem);
 
 }  // namespace dpu

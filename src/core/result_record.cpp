@@ -8,12 +8,7 @@ namespace dpu {
 
 namespace {
 
-constexpr std::size_t NameOffset = 0;
-constexpr std::size_t GroupOffset = 51;
-constexpr std::size_t DateOffset = 62;
-constexpr std::size_t KindOffset = 73;
-constexpr std::size_t ScoreOffset = 94;
-constexpr std::size_t ControlDateChars = 10;
+constexpr std::size_t ControlDateChars = ControlDateField.capacity;
 
 // Widens every "yy" year (exactly two letters, outside quoted text) to "yyyy".
 QString widenYear(const QString& format)
@@ -122,10 +117,10 @@ QString fromCp1251(QByteArrayView bytes)
 ResultRecordBytes TResultRecord::toBytes() const
 {
     ResultRecordBytes out{};
-    TraineeName.store(out.data() + NameOffset);
-    TraineeGroup.store(out.data() + GroupOffset);
-    ControlDate.store(out.data() + DateOffset);
-    ControlKind.store(out.data() + KindOffset);
+    TraineeName.store(out.data() + TraineeNameField.offset);
+    TraineeGroup.store(out.data() + TraineeGroupField.offset);
+    ControlDate.store(out.data() + ControlDateField.offset);
+    ControlKind.store(out.data() + ControlKindField.offset);
     out[ScoreOffset] = static_cast<char>(Score);
     return out;
 }
@@ -136,10 +131,10 @@ TResultRecord TResultRecord::fromBytes(std::span<const char, ResultRecordSize> b
     // bytes, and dpu-journal judges a damaged length from the byte itself.
     constexpr auto asStored = OverlongLength::AsStored;
     TResultRecord r;
-    r.TraineeName.load(bytes.data() + NameOffset, asStored);
-    r.TraineeGroup.load(bytes.data() + GroupOffset, asStored);
-    r.ControlDate.load(bytes.data() + DateOffset, asStored);
-    r.ControlKind.load(bytes.data() + KindOffset, asStored);
+    r.TraineeName.load(bytes.data() + TraineeNameField.offset, asStored);
+    r.TraineeGroup.load(bytes.data() + TraineeGroupField.offset, asStored);
+    r.ControlDate.load(bytes.data() + ControlDateField.offset, asStored);
+    r.ControlKind.load(bytes.data() + ControlKindField.offset, asStored);
     r.Score = static_cast<std::uint8_t>(bytes[ScoreOffset]);
     return r;
 }

@@ -93,12 +93,27 @@ static_assert(sizeof(ShortString<50>) == 51);
 static_assert(sizeof(ShortString<10>) == 11);
 static_assert(sizeof(ShortString<20>) == 21);
 
-// Field offsets in the 95 bytes: name 0, group 51, date 62, kind 73, score 94.
+// Where a text field lies in a record: its length byte at offset, then
+// capacity bytes of characters.
+struct RecordField {
+    std::size_t offset;
+    std::size_t capacity;
+};
+
+// The fields of the 95 bytes, in order; the score is one byte at the end.
+inline constexpr RecordField TraineeNameField{0, 50};
+inline constexpr RecordField TraineeGroupField{51, 10};
+inline constexpr RecordField ControlDateField{62, 10};
+inline constexpr RecordField ControlKindField{73, 20};
+inline constexpr std::size_t ScoreOffset = 94;
+inline constexpr std::array<RecordField, 4> ResultTextFields{TraineeNameField, TraineeGroupField,
+                                                             ControlDateField, ControlKindField};
+
 struct TResultRecord {
-    ShortString<50> TraineeName;
-    ShortString<10> TraineeGroup;
-    ShortString<10> ControlDate;
-    ShortString<20> ControlKind;
+    ShortString<TraineeNameField.capacity> TraineeName;
+    ShortString<TraineeGroupField.capacity> TraineeGroup;
+    ShortString<ControlDateField.capacity> ControlDate;
+    ShortString<ControlKindField.capacity> ControlKind;
     std::uint8_t Score{0};
 
     void setTraineeName(QStringView text) { TraineeName.set(text); }
@@ -116,6 +131,12 @@ struct TResultRecord {
 };
 
 static_assert(sizeof(TResultRecord) == ResultRecordSize);
+static_assert(offsetof(TResultRecord, TraineeName) == TraineeNameField.offset);
+static_assert(offsetof(TResultRecord, TraineeGroup) == TraineeGroupField.offset);
+static_assert(offsetof(TResultRecord, ControlDate) == ControlDateField.offset);
+static_assert(offsetof(TResultRecord, ControlKind) == ControlKindField.offset);
+static_assert(offsetof(TResultRecord, Score) == ScoreOffset);
+static_assert(ScoreOffset + 1 == ResultRecordSize);
 
 // The date as stored in ControlDate: the locale's short date format with a
 // two-digit year widened to four (dd.MM.yy -> dd.MM.yyyy), cut to 10

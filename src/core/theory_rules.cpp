@@ -1,17 +1,27 @@
 #include "core/theory_rules.h"
 
+#include "core/question_file.h"
+#include "core/score_levels.h"
+
 #include <QList>
 
 namespace dpu {
 
+// The test scores a point for each right answer, on the scale of both controls.
+static_assert(QuestionCount == MaxScore);
+
 QString theoryLevelText(int rightCount)
 {
-    if (rightCount <= 3)
+    switch (scoreLevel(rightCount)) {
+    case ScoreLevel::Low:
         return QStringLiteral("Низький рівень знань");
-    if (rightCount <= 6)
+    case ScoreLevel::Medium:
         return QStringLiteral("Середній рівень знань");
-    if (rightCount <= 9)
+    case ScoreLevel::Sufficient:
         return QStringLiteral("Достатній рівень знань");
+    case ScoreLevel::High:
+        break;
+    }
     return QStringLiteral("Високий рівень знань");
 }
 

@@ -7,8 +7,8 @@
 
 namespace dpu {
 
-// "Низький рівень знань" (0..3), "Середній…" (4..6), "Достатній…" (7..9),
-// "Високий рівень знань" (10..12).
+// "Низький рівень знань" .. "Високий рівень знань" by the levels of
+// core/score_levels.h (0..3, 4..6, 7..9, 10..12).
 QString theoryLevelText(int rightCount);
 
 // The level, then "   ( " score " ) ": the text of the closing message.

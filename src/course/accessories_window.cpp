@@ -1,13 +1,14 @@
 #include "course/accessories_window.h"
 
+#include "core/course_picture_files.h"
 #include "toolkit/fonts.h"
 
 namespace forms {
 
 TFormDodat::TFormDodat() : CourseWindow(QStringLiteral("ДОДАТКОВІ ЧАСТИНИ"))
 {
-    Image1 = new tk::Picture(this, QRect(183, 32, 420, 520));
-    loadStoredPicture(Image1, QStringLiteral(":/stored/course/accessories.bmp"));
+    Image1 = new tk::Picture(this, QRect(QPoint(183, 32), dpu::AccessoriesPicture.size));
+    loadStoredPicture(Image1, dpu::storedCoursePicture(dpu::AccessoriesPicture));
     Label3 = new tk::Label(this, QRect(183, 551, 416, 24),
                            QStringLiteral("Для продовження натисніть клавішу \"ПРОБІЛ\""),
                            tk::FontSpec{19, tk::clBlue, false}, true);

@@ -1,19 +1,10 @@
 #include "course/parts_explorer_window.h"
 
+#include "core/explorer_parts.h"
 #include "course/accessories_window.h"
 #include "toolkit/fonts.h"
 
 namespace forms {
-namespace {
-
-// Where each part's picture lies in the exploded view, in part order.
-const QRect PartPlaces[dpu::ExplorerPartCount] = {
-    {8, 280, 190, 11},  {744, 232, 51, 12}, {104, 152, 634, 120}, {392, 272, 90, 100},
-    {8, 304, 191, 28},  {584, 112, 63, 18}, {408, 56, 225, 36},   {216, 56, 192, 18},
-    {200, 96, 135, 23}, {464, 8, 178, 30},  {216, 272, 141, 34},
-};
-
-}  // namespace
 
 TFormGD::TFormGD()
     : CourseWindow(QStringLiteral("ОСНОВНІ ЧАСТИНИ І МЕХАНІЗМИ АВТОМАТА КАЛАШНИКОВА ТА ЇХ ПРИЗНАЧЕННЯ")),
@@ -38,7 +29,7 @@ TFormGD::TFormGD()
         &TFormGD::Image5Click, &TFormGD::Image6Click, &TFormGD::Image7Click,  &TFormGD::Image8Click,
         &TFormGD::Image9Click, &TFormGD::Image10Click, &TFormGD::Image11Click};
     for (int n = 1; n <= dpu::ExplorerPartCount; ++n) {
-        auto* picture = new ClickablePicture(this, PartPlaces[n - 1]);
+        auto* picture = new ClickablePicture(this, dpu::explorerPartPlace(n));
         loadStoredPicture(picture, QStringLiteral(":/stored/course/part%1.bmp").arg(n));
         picture->setCursor(Qt::PointingHandCursor);
         picture->setToolTip(dpu::coursePart(n).hint);

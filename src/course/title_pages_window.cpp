@@ -1,5 +1,6 @@
 #include "course/title_pages_window.h"
 
+#include "core/course_picture_files.h"
 #include "core/course_texts.h"
 #include "course/foreign_variants_window.h"
 #include "toolkit/fonts.h"
@@ -13,8 +14,8 @@ TFIRST_NAV::TFIRST_NAV() : CourseWindow(QStringLiteral("АВТОМАТ КАЛА�
     const dpu::TitlePage& first = dpu::titlePage(1);
     Label1 = new tk::Label(this, QRect(first.captionLeft, 240, 361, 37), first.caption, tk::FontSpec{32, {}, false},
                            true);
-    Image1 = new tk::Picture(this, QRect(8, 0, 800, 230));
-    loadStoredPicture(Image1, QStringLiteral(":/stored/course/rifle.bmp"));
+    Image1 = new tk::Picture(this, QRect(QPoint(8, 0), dpu::RiflePicture.size));
+    loadStoredPicture(Image1, dpu::storedCoursePicture(dpu::RiflePicture));
     Label2 = new tk::Label(this, QRect(192, 531, 416, 24),
                            QStringLiteral("Для продовження натисніть клавішу \"ПРОБІЛ\""),
                            tk::FontSpec{19, tk::clBlue, false}, true);

@@ -33,11 +33,13 @@ namespace dpu::teacher {
 
 namespace {
 
-constexpr int QuestionCapacity = 100;
-constexpr int AnswerCapacity = 100;
-constexpr int PictureCapacity = 20;
-constexpr int FieldCapacities[5] = {QuestionCapacity, AnswerCapacity, AnswerCapacity, AnswerCapacity,
-                                    PictureCapacity};
+constexpr int capacityOf(int field)
+{
+    return static_cast<int>(QuestionRecordFields[static_cast<std::size_t>(field)].capacity);
+}
+constexpr int QuestionCapacity = capacityOf(0);
+constexpr int AnswerCapacity = capacityOf(1);
+constexpr int PictureCapacity = capacityOf(PictureFieldNumber);
 
 bool isQuestionFileName(const QString& path)
 {
@@ -477,11 +479,11 @@ void QuestionEditor::fieldsEdited()
 
 void QuestionEditor::refreshCounters()
 {
-    QLineEdit* fields[5] = {m_question, m_answers[0], m_answers[1], m_answers[2], m_picture};
+    QLineEdit* fields[QuestionFieldCount] = {m_question, m_answers[0], m_answers[1], m_answers[2], m_picture};
     QString missing;
-    for (int f = 0; f < 5; ++f) {
+    for (int f = 0; f < QuestionFieldCount; ++f) {
         // The right answer's mark takes a byte of its field.
-        const int capacity = FieldCapacities[f] - (f >= 1 && f <= 3 && m_right[f - 1]->isChecked() ? 1 : 0);
+        const int capacity = capacityOf(f) - (f >= 1 && f <= 3 && m_right[f - 1]->isChecked() ? 1 : 0);
         const FieldCheck check = checkField(fields[f]->text(), capacity);
         m_counters[f]->setText(QStringLiteral("залишилось %1").arg(check.bytesLeft));
         // Red near the end: the last tenth of the field.

@@ -1,5 +1,6 @@
 #include "teacher/score_chart.h"
 
+#include "core/score_levels.h"
 #include "teacher/journal_models.h"
 
 #include <QPainter>
@@ -12,7 +13,6 @@ namespace dpu::teacher {
 
 namespace {
 
-constexpr int MaxScore = 12;
 const std::array<QColor, journal::KindCount> KindColours{QColor(0x1f, 0x5f, 0xbf), QColor(0xc0, 0x50, 0x10),
                                                          QColor(0x20, 0x90, 0x40)};
 

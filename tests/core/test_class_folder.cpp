@@ -3,7 +3,7 @@
 
 #include "core/class_folder.h"
 #include "core/class_setting.h"
-#include "core/journal_cli.h"
+#include "tools/journal/journal_cli.h"
 #include "core/result_record.h"
 
 #include <gtest/gtest.h>

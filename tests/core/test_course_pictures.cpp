@@ -1,5 +1,8 @@
 // The study course's large pictures: the windows are laid out for exactly
-// these sizes, and two of them must keep to 256 colours.
+// the sizes of core/course_picture_files.h, and the files keep the colours
+// it gives them (two of them 256).
+
+#include "core/course_picture_files.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +23,10 @@ struct Expected {
     int bitsPerPixel;
 };
 
-const Expected Pictures[]{
-    {"rifle.bmp", 800, 230, 8},
-    {"variants.bmp", 685, 510, 24},
-    {"accessories.bmp", 420, 520, 8},
-};
+Expected expectedOf(const dpu::CoursePictureFile& picture)
+{
+    return {picture.name, picture.size.width(), picture.size.height(), picture.indexed ? 8 : 24};
+}
 
 QString picturePath(const char* file)
 {
@@ -36,11 +38,11 @@ bool isBackground(QRgb pixel)
     return qRed(pixel) >= 240 && qGreen(pixel) >= 240 && qBlue(pixel) >= 240;
 }
 
-class CoursePicture : public testing::TestWithParam<Expected> {};
+class CoursePicture : public testing::TestWithParam<dpu::CoursePictureFile> {};
 
 TEST_P(CoursePicture, IsAnUncompressedBitmapOfItsSizeAndDepth)
 {
-    const Expected& e{GetParam()};
+    const Expected e{expectedOf(GetParam())};
     QFile file{picturePath(e.file)};
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(file.fileName());
     const QByteArray head{file.read(54)};
@@ -55,7 +57,7 @@ TEST_P(CoursePicture, IsAnUncompressedBitmapOfItsSizeAndDepth)
 
 TEST_P(CoursePicture, ShowsADrawingOnALightGround)
 {
-    const Expected& e{GetParam()};
+    const Expected e{expectedOf(GetParam())};
     const QImage image{picturePath(e.file)};
     ASSERT_FALSE(image.isNull());
     ASSERT_EQ(image.size(), QSize(e.width, e.height));
@@ -79,9 +81,9 @@ TEST_P(CoursePicture, ShowsADrawingOnALightGround)
         EXPECT_TRUE(isBackground(image.pixel(corner))) << e.file << " corner " << corner.x() << "," << corner.y();
 }
 
-INSTANTIATE_TEST_SUITE_P(Course, CoursePicture, testing::ValuesIn(Pictures),
-                         [](const testing::TestParamInfo<Expected>& info) {
-                             std::string name{info.param.file};
+INSTANTIATE_TEST_SUITE_P(Course, CoursePicture, testing::ValuesIn(dpu::CoursePictureFiles),
+                         [](const testing::TestParamInfo<dpu::CoursePictureFile>& info) {
+                             std::string name{info.param.name};
                              return name.substr(0, name.find('.'));
                          });
 
@@ -89,7 +91,7 @@ TEST(CourseRiflePicture, KeepsClearOfTheStripOutsideTheWindow)
 {
     // The first window places the picture so that its right 16 pixels fall
     // outside the client area: nothing may be drawn there.
-    const QImage image{picturePath("rifle.bmp")};
+    const QImage image{picturePath(dpu::RiflePicture.name)};
     ASSERT_FALSE(image.isNull());
     for (int y = 0; y < image.height(); ++y) {
         for (int x = image.width() - 16; x < image.width(); ++x)

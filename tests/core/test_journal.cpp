@@ -2,7 +2,7 @@
 // damaged bytes, dates, filters, the summary, and every output read back.
 
 #include "core/journal.h"
-#include "core/journal_cli.h"
+#include "tools/journal/journal_cli.h"
 #include "core/journal_format.h"
 #include "core/results_file.h"
 
@@ -214,7 +214,7 @@ TEST_F(JournalTest, DamagedBytesAreReportedAndSkippedNotTheRecordsAround)
     // record, then a torn tail.
     QByteArray impossible = records.mid(RecordSize, RecordSize);
     impossible[0] = char(200);
-    impossible[73] = char(21);
+    impossible[dpu::ControlKindField.offset] = char(21);
     QByteArray damaged = records.left(RecordSize) + impossible + records.mid(2 * RecordSize, RecordSize) +
                          QByteArray(RecordSize, '\0') + records.mid(3 * RecordSize, RecordSize) +
                          records.left(40);

@@ -3,7 +3,7 @@
 
 #include "core/csv_text.h"
 #include "core/journal.h"
-#include "core/journal_cli.h"
+#include "tools/journal/journal_cli.h"
 #include "core/journal_format.h"
 #include "core/output_file.h"
 #include "core/results_file.h"

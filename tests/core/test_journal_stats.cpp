@@ -3,8 +3,8 @@
 // the register's extra sections, and old logs without details as before.
 
 #include "core/attempt_details.h"
-#include "core/journal_cli.h"
-#include "core/journal_stats.h"
+#include "tools/journal/journal_cli.h"
+#include "tools/journal/journal_stats.h"
 #include "core/results_file.h"
 
 #include <gtest/gtest.h>

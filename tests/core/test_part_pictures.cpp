@@ -1,5 +1,8 @@
 // The part pictures of the course's parts explorer: the window lays them out
-// by their sizes, so each must have exactly its size, and show its part.
+// at the places of core/explorer_parts.h, so each must have exactly its
+// place's size and its stored depth, and show its part.
+
+#include "core/explorer_parts.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +24,22 @@ struct Expected {
     int bitsPerPixel;
 };
 
+Expected expectedOf(int part)
+{
+    const QRect place{dpu::explorerPartPlace(part)};
+    return {part, place.width(), place.height(), dpu::explorerPartInTrueColour(part) ? 24 : 8};
+}
+
 bool isBackground(QRgb pixel)
 {
     return qRed(pixel) >= 235 && qGreen(pixel) >= 235 && qBlue(pixel) >= 235;
 }
 
-class PartPicture : public ::testing::TestWithParam<Expected> {};
+class PartPicture : public ::testing::TestWithParam<int> {};
 
 TEST_P(PartPicture, HasItsSizeAndFormatAndShowsItsPart)
 {
-    const Expected e{GetParam()};
+    const Expected e{expectedOf(GetParam())};
     const QString path{StoredDir + QStringLiteral("/course/part%1.bmp").arg(e.part)};
     QFile file{path};
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
@@ -65,15 +74,7 @@ TEST_P(PartPicture, HasItsSizeAndFormatAndShowsItsPart)
     EXPECT_GE(static_cast<double>(drawn) / (e.width * e.height), 0.2);
 }
 
-// Parts 1-10 have 256 colours, part 11 (the lower handguard) true colour.
-INSTANTIATE_TEST_SUITE_P(Explorer, PartPicture,
-                         ::testing::Values(Expected{1, 190, 11, 8}, Expected{2, 51, 12, 8}, Expected{3, 634, 120, 8},
-                                           Expected{4, 90, 100, 8}, Expected{5, 191, 28, 8}, Expected{6, 63, 18, 8},
-                                           Expected{7, 225, 36, 8}, Expected{8, 192, 18, 8},
-                                           Expected{9, 135, 23, 8}, Expected{10, 178, 30, 8},
-                                           Expected{11, 141, 34, 24}),
-                         [](const ::testing::TestParamInfo<Expected>& info) {
-                             return "part" + std::to_string(info.param.part);
-                         });
+INSTANTIATE_TEST_SUITE_P(Explorer, PartPicture, ::testing::Range(1, dpu::ExplorerPartCount + 1),
+                         [](const ::testing::TestParamInfo<int>& info) { return "part" + std::to_string(info.param); });
 
 }  // namespace

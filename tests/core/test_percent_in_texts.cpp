@@ -1,7 +1,7 @@
 // A trainee, a group or a file may be named "%1": such text goes into a
 // message as it is, never taken for a place of another part of the message.
 
-#include "core/journal_cli.h"
+#include "tools/journal/journal_cli.h"
 #include "core/question_text.h"
 #include "core/result_record.h"
 

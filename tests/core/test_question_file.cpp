@@ -1,6 +1,8 @@
 // The question file: the record's bytes, the "!" marks, the generator and the
 // order it gives the first tests of a run, and files that are short, long,
-// missing or damaged.
+// missing or damaged. The record's 425 bytes and its field offsets are
+// written out here on purpose, not read from core/question_record.h: the file
+// format is fixed, so a change of the home must fail here.
 
 #include "core/io_error.h"
 #include "core/question_file.h"

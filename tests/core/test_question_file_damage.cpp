@@ -1,6 +1,8 @@
 // Question files that are damaged: cut at every offset, a length byte of every
 // value in each field, sizes that are no multiple of a record. Each loads
 // cleanly or ends in the loading's own error; no field is ever read past.
+// The 425-byte record and its fields are written out here on purpose, as the
+// fixed format states them, not read from core/question_record.h.
 
 #include "core/io_error.h"
 #include "core/question_file.h"

@@ -6,6 +6,7 @@
 #include "core/question_file.h"
 #include "core/question_text.h"
 #include "core/question_tool.h"
+#include "tools/questions/question_cli.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,6 +31,14 @@ QByteArray questionText(int count)
         text += "питання: Питання " + QByteArray::number(i) + "?\nвідповідь: !так\nвідповідь: ні\n"
                 "відповідь: можливо\nмалюнок: q.bmp\n";
     return text;
+}
+
+// Where a field (0 question, 1..3 answers, 4 picture) of record `record`
+// (1-based) starts in a question file: its length byte.
+qsizetype fieldAt(int record, int field)
+{
+    return static_cast<qsizetype>((record - 1) * dpu::QuestionRecordSize
+                                  + dpu::QuestionRecordFields[static_cast<std::size_t>(field)].offset);
 }
 
 // Every picture is there and small.
@@ -155,7 +164,7 @@ TEST_F(QuestionTool, BuildChecksWhatItWroteAndSaysSo)
     write("six.txt", questionText(6));
     r = run({"build", path("six.txt"), "-o", path("six.tst")});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(read("six.tst").size(), 6 * 425) << "written as asked, for a later edit";
+    EXPECT_EQ(read("six.tst").size(), 6 * static_cast<qsizetype>(dpu::QuestionRecordSize)) << "written as asked, for a later edit";
     EXPECT_TRUE(r.err.contains(QStringLiteral("у файлі 6 цілих записів, а тест читає 12"))) << r.err.toStdString();
     EXPECT_TRUE(r.err.endsWith(path("six.tst") + QStringLiteral(" записано (6 питань), але для тесту він не годиться: 1 помилка\n")))
         << r.err.toStdString();
@@ -196,14 +205,14 @@ TEST_F(QuestionTool, CheckGivesProblemsByRecordAndField)
     QByteArray bytes;
     for (const auto& r : parsed.records) {
         const auto b = r.toBytes();
-        bytes.append(b.data(), 425);
+        bytes.append(b.data(), static_cast<qsizetype>(b.size()));
     }
     EXPECT_TRUE(dpu::checkQuestionFile(bytes, m_dir.path(), anyPicture).isEmpty());
 
-    bytes[2 * 425 + 202] = static_cast<char>(150);               // record 3, answer 2: too long
-    bytes[4 * 425 + 1 + 3] = '\n';                                // record 5, question: a line break
-    bytes[5 * 425 + 102] = 'x';                                   // record 6: no answer marked
-    bytes[7 * 425 + 404] = 12;                                    // record 8: "q.bmp" and NULs
+    bytes[fieldAt(3, 2)] = static_cast<char>(150);  // record 3, answer 2: too long
+    bytes[fieldAt(5, 0) + 1 + 3] = '\n';            // record 5, question: a line break
+    bytes[fieldAt(6, 1) + 1] = 'x';                 // record 6: no answer marked
+    bytes[fieldAt(8, 4)] = 12;                      // record 8: "q.bmp" and NULs
     QString lookedAt;
     const auto look = [&](const QString& name, const QString& folder) {
         lookedAt += name + u'@' + folder + u';';

@@ -1,4 +1,7 @@
 // The 95-byte layout of a results record and the date text stored in it.
+// The offsets and sizes are written out here on purpose, not read from
+// core/result_record.h: other programs read the log by this fixed layout, so
+// a change of the home must fail here.
 
 #include "core/result_record.h"
 

@@ -7,14 +7,17 @@
 # blinked out selects nothing. The window's pixels are read off the X server.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
-# Each part's picture: left, top, width, height (of part 2 the part inside the
-# window).
-PART=(
-    ""
-    "8 280 190 11" "744 232 48 12" "104 152 634 120" "392 272 90 100"
-    "8 304 191 28" "584 112 63 18" "408 56 225 36" "216 56 192 18"
-    "200 96 135 23" "464 8 178 30" "216 272 141 34"
-)
+# Each part's picture: left, top, width, height, as the explorer places it
+# (src/core/explorer_parts.h); of a picture reaching past the window's 792
+# pixels (part 2) only the part inside the window.
+WINDOW_WIDTH=792
+PLACES="$(dirname "${BASH_SOURCE[0]}")/../../src/core/explorer_parts.h"
+PART=("")
+while read -r x y w h; do
+    [ $((x + w)) -le $WINDOW_WIDTH ] || w=$((WINDOW_WIDTH - x))
+    PART+=("$x $y $w $h")
+done < <(sed -n '/ExplorerPartPlaces{{/,/}};/p' "$PLACES" | grep -o '{[0-9]*, [0-9]*, [0-9]*, [0-9]*}' | tr -d '{},')
+[ ${#PART[@]} -eq 12 ] || fail "the part places in $PLACES: ${PART[*]}"
 TITLE="16 424 776 20"      # the part's name
 PURPOSE="16 456 776 16"    # what it is for
 SECOND="16 488 776 16"     # the second line, parts 3 and 9

@@ -31,6 +31,8 @@ cmp -s query.tst again.tst || fail "the dump does not build back to the same fil
 "$TOOL" dump query.tst -o dump2.txt && cmp -s dump.txt dump2.txt || fail "dump -o"
 
 # Status 1 and record and field named: a length byte beyond its field.
+# The file's 425-byte records and field offsets are written out here as the
+# fixed format gives them, on purpose: the tool is checked from outside.
 cp query.tst bad.tst
 printf '\226' | dd of=bad.tst bs=1 seek=$((2 * 425 + 202)) conv=notrunc status=none   # record 3, answer 2: 150
 set +e

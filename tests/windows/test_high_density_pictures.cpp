@@ -6,6 +6,7 @@
 #include "tests/windows/fixture.h"
 
 #include "control/practical_control_window.h"
+#include "core/course_picture_files.h"
 #include "shell/main_window.h"
 #include "toolkit/controls.h"
 #include "toolkit/guard.h"
@@ -79,7 +80,8 @@ TEST_F(HighDensityPictures, TheDoubleDensityFileIsPaintedAtTheNamedSize)
         {QStringLiteral("q01_rifle.bmp"), QStringLiteral("q01_rifle@2x.bmp"), {}},
         {QStringLiteral("kalibr2.bmp"), QStringLiteral("kalibr2@2x.bmp"), {257, 253}},
         {QStringLiteral(":/stored/emblem.bmp"), QStringLiteral(":/stored/emblem@2x.bmp"), {340, 322}},
-        {QStringLiteral(":/stored/course/rifle.bmp"), QStringLiteral(":/stored/course/rifle@2x.bmp"), {800, 230}},
+        {dpu::storedCoursePicture(dpu::RiflePicture), QStringLiteral(":/stored/course/rifle@2x.bmp"),
+         dpu::RiflePicture.size},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());

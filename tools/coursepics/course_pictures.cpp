@@ -25,9 +25,9 @@ QFont labelFont(int pixels, bool bold = true)
     return font;
 }
 
-QImage whiteCanvas(int width, int height, int density)
+QImage whiteCanvas(QSize size, int density)
 {
-    QImage image{width * density, height * density, QImage::Format_RGB32};
+    QImage image{size * density, QImage::Format_RGB32};
     image.setDevicePixelRatio(density);
     image.fill(Qt::white);
     return image;
@@ -50,7 +50,7 @@ void placeRifle(QPainter& p, const RifleStyle& style, QPointF topLeft, double sc
 
 QImage drawRiflePicture(int density)
 {
-    QImage image{whiteCanvas(800, 230, density)};
+    QImage image{whiteCanvas(dpu::RiflePicture.size, density)};
     QPainter p{&image};
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
 
@@ -161,10 +161,10 @@ std::array<Variant, 11> variants()
 
 QImage drawVariantsPicture(int density)
 {
-    constexpr int Width{685};
+    constexpr int Width{dpu::VariantsPicture.size.width()};
     constexpr int RowHeight{85};
     constexpr double Scale{0.29};
-    QImage image{whiteCanvas(Width, 510, density)};
+    QImage image{whiteCanvas(dpu::VariantsPicture.size, density)};
     QPainter p{&image};
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
 
@@ -435,7 +435,7 @@ void leader(QPainter& p, QPointF from, QPointF to)
 
 QImage drawAccessoriesPicture(int density)
 {
-    QImage image{whiteCanvas(420, 520, density)};
+    QImage image{whiteCanvas(dpu::AccessoriesPicture.size, density)};
     QPainter p{&image};
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
 

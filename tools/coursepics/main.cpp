@@ -24,9 +24,12 @@ void quietHandler(QtMsgType, const QMessageLogContext&, const QString& message)
     std::fprintf(stderr, "coursepics: %s\n", qPrintable(message));
 }
 
-bool save(const QImage& image, const QDir& dir, const char* name, int density)
+// Indexed8 saves as an 8-bit bitmap, RGB888 as a 24-bit one.
+bool save(const QImage& drawn, const dpu::CoursePictureFile& picture, const QDir& dir, int density)
 {
-    const QString fileName{QString::fromLatin1(name)};
+    const QImage image{picture.indexed ? stagepics::toIndexed256(drawn)
+                                       : drawn.convertToFormat(QImage::Format_RGB888)};
+    const QString fileName{QString::fromLatin1(picture.name)};
     const QString path{dir.filePath(density == 1 ? fileName : dpu::doubleDensityName(fileName))};
     if (image.save(path, "BMP"))
         return true;
@@ -52,12 +55,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "coursepics: cannot make %s\n", argv[1]);
         return 1;
     }
-    // Indexed8 saves as an 8-bit bitmap, RGB888 as a 24-bit one.
     bool ok{true};
     for (const int d : {1, 2}) {
-        ok = ok && save(stagepics::toIndexed256(coursepics::drawRiflePicture(d)), dir, "rifle.bmp", d)
-             && save(coursepics::drawVariantsPicture(d).convertToFormat(QImage::Format_RGB888), dir, "variants.bmp", d)
-             && save(stagepics::toIndexed256(coursepics::drawAccessoriesPicture(d)), dir, "accessories.bmp", d);
+        ok = ok && save(coursepics::drawRiflePicture(d), dpu::RiflePicture, dir, d)
+             && save(coursepics::drawVariantsPicture(d), dpu::VariantsPicture, dir, d)
+             && save(coursepics::drawAccessoriesPicture(d), dpu::AccessoriesPicture, dir, d);
     }
     return ok ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 // dpu-journal: the teacher's reader of the results logs. Everything it does
-// is in core/journal_cli.h, where the tests reach it.
+// is in journal_cli.h (library dpu_journal_tool), where the tests reach it.
 
-#include "core/journal_cli.h"
+#include "journal_cli.h"
+
 #include "core/output_file.h"
 
 #include <QCoreApplication>

@@ -22,11 +22,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "partpics: cannot make %s\n", argv[1]);
         return 1;
     }
-    for (int part = 1; part <= partpics::PartPictureCount; ++part) {
+    for (int part = 1; part <= dpu::ExplorerPartCount; ++part) {
         for (const int density : {1, 2}) {
             const QImage drawn{partpics::drawPartPicture(part, density)};
             // RGB888 saves as a 24-bit bitmap, Indexed8 as a 256-colour one.
-            const QImage stored{partpics::storedInTrueColour(part) ? drawn.convertToFormat(QImage::Format_RGB888)
+            const QImage stored{dpu::explorerPartInTrueColour(part) ? drawn.convertToFormat(QImage::Format_RGB888)
                                                                     : stagepics::toIndexed256(drawn)};
             const QString name{partpics::partPictureName(part)};
             const QString path{outDir.filePath(density == 1 ? name : dpu::doubleDensityName(name))};

@@ -17,7 +17,6 @@ namespace {
 using Draw = std::function<void(QPainter&, const QRectF&)>;
 
 struct PartPicture {
-    QSize size;
     // Length over height of the drawing: long parts get the proportions they
     // have on the rifle instead of being swollen to the picture's height.
     // Zero fills the picture.
@@ -25,37 +24,37 @@ struct PartPicture {
     Draw draw;
 };
 
-const std::array<PartPicture, PartPictureCount>& table()
+const std::array<PartPicture, dpu::ExplorerPartCount>& table()
 {
     using namespace stagepics;
-    static const std::array<PartPicture, PartPictureCount> parts{{
-        {{190, 11}, 0.0, drawCleaningRod},
-        {{51, 12}, 0.0, drawCleaningKitCase},
-        {{634, 120}, 0.0, drawBarrelWithReceiver},
-        {{90, 100}, 0.0, drawMagazine},
-        {{191, 28}, 0.0, drawBayonet},
-        {{63, 18}, 4.0, drawBolt},
-        {{225, 36}, 10.0, [](QPainter& p, const QRectF& a) { drawBoltCarrier(p, a, true); }},
-        {{192, 18}, 12.0, drawReturnMechanism},
-        {{135, 23}, 0.0, drawGasTube},
-        {{178, 30}, 7.0, drawReceiverCover},
-        {{141, 34}, 0.0, [](QPainter& p, const QRectF& a) { drawLowerHandguard(p, a); }},
+    static const std::array<PartPicture, dpu::ExplorerPartCount> parts{{
+        {0.0, drawCleaningRod},
+        {0.0, drawCleaningKitCase},
+        {0.0, drawBarrelWithReceiver},
+        {0.0, drawMagazine},
+        {0.0, drawBayonet},
+        {4.0, drawBolt},
+        {10.0, [](QPainter& p, const QRectF& a) { drawBoltCarrier(p, a, true); }},
+        {12.0, drawReturnMechanism},
+        {0.0, drawGasTube},
+        {7.0, drawReceiverCover},
+        {0.0, [](QPainter& p, const QRectF& a) { drawLowerHandguard(p, a); }},
     }};
     return parts;
 }
 
 const PartPicture& entry(int part)
 {
-    assert(part >= 1 && part <= PartPictureCount);
+    assert(part >= 1 && part <= dpu::ExplorerPartCount);
     return table()[static_cast<std::size_t>(part - 1)];
 }
 
 // The picture less a pixel and a half all round, so outlines and their
 // anti-aliasing stay inside; narrowed
 // to the part's proportions and centred when it has them.
-QRectF drawingArea(const PartPicture& picture)
+QRectF drawingArea(const PartPicture& picture, QSize size)
 {
-    QRectF area{1.5, 1.5, picture.size.width() - 3.0, picture.size.height() - 3.0};
+    QRectF area{1.5, 1.5, size.width() - 3.0, size.height() - 3.0};
     if (picture.aspect > 0.0) {
         const double height{std::min(area.height(), area.width() / picture.aspect)};
         const double width{std::min(area.width(), height * picture.aspect)};
@@ -74,19 +73,16 @@ QString partPictureName(int part)
 QImage drawPartPicture(int part, int density)
 {
     const PartPicture& picture{entry(part)};
-    QImage image{picture.size * density, QImage::Format_RGB32};
+    // The size of the part's place in the explorer, which shows it unscaled.
+    const QSize size{dpu::explorerPartPlace(part).size()};
+    QImage image{size * density, QImage::Format_RGB32};
     image.setDevicePixelRatio(density);
     image.fill(Qt::white);
     QPainter painter{&image};
     painter.setRenderHint(QPainter::Antialiasing);
-    picture.draw(painter, drawingArea(picture));
+    picture.draw(painter, drawingArea(picture, size));
     painter.end();
     return image;
-}
-
-bool storedInTrueColour(int part)
-{
-    return part == PartPictureCount;
 }
 
 }  // namespace partpics

@@ -4,12 +4,13 @@
 //   dpu-questions dump query.tst [-o TEXT]  the question file -> the text
 //   dpu-questions check query.tst           is the file fit for the test?
 //
-// The work is done in dpu_core (core/question_tool.h); this adds the picture
-// decoders and the process.
+// The work is done in question_cli.h (library dpu_question_cli); this adds
+// the picture decoders and the process.
+
+#include "question_cli.h"
+#include "question_picture_look.h"
 
 #include "core/output_file.h"
-#include "core/question_tool.h"
-#include "question_picture_look.h"
 
 #include <QCoreApplication>
 

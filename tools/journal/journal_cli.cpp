@@ -1,11 +1,11 @@
-#include "core/journal_cli.h"
+#include "journal_cli.h"
+
+#include "journal_stats.h"
 
 #include "core/class_folder.h"
 #include "core/class_setting.h"
 #include "core/journal.h"
 #include "core/journal_format.h"
-#include "core/journal_stats.h"
-
 #include "core/output_file.h"
 
 #include <QDir>
@@ -201,6 +201,10 @@ QString problemLine(const Problem& p)
 }
 
 }  // namespace
+
+// The help states the levels, the highest score and the record's size.
+static_assert(LevelFloors == std::array<int, ScoreLevelCount>{0, 4, 7, 10} && MaxScore == 12
+              && ResultRecordSize == 95);
 
 QString helpText()
 {

@@ -1,4 +1,4 @@
-#include "core/journal_stats.h"
+#include "journal_stats.h"
 
 #include "core/csv_text.h"
 

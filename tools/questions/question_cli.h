@@ -1,0 +1,27 @@
+#pragma once
+// dpu-questions' command line as a unit the tests drive: building the question
+// file from its text, dumping it back to text, and checking it with the check
+// of core/question_tool.h.
+
+#include "core/question_tool.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace dpu {
+
+// The whole command line after the program name; messages go to err, a dump
+// without -o, --help and what was done to the descriptor outFd, which is
+// closed at the end so a failed write is told. Returns the exit status: 0 all
+// well, 1 problems found, 2 wrong use or a file that cannot be read or written.
+int runQuestionTool(const QStringList& args, const PictureLooker& lookPicture, int outFd, std::FILE* err);
+
+// Reads a whole regular file of at most maxSize bytes. A FIFO, a device or a
+// folder is refused before anything is read (it could block or never end);
+// problem then says why in Ukrainian words.
+bool readRegularFile(const QString& path, qint64 maxSize, QByteArray& bytes, QString& problem);
+
+}  // namespace dpu
