@@ -1,7 +1,7 @@
 #include "control/theory_test_window.h"
 
 #include "control/registration_window.h"
-#include "control/theory_test_layout.h"
+#include "core/theory_test_layout.h"
 #include "core/cue_names.h"
 #include "core/failure.h"
 #include "core/results_file.h"

@@ -6,6 +6,7 @@
 // shows it and plays it.
 
 #include "core/results_file.h"
+#include "core/score_levels.h"
 
 #include <QString>
 
@@ -75,8 +76,8 @@ private:
 
     int Direction{+1};
     int Stage{1};
-    int DisassemblyScore{12};
-    int AssemblyScore{12};
+    int DisassemblyScore{MaxScore};
+    int AssemblyScore{MaxScore};
     bool StagePenalised{false};
     bool DisassemblySafetyDone{false};
     bool AssemblySafetyDone{false};

@@ -1,7 +1,7 @@
 #pragma once
 // The room the theory test window gives a question's picture: the window's
 // width across, and from the picture's row down to the question line. The
-// window is laid out by these (control/theory_test_layout.h), and
+// window is laid out by these (core/theory_test_layout.h), and
 // dpu-questions check tells a picture that would not show whole by them.
 
 namespace dpu {

@@ -2,7 +2,7 @@
 
 #include "core/question_file.h"
 #include "core/question_text.h"
-#include "control/theory_test_layout.h"
+#include "core/theory_test_layout.h"
 #include "core/theory_rules.h"
 #include "teacher/output_files.h"
 #include "teacher/question_preview.h"

@@ -1,6 +1,6 @@
 #include "teacher/question_preview.h"
 
-#include "control/theory_test_layout.h"
+#include "core/theory_test_layout.h"
 #include "core/failure.h"
 #include "core/theory_rules.h"
 #include "toolkit/controls.h"

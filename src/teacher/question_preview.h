@@ -1,6 +1,6 @@
 #pragma once
 // A question as the theory test window shows it: the same controls at the
-// same places with the same fonts (control/theory_test_layout.h), the picture
+// same places with the same fonts (core/theory_test_layout.h), the picture
 // read the way the test reads it.
 
 #include "core/question_record.h"

@@ -3,7 +3,7 @@
 // saving through a rename with the previous file kept, and the preview laid
 // out where the test window lays a question out.
 
-#include "control/theory_test_layout.h"
+#include "core/theory_test_layout.h"
 #include "core/question_file.h"
 #include "core/question_text.h"
 #include "teacher/question_editor.h"

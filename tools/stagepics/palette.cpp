@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace stagepics {
@@ -119,7 +120,12 @@ QImage toIndexed256(const QImage& image)
     QList<QRgb> palette{qRgb(255, 255, 255), qRgb(0, 0, 0)};
     for (const Box& box : boxes)
         palette.push_back(average(entries, box));
-    return rgb.convertToFormat(QImage::Format_Indexed8, palette, Qt::ThresholdDither | Qt::AvoidDither);
+    QImage indexed = rgb.convertToFormat(QImage::Format_Indexed8, palette, Qt::ThresholdDither | Qt::AvoidDither);
+    // The bytes that pad each row to a multiple of 4 are left as the memory
+    // was, and the bitmap writer stores them: zeroed, one drawing gives one file.
+    for (int y = 0; y < indexed.height(); ++y)
+        std::memset(indexed.scanLine(y) + indexed.width(), 0, indexed.bytesPerLine() - indexed.width());
+    return indexed;
 }
 
 }  // namespace stagepics
