@@ -81,13 +81,14 @@ void BM_AnimationTick(benchmark::State& state)
     // The wait, then the bullet to where the measured ticks begin.
     const auto toStart = [&] {
         window->FormKeyDown(13);
-        while (window->startDelay() > 0 || (pastMuzzle && window->scene().bulletLeft <= 280))
+        // Through the wait (the bullet's first step ends it), then on.
+        while (window->Image3->x() == dpu::GunSceneStart.bulletLeft || (pastMuzzle && window->Image3->x() <= 280))
             window->Timer1Timer();
         QCoreApplication::processEvents();
     };
     toStart();
     timedTicks(state, window, [&] {
-        const int left = window->scene().bulletLeft;
+        const int left = window->Image3->x();
         if (pastMuzzle ? left >= 700 : left > 275)
             toStart();
     });

@@ -177,7 +177,7 @@ Subject openSubject(const std::string& name)
 {
     if (name == "animation") {
         tk::Application::createForm(forms::Formgun);
-        return {forms::Formgun, &forms::Formgun->Timer1, [] { return forms::Formgun->scene().bulletLeft >= 700; }};
+        return {forms::Formgun, &forms::Formgun->Timer1, [] { return forms::Formgun->Image3->x() >= 700; }};
     }
     if (name == "caliber") {
         tk::Application::createForm(forms::Formg);

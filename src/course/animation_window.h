@@ -36,9 +36,6 @@ public:
     void Timer1Timer();
     void FormKeyDown(int key) override;
 
-    std::uint8_t startDelay() const { return StartDelay; }
-    // Where the moving pictures stand now.
-    dpu::GunScene scene() const;
     // The trace pixels on the window's surface now.
     QRegion trace() const { return m_trace; }
 
@@ -48,6 +45,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Where the moving pictures stand now.
+    dpu::GunScene scene() const;
     void place(const dpu::GunScene& scene);
     void drawTrace(const dpu::TraceDash& dash);
     void loadBullet(const QString& fileName);

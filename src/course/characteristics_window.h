@@ -26,8 +26,6 @@ public:
     void FormKeyPress(QChar key) override;
     void Timer1Timer();
 
-    bool caliberPhase() const { return CaliberPhase; }
-
 protected:
     void FormCreate() override;
     void FormClose() override;

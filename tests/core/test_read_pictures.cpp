@@ -21,14 +21,6 @@
 
 namespace {
 
-const QString RunDir{QStringLiteral(DPU_RUN_DIR)};
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // A picture with detail everywhere, so its compressed data fills the file.
 QImage noisy(int width, int height, QImage::Format format = QImage::Format_RGB32)
 {
@@ -125,7 +117,7 @@ TEST_F(ReadPicture, ABitmapCutShortAnywhereInItsPixelsIsRefused)
         QByteArray bytes;
     };
     const Source sources[] = {
-        {"q01_rifle.bmp", fileBytes(RunDir + QStringLiteral("/q01_rifle.bmp"))},  // 24 bits
+        {"rgb.bmp", encoded(noisy(137, 53), "bmp")},  // 24 bits
         {"mono.bmp", encoded(noisy(137, 53, QImage::Format_Mono), "bmp")},
         {"four.bmp", encoded(fourColours, "bmp")},  // 4 bits
         {"indexed.bmp", encoded(noisy(137, 53, QImage::Format_Indexed8), "bmp")},

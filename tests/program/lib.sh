@@ -74,19 +74,55 @@ start_dpu() {
     DPU_PID=$!
 }
 
+# How long a wait for a state (a window, a file, a picture) may take before
+# the test fails: generous, as the machine may be loaded; the waits poll, so
+# the normal case is quick.
+DEADLINE=30
+
+# Polls until COMMAND succeeds; past the deadline the test fails, naming WHAT
+# it waited for. Usage: wait_until WHAT [-t SECONDS] COMMAND [ARGS...]
+# (COMMAND runs anew at each look: a test of a changing value is a function.)
+wait_until() {
+    local what="$1" seconds="$DEADLINE"
+    shift
+    if [ "$1" = -t ]; then
+        seconds="$2"
+        shift 2
+    fi
+    local deadline=$((SECONDS + seconds))
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "waited $seconds s for $what"
+        sleep 0.1
+    done
+}
+
 # Waits for a visible window with exactly this caption; prints its id.
 wait_window() {
-    local caption="$1" id
-    for _ in $(seq 150); do
+    local caption="$1" id deadline=$((SECONDS + DEADLINE))
+    while [ "$SECONDS" -lt "$deadline" ]; do
         id=$(xdotool search --onlyvisible --name "^${caption}\$" 2>/dev/null | head -n1 || true)
         if [ -n "$id" ]; then
             echo "$id"
             return 0
         fi
         kill -0 "$DPU_PID" 2>/dev/null || fail "the program ended while waiting for \"$caption\""
-        sleep 0.2
+        sleep 0.1
     done
-    fail "no window \"$caption\""
+    fail "no window \"$caption\" within $DEADLINE s"
+}
+
+# Whether a visible window has exactly this caption.
+is_shown() {
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1
+}
+
+# Waits until the window with this id has the keyboard: a window shown under
+# a bare X server takes it a moment after it shows.
+has_focus() {
+    [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$1" ]
+}
+wait_focus() {
+    wait_until "window $1 to take the keyboard" has_focus "$1"
 }
 
 # Client size as WIDTHxHEIGHT (no window manager: the window is the client).
@@ -101,37 +137,35 @@ window_position() {
 
 # Waits until no visible window has this caption.
 wait_gone() {
-    local caption="$1"
-    for _ in $(seq 50); do
-        xdotool search --onlyvisible --name "^${caption}\$" >/dev/null 2>&1 || return 0
-        sleep 0.2
+    local caption="$1" deadline=$((SECONDS + DEADLINE))
+    while is_shown "$caption"; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "the window \"$caption\" is still there after $DEADLINE s"
+        sleep 0.1
     done
-    fail "the window \"$caption\" is still there"
 }
 
-# A press of the left button at client coordinates.
+# A press of the left button at client coordinates. The pauses pace the
+# input as a hand would (the pointer rests before the press); they wait for
+# no state: the program takes the X events in order.
 click_at() {
-    xdotool mousemove --window "$1" "$2" "$3"
-    sleep 0.1
-    xdotool click 1
-    sleep 0.15
+    xdotool mousemove --window "$1" "$2" "$3" sleep 0.1 click 1 sleep 0.15
 }
 
 # A real double click of the left button at client coordinates: the X server
-# sends two presses 60 ms apart, which Qt takes as a double click.
+# sends two presses 60 ms apart, which Qt takes as a double click. The pause
+# after it keeps the next press out of the double-click interval.
 double_click_at() {
-    xdotool mousemove --window "$1" "$2" "$3"
-    sleep 0.1
-    xdotool click --repeat 2 --delay 60 1
-    sleep 0.5
+    xdotool mousemove --window "$1" "$2" "$3" sleep 0.1 click --repeat 2 --delay 60 1 sleep 0.5
 }
 
 wait_exit() {
-    for _ in $(seq 100); do
-        kill -0 "$DPU_PID" 2>/dev/null || { wait "$DPU_PID" 2>/dev/null || true; DPU_PID=""; return 0; }
+    local deadline=$((SECONDS + DEADLINE))
+    while kill -0 "$DPU_PID" 2>/dev/null; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "the program did not end within $DEADLINE s"
         sleep 0.1
     done
-    fail "the program did not end"
+    wait "$DPU_PID" 2>/dev/null || true
+    DPU_PID=""
 }
 
 # Pixels of a window's rectangle: "COUNT LEFT TOP RIGHT BOTTOM HASH", COUNT of
@@ -163,15 +197,12 @@ course_to() {
     click_at "$main" 340 343   # НАВЧАННЯ
     # A failure inside $(...) ends only that subshell: pass it on.
     id=$(wait_window "${COURSE_CAPTIONS[0]}") || exit 1
-    for _ in 1 2 3; do   # pages 2, 3 and 4
-        sleep 0.3
-        xdotool key space
-    done
+    wait_focus "$id"
+    xdotool key space space space   # pages 2, 3 and 4
     for ((i = 1; i < step; i++)); do
-        sleep 0.3
         xdotool key space
         id=$(wait_window "${COURSE_CAPTIONS[$i]}") || exit 1
+        wait_focus "$id"
     done
-    sleep 0.3   # the window takes the keyboard as it shows
     echo "$id"
 }

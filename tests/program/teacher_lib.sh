@@ -32,14 +32,12 @@ start_teacher() {
 
 # Waits until the journal shows COUNT rows: wait_rows COUNT WHAT [SECONDS]
 wait_rows() {
-    local count="$1" what="$2" seconds="${3:-10}"
-    for _ in $(seq $((seconds * 5))); do
-        if [ -f "$WORK/rows.txt" ] && [ "$(grep -c . "$WORK/rows.txt")" -eq "$count" ]; then
-            return 0
-        fi
-        sleep 0.2
+    local count="$1" what="$2" seconds="${3:-$DEADLINE}"
+    local deadline=$((SECONDS + seconds))
+    until [ -f "$WORK/rows.txt" ] && [ "$(grep -c . "$WORK/rows.txt")" -eq "$count" ]; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "$what (waited $seconds s): $(cat "$WORK/rows.txt" 2>/dev/null)"
+        sleep 0.1
     done
-    fail "$what: $(cat "$WORK/rows.txt" 2>/dev/null)"
 }
 
 # Ukrainian keys on the X server: xdotool types Cyrillic from the keyboard map
@@ -48,7 +46,8 @@ ukrainian_keyboard() {
     setxkbmap ua || fail "setxkbmap ua"
 }
 
-# Types text through the keyboard (Cyrillic, digits, punctuation).
+# Types text through the keyboard (Cyrillic, digits, punctuation). The pause
+# paces the keys that follow as a hand would; it waits for no state.
 type_text() {
     xdotool type --delay 100 "$1"
     sleep 0.3

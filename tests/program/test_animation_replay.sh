@@ -23,20 +23,23 @@ gun=$(course_to "$main" 3)
 
 # Five seconds of waiting, then 5 px a tick of 100 ms: the bullet's left edge
 # passes x 400 some twelve seconds after the window opened.
-for _ in $(seq 200); do
-    [ "$(ink "$gun" 420 448 372 89)" -gt 0 ] && break
-    sleep 0.1
-done
-[ "$(ink "$gun" 420 448 372 89)" -gt 0 ] || fail "the bullet never flew past x 420"
+flown_past() {
+    [ "$(ink "$gun" 420 448 372 89)" -gt 0 ]
+}
+wait_until "the bullet to fly past x 420" -t 45 flown_past
 read -r trace _ top _ _ _ <<<"$(probe "$gun" 312 448 70 89)"
 [ "$trace" -gt 20 ] && [ "$top" -gt 464 ] || fail "no trace behind the bullet ($trace pixels)"
 [ "$(bullet_in_bore)" -eq -1 ] || fail "a bullet is still in the bore"
 [ "$(ink "$gun" 200 152 103 257)" -gt 0 ] || fail "the chart has not unrolled"
 
-xdotool key Return
-sleep 0.3
 # The flight's rectangle, x 312 to 791 and y 448 to 536, repainted white: no
-# trace, no bullet, and no outline of the shape that did the wiping.
+# trace, no bullet, and no outline of the shape that did the wiping; and the
+# chart narrowed.
+replayed() {
+    [ "$(probe "$gun" 312 448 480 89 | cut -d' ' -f1)" -eq 0 ] && [ "$(ink "$gun" 200 152 103 257)" -eq 0 ]
+}
+xdotool key Return
+wait_until "Enter to wipe the flight's rectangle and narrow the chart" replayed
 read -r count left _ right _ _ <<<"$(probe "$gun" 312 448 480 89)"
 [ "$count" -eq 0 ] || fail "Enter left $count pixels in the flight's rectangle (x $left to $right)"
 [ "$(ink "$gun" 200 152 103 257)" -eq 0 ] || fail "Enter did not narrow the chart"

@@ -9,12 +9,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
 CAPTIONS=("${COURSE_CAPTIONS[@]}")
 
-is_shown() {
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1
-}
-
 # Lets a press settle, then checks that the window after CAPTIONS[$1] has not
-# opened: one press opens at most one window.
+# opened: one press opens at most one window. The pause is the check: a
+# window that does not open leaves no state to wait for.
 not_yet() {
     local next=$(($1 + 1))
     sleep 0.6
@@ -26,19 +23,19 @@ not_yet() {
 course_over() {
     local caption
     for caption in "${CAPTIONS[@]}"; do
-        for _ in $(seq 50); do
-            is_shown "$caption" || break
-            sleep 0.1
-        done
-        ! is_shown "$caption" || fail "\"$caption\" is still open after the course"
+        wait_gone "$caption"
     done
     kill -0 "$DPU_PID" 2>/dev/null || fail "the program ended with the course"
     is_shown "ДОПРИЗОВНА ПІДГОТОВКА ЮНАКІВ" || fail "the main window is gone"
 }
 
+# Opens the course; prints the first window's id once it has the keyboard.
 start_course() {
+    local id
     click_at "$main" 340 343   # НАВЧАННЯ
-    wait_window "${CAPTIONS[0]}"
+    id=$(wait_window "${CAPTIONS[0]}") || exit 1
+    wait_focus "$id"
+    echo "$id"
 }
 
 start_x
@@ -54,23 +51,21 @@ for _ in 1 2 3; do   # pages 2, 3 and 4
 done
 for i in 1 2 3 4 5; do
     xdotool key space
-    wait_window "${CAPTIONS[$i]}" >/dev/null
+    id=$(wait_window "${CAPTIONS[$i]}")
+    wait_focus "$id"
     not_yet "$i"
 done
 xdotool key Return   # only the space bar ends the course
-sleep 0.3
+sleep 0.3            # as in not_yet: the window staying is the check
 is_shown "${CAPTIONS[5]}" || fail "Enter closed ДОДАТКОВІ ЧАСТИНИ"
 xdotool key space
 course_over
 
 # The close box in the middle of the course closes it all.
 start_course >/dev/null
-for _ in 1 2 3; do
-    xdotool key space
-    sleep 0.3
-done
-xdotool key space
-wait_window "${CAPTIONS[1]}" >/dev/null
+xdotool key space space space space   # pages 2, 3 and 4, then the next window
+id=$(wait_window "${CAPTIONS[1]}")
+wait_focus "$id"
 xdotool key space
 animation=$(wait_window "${CAPTIONS[2]}")
 "$XCLOSE" "$animation"

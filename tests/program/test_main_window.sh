@@ -21,12 +21,17 @@ audible() {
     ! tail -c +"$((from + 1))" "$WORK/audio.raw" | head -c "$count" | cmp -s - <(head -c "$count" /dev/zero)
 }
 
-sleep 3
-played=$(stat -c %s "$WORK/audio.raw" 2>/dev/null || echo 0)
-[ "$played" -gt 100000 ] || fail "hardly any sound written ($played bytes)"
-audible $((played - 100000)) 100000 || fail "the music is silent"
+# The device writes silence until the music starts.
+music_written() {
+    local played
+    played=$(stat -c %s "$WORK/audio.raw" 2>/dev/null || echo 0)
+    [ "$played" -gt 100000 ] && audible $((played - 100000)) 100000
+}
+wait_until "the music in the sound device's output" music_written
 
-# Whether the music plays over the next two seconds.
+# Whether the music plays over the next two seconds. The second before lets
+# the press take effect: what was written before it may still be sounding,
+# and nothing else tells when the press was handled.
 playing() {
     sleep 1
     local from to

@@ -32,39 +32,50 @@ shown() {
     [ "$(ink "$gd" ${PART[$1]})" -gt 0 ]
 }
 
-click_part() {
-    click_at "$gd" $(middle "$1")
-}
-
 # A hash of the title label's pixels: tells which part's name it shows.
 title() {
     probe "$gd" $TITLE | cut -d' ' -f6
 }
 
-# Looks at part N for about 1.2 s; prints how often it was seen hidden, then
-# how often shown.
+title_is_not() {
+    [ "$(title)" != "$1" ]
+}
+
+# Clicks part N (twice with "double") and waits until the title has changed:
+# every click here moves the choice to another part.
+click_part() {
+    local before
+    before=$(title)
+    if [ "${2:-}" = double ]; then
+        double_click_at "$gd" $(middle "$1")
+    else
+        click_at "$gd" $(middle "$1")
+    fi
+    wait_until "the name of part $1 after a click on it" title_is_not "$before"
+}
+
+# Looks at every part 36 times, 50 ms apart, in one reader of the window's
+# pixels (a process for each look is too slow on a busy machine to follow a
+# blink); prints how often part N was seen hidden, then how often shown, then
+# the other parts seen hidden after the first 12 looks, "-" when none was. A
+# part the choice has just left may stay hidden until the blink's next tick,
+# 400 ms at most.
 watch() {
-    local hidden=0 seen=0
-    for _ in $(seq 24); do
-        if shown "$1"; then seen=$((seen + 1)); else hidden=$((hidden + 1)); fi
-        sleep 0.05
-    done
-    echo "$hidden $seen"
+    local rects=() n
+    for n in $(seq 11); do rects+=(${PART[$n]}); done
+    "$XPROBE" -n 36 -i 50 "$gd" "${rects[@]}" >"$WORK/watch" || fail "cannot read the pixels of the parts"
+    awk -v n="$1" '{ part = (NR - 1) % 11 + 1; look = int((NR - 1) / 11) + 1; hidden = $1 == 0
+                     if (part == n) { if (hidden) h++; else s++ }
+                     else if (hidden && look > 12 && !(part in other)) { other[part]; list = list " " part } }
+                   END { print h + 0, s + 0, list == "" ? "-" : list }' "$WORK/watch"
 }
 
-# Every part but N is shown.
-all_shown_but() {
-    local n
-    for n in $(seq 11); do
-        [ "$n" -eq "$1" ] || shown "$n" || fail "part $n is hidden while part $1 is chosen"
-    done
-}
-
+# Part N blinks and every other part is shown all the while.
 blinks() {
-    local hidden seen
-    read -r hidden seen <<<"$(watch "$1")"
+    local hidden seen others
+    read -r hidden seen others <<<"$(watch "$1")"
     [ "$hidden" -gt 0 ] && [ "$seen" -gt 0 ] || fail "part $1 does not blink (hidden $hidden, shown $seen times)"
-    all_shown_but "$1"
+    [ "$others" = "-" ] || fail "part(s) $others hidden while part $1 is chosen"
 }
 
 # The width of the hint on show, 0 when none is. The hint is a window of its
@@ -105,9 +116,9 @@ gd=$(course_to "$main" 5)
 
 # Nothing chosen yet: no texts, nothing blinks.
 [ "$(ink "$gd" 16 420 776 100)" -eq 0 ] || fail "texts before the first click"
-read -r hidden _ <<<"$(watch 3)"
+read -r hidden _ others <<<"$(watch 3)"
 [ "$hidden" -eq 0 ] || fail "part 3 blinks before any click"
-all_shown_but 0
+[ "$others" = "-" ] || fail "part(s) $others hidden before any click"
 
 # Hints: the short "ЦІВКА" of part 11, then the long one of part 3.
 short=$(rest_on 11 0)
@@ -146,6 +157,8 @@ for _ in 1 2 3 4 5; do
     done
     [ -n "$hid" ] || fail "part 4 does not blink"
     xdotool mousemove --window "$gd" $(middle 6) click 1 mousemove --window "$gd" $(middle 4) click 1
+    # Let both clicks be handled: no state tells a click that chose nothing
+    # from one not handled yet.
     sleep 0.3
     if [ "$(title)" != "$magazine" ]; then
         swallowed=yes
@@ -170,12 +183,10 @@ for next in 6 7 11 4 10 6; do
             sleep 0.02
         done
     else
-        sleep "0.$(printf '%03d' $((RANDOM % 400)))"
+        sleep "0.$(printf '%03d' $((RANDOM % 400)))"   # a random moment of the blink
     fi
-    double_click_at "$gd" $(middle "$next")
+    click_part "$next" double
     blinks "$next"   # and every other part, $chosen among them, is shown
-    read -r hidden _ <<<"$(watch "$chosen")"
-    [ "$hidden" -eq 0 ] || fail "part $chosen stays hidden after a double click on part $next"
     chosen=$next
 done
 

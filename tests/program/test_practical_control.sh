@@ -23,7 +23,10 @@ reg=$(wait_window "Регістрація")
 pos=$(window_position "$reg")
 [ "$pos" = "322,309" ] || fail "registration at $pos, expected 322,309"
 xdotool windowmove "$reg" 100 120
-sleep 0.3
+moved() {
+    [ "$(window_position "$reg")" = "100,120" ]
+}
+wait_until "the registration window to move to 100,120" moved
 click_at "$reg" 249 121     # ВИХІД
 wait_gone "Регістрація"
 click_at "$main" 340 433

@@ -43,9 +43,13 @@ size=$(stat -c %s "$WORK/run/bonuses.bn")
 # The box's text is not readable through X; the window tests check "Disk full.".
 xdotool windowfocus "$error" 2>/dev/null || true
 xdotool key Return
-sleep 0.5
-xdotool search --onlyvisible --name "^НЕПОВНЕ РОЗБИРАННЯ АВТОМАТА КАЛАШНИКОВА\$" >/dev/null 2>&1 \
-    || fail "the control window should stay open after a failed write"
+# The question whether to try again comes next, under the same caption: this
+# box, by its id, is what must go.
+error_box_gone() {
+    ! xdotool search --onlyvisible --name "^dpu\$" 2>/dev/null | grep -qx "$error"
+}
+wait_until "the error box to close on Enter" error_box_gone
+is_shown "НЕПОВНЕ РОЗБИРАННЯ АВТОМАТА КАЛАШНИКОВА" || fail "the control window should stay open after a failed write"
 
 kill -TERM "$DPU_PID"
 wait_exit

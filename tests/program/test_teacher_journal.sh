@@ -21,10 +21,8 @@ wait_rows 3 "both logs are shown"
 # A click gives the window the keyboard (there is no window manager); Ctrl+F
 # goes to the search box, and the group filter is next to it.
 click_at "$win" 400 400
-xdotool key ctrl+f
-sleep 0.3
-xdotool key Tab
-sleep 0.2
+wait_focus "$win"
+xdotool key ctrl+f Tab
 type_text "Б-11"
 wait_rows 2 "typing the group leaves its two records"
 grep -q "^Петренко Іван	Б-11	01.12.2026	теорія	10	Високий" "$WORK/rows.txt" || fail "rows: $(cat "$WORK/rows.txt")"
@@ -34,7 +32,7 @@ grep -q "Коваль" "$WORK/rows.txt" && fail "another group is shown"
 # A trainee finishes a test on the first machine while the journal is open.
 before=$(md5sum < "$WORK/class/pc2/bonuses.bn")
 result_record "Шевчук Марія" "Б-11" "08.12.2026" "теорія" 3 >> "$WORK/class/pc1/bonuses.bn"
-wait_rows 3 "the appended record appears" 20
+wait_rows 3 "the appended record appears"
 grep -q "^Шевчук Марія	Б-11	08.12.2026	теорія	3	Низький" "$WORK/rows.txt" || fail "rows: $(cat "$WORK/rows.txt")"
 [ "$(md5sum < "$WORK/class/pc2/bonuses.bn")" = "$before" ] || fail "a log was written"
 [ "$(stat -c %s "$WORK/class/pc1/bonuses.bn")" -eq 285 ] || fail "a log was written"

@@ -16,10 +16,13 @@ original=$(md5sum < "$WORK/data/dpu/query.tst")
 
 start_teacher "$WORK/data/dpu/query.tst"
 win=$(wait_window "Кабінет викладача") || exit 1
-sleep 1
-# A click on the first question of the list, then Enter edits it.
+# A click on the first question of the list (it gives the window the
+# keyboard: there is no window manager), then Enter edits it.
 click_at "$win" 100 121
+wait_focus "$win"
 xdotool key Return
+# The focus moves inside the window, where X shows nothing of it: these short
+# pauses let it move before the next keys.
 sleep 0.3
 xdotool key ctrl+a
 type_text "Skilky nabojiv u magazyni AK-74?"
@@ -29,11 +32,7 @@ sleep 0.2
 xdotool key ctrl+a
 type_text "30 nabojiv"
 xdotool key ctrl+s
-for _ in $(seq 50); do
-    [ -f "$WORK/data/dpu/query.tst.bak" ] && break
-    sleep 0.2
-done
-[ -f "$WORK/data/dpu/query.tst.bak" ] || fail "no backup of the previous file"
+wait_until "the backup of the previous file (query.tst.bak)" [ -f "$WORK/data/dpu/query.tst.bak" ]
 [ "$(md5sum < "$WORK/data/dpu/query.tst.bak")" = "$original" ] || fail "the backup is not the previous file"
 
 (cd "$WORK/data/dpu" && "$(dirname "$TEACHER")/dpu-questions" check query.tst) >"$WORK/check.out" 2>&1 || fail "check: $(cat "$WORK/check.out")"

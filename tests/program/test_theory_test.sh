@@ -45,15 +45,14 @@ test_window=$(wait_window "ТЕСТИ")
 
 # With no answer chosen, Tab goes from OK to ДАЛІ and back to OK: the space bar
 # then presses OK, which judges the first question wrong at once.
-sleep 0.3
-xdotool key Tab
-sleep 0.2
-xdotool key Tab
-sleep 0.2
+wait_focus "$test_window"
+xdotool key Tab Tab
 [ "$(ink "$test_window" 0 0 625 34)" -eq 0 ] || fail "a feedback word before any answer"
 xdotool key space
-sleep 0.3
-[ "$(ink "$test_window" 0 0 625 34)" -gt 0 ] || fail "two Tabs did not bring the focus back to OK"
+feedback() {
+    [ "$(ink "$test_window" 0 0 625 34)" -gt 0 ]
+}
+wait_until "a feedback word: two Tabs did not bring the focus back to OK" feedback
 
 order=(0 3 10 11 5 8 9 2 4 6 7 1)
 answer_y=(0 368 392 416)    # the middles of ans1, ans2, ans3
@@ -70,11 +69,7 @@ box=$(wait_window "Information")
 xdotool windowfocus "$box" 2>/dev/null || true
 xdotool key Return
 
-for _ in $(seq 50); do
-    xdotool search --onlyvisible --name "^ТЕСТИ\$" >/dev/null 2>&1 || break
-    sleep 0.2
-done
-xdotool search --onlyvisible --name "^ТЕСТИ\$" >/dev/null 2>&1 && fail "the test window did not close"
+wait_gone "ТЕСТИ"
 
 log="$WORK/run/bonuses.bn"
 size=$(stat -c %s "$log")

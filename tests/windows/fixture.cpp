@@ -4,9 +4,28 @@
 #include "toolkit/message_boxes.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <memory>
+
+namespace {
+
+// The windows a test still waits for: each one's poll and the line that waits.
+struct Awaited {
+    QPointer<QTimer> poll;
+    std::source_location where;
+};
+std::vector<Awaited> awaited;
+
+std::string placeOf(const std::source_location& where)
+{
+    return QFileInfo(QString::fromUtf8(where.file_name())).fileName().toStdString() + ":" +
+           std::to_string(where.line());
+}
+
+}  // namespace
 
 void WindowTest::SetUp()
 {
@@ -14,7 +33,9 @@ void WindowTest::SetUp()
     // Everything the program reads by bare name, but never the real results log.
     const QDir run(QStringLiteral(DPU_RUN_DIR));
     for (const QString& name : run.entryList(QDir::Files)) {
-        if (name == u"dpu")
+        // The programs (dpu, the tools, the teacher's window) are never run
+        // here, and copied for every test they would be most of the copying.
+        if (QFileInfo(run.filePath(name)).isExecutable())
             continue;
         // Only read on a high-density screen; copied for every test, they
         // would more than double the copying.
@@ -41,6 +62,12 @@ void WindowTest::SetUp()
 
 void WindowTest::TearDown()
 {
+    for (const Awaited& a : awaited) {
+        if (a.poll && a.poll->isActive())
+            ADD_FAILURE() << "the window awaited by whenShown at " << placeOf(a.where) << " was never shown";
+        delete a.poll.data();
+    }
+    awaited.clear();
     tk::Application::destroyForms();
     forms::dpu = nullptr;
     forms::FormReg = nullptr;
@@ -102,17 +129,35 @@ QByteArray WindowTest::readRunFile(const QString& name) const
     return file.readAll();
 }
 
-void WindowTest::whenShownImpl(std::function<QWidget*()> window, std::function<void()> action)
+void WindowTest::whenShownImpl(std::function<QWidget*()> window, std::function<void()> action,
+                               std::source_location where)
 {
     auto* poll = new QTimer;
     poll->setInterval(2);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, window = std::move(window), action = std::move(action)] {
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(poll, &QTimer::timeout, poll,
+                     [poll, waited, where, window = std::move(window), action = std::move(action)] {
         QWidget* w = window();
-        if (!w || !w->isVisible() || QApplication::activeModalWidget() != w)
+        if (!w || !w->isVisible() || QApplication::activeModalWidget() != w) {
+            if (waited.elapsed() < ShowDeadlineMs)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            ADD_FAILURE() << "the window awaited by whenShown at " << placeOf(where)
+                          << " was not shown as the modal window within " << ShowDeadlineMs / 1000 << " s"
+                          << (w && w->isVisible() ? " (it is shown, under another modal window)" : "");
+            // Hidden, every modal window's loop ends, and with it the test.
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (top->isVisible() && top->isModal())
+                    top->hide();
+            }
             return;
+        }
         poll->stop();
         poll->deleteLater();
         action();
     });
+    awaited.push_back({poll, where});
     poll->start();
 }

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <source_location>
 
 struct RecordedBox {
     QString caption;
@@ -37,12 +38,18 @@ protected:
     void startProgram();
 
     // Runs action once the window in reference is up and is the one modal
-    // window taking input (its loop is the innermost).
+    // window taking input (its loop is the innermost). A window that does not
+    // come within ShowDeadlineMs fails the test, named by the line that
+    // waited for it, and every modal window is hidden so the test's loops end
+    // instead of hanging until CTest's timeout. One still awaited when the
+    // test ends fails it too.
     template <class Reference>
-    static void whenShown(Reference& reference, std::function<void()> action)
+    static void whenShown(Reference& reference, std::function<void()> action,
+                          std::source_location where = std::source_location::current())
     {
-        whenShownImpl([&reference]() -> QWidget* { return reference; }, std::move(action));
+        whenShownImpl([&reference]() -> QWidget* { return reference; }, std::move(action), where);
     }
+    static constexpr int ShowDeadlineMs = 30000;
 
     // A double click as a real X server delivers it to Qt: press, release,
     // double click, release. QTest::mouseDClick alone sends only the third.
@@ -63,7 +70,8 @@ private:
     // raised by one of those ticks ticks nothing more.
     void insideBox();
 
-    static void whenShownImpl(std::function<QWidget*()> window, std::function<void()> action);
+    static void whenShownImpl(std::function<QWidget*()> window, std::function<void()> action,
+                              std::source_location where);
 
     QTemporaryDir m_dir;
     QString m_previousDir;

@@ -18,6 +18,12 @@ namespace {
 
 const QColor BoreBlue{0xC0, 0xC0, 0xFF};
 
+// Where the moving pictures stand on the window.
+dpu::GunScene shownScene()
+{
+    return {Formgun->Image3->x(), Formgun->Image3->y(), Formgun->Image2->x(), Formgun->Image4->width()};
+}
+
 void ticks(int count)
 {
     for (int i = 0; i < count; ++i)
@@ -98,7 +104,6 @@ TEST_F(AnimationWindowTest, OpensWaitingAtTheStart)
     EXPECT_TRUE(Formgun->Shape1->isHidden());
     EXPECT_TRUE(Formgun->Timer1.enabled());
     EXPECT_EQ(Formgun->Timer1.interval(), 100);
-    EXPECT_EQ(Formgun->startDelay(), 50);
     EXPECT_EQ(Formgun->Label1->text(), QStringLiteral("ПРИНЦИП ДІЇ АВТОМАТА"));
     EXPECT_EQ(Formgun->Label2->text(), QStringLiteral("Для повтору натисніть клавішу ENTER, а для продовження "
                                                       "натисніть клавішу \"ПРОБІЛ\""));
@@ -117,8 +122,7 @@ TEST_F(AnimationWindowTest, RunsTheAnimationAfterFiveSeconds)
     open();
     const QString storedBullet = Formgun->Image3->loadedFile();
     ticks(50);
-    EXPECT_EQ(Formgun->scene(), dpu::GunSceneStart) << "nothing moves for the first 5 seconds";
-    EXPECT_EQ(Formgun->startDelay(), 0);
+    EXPECT_EQ(shownScene(), dpu::GunSceneStart) << "nothing moves for the first 5 seconds";
 
     struct Moment {
         int movingTick;
@@ -141,7 +145,7 @@ TEST_F(AnimationWindowTest, RunsTheAnimationAfterFiveSeconds)
     for (const Moment& m : moments) {
         ticks(m.movingTick - done);
         done = m.movingTick;
-        EXPECT_EQ(Formgun->scene(), m.scene) << "moving tick " << m.movingTick;
+        EXPECT_EQ(shownScene(), m.scene) << "moving tick " << m.movingTick;
         EXPECT_EQ(Formgun->Image3->loadedFile(), m.bulletPicture) << "moving tick " << m.movingTick;
     }
     EXPECT_EQ(Formgun->Image3->size(), QSize(34, 13));
@@ -166,18 +170,18 @@ TEST_F(AnimationWindowTest, EnterReplaysInEveryState)
         open();
         ticks(c.ticksBefore);
         enter();
-        EXPECT_EQ(Formgun->scene(), dpu::GunSceneStart);
+        EXPECT_EQ(shownScene(), dpu::GunSceneStart);
         EXPECT_EQ(Formgun->Image3->loadedFile(), QStringLiteral("pulya.bmp"));
         EXPECT_EQ(Formgun->Image3->size(), QSize(34, 13));
         EXPECT_TRUE(Formgun->Shape1->isHidden());
         EXPECT_TRUE(Formgun->Timer1.enabled());
         ticks(c.stillTicksAfter);
-        EXPECT_EQ(Formgun->scene(), dpu::GunSceneStart);
+        EXPECT_EQ(shownScene(), dpu::GunSceneStart);
         ticks(1);
-        EXPECT_EQ(Formgun->scene().bulletLeft, 31);
+        EXPECT_EQ(shownScene().bulletLeft, 31);
         // The replay runs to the same end.
         ticks(200);
-        EXPECT_EQ(Formgun->scene(), (dpu::GunScene{701, 509, -158, 340}));
+        EXPECT_EQ(shownScene(), (dpu::GunScene{701, 509, -158, 340}));
     }
     EXPECT_TRUE(m_errors.empty());
 }
@@ -220,13 +224,13 @@ TEST_F(AnimationWindowTest, AnyRepaintWipesTheTraceButNothingElse)
         QCoreApplication::processEvents();
     }
     ASSERT_FALSE(Formgun->trace().isEmpty());
-    const dpu::GunScene scene = Formgun->scene();
+    const dpu::GunScene scene = shownScene();
     // A repaint of part of the window wipes the trace there only.
     Formgun->repaint(QRect(0, 0, 400, 573));
     EXPECT_EQ(Formgun->trace(), expectedTrace(90) - QRegion(0, 0, 400, 573));
     Formgun->repaint();
     EXPECT_TRUE(Formgun->trace().isEmpty());
-    EXPECT_EQ(Formgun->scene(), scene);
+    EXPECT_EQ(shownScene(), scene);
     // The trace starts again behind the bullet at the next tick.
     Formgun->Timer1.tick();
     QCoreApplication::processEvents();
@@ -245,10 +249,10 @@ TEST_F(AnimationWindowTest, SpaceStopsTheAnimationBeforeHandingOver)
         for (Qt::Key key : {Qt::Key_A, Qt::Key_Escape, Qt::Key_Tab, Qt::Key_F1})
             QTest::keyClick(Formgun, key);
         EXPECT_EQ(Formg, nullptr);
-        sceneBeforeSpace = Formgun->scene();
+        sceneBeforeSpace = shownScene();
         whenShown(Formg, [&] {
             timerWhenNextOpened = Formgun->Timer1.enabled();
-            sceneWhenNextOpened = Formgun->scene();
+            sceneWhenNextOpened = shownScene();
             Formg->close();
         });
         QTest::keyClick(Formgun, Qt::Key_Space);
@@ -306,9 +310,9 @@ TEST_F(AnimationWindowTest, BadBulletPictureIsReportedOnce)
         EXPECT_EQ(m_errors[0].text, c.error);
         EXPECT_EQ(m_errors[0].caption, QCoreApplication::applicationName());
         // The replays happened in full all the same.
-        EXPECT_EQ(Formgun->scene(), dpu::GunSceneStart);
+        EXPECT_EQ(shownScene(), dpu::GunSceneStart);
         ticks(200);
-        EXPECT_EQ(Formgun->scene(), (dpu::GunScene{701, 509, -158, 340}));
+        EXPECT_EQ(shownScene(), (dpu::GunScene{701, 509, -158, 340}));
         EXPECT_EQ(m_errors.size(), 1u);
 
         QFile f(path);
@@ -325,7 +329,7 @@ TEST_F(AnimationWindowTest, TheTickInsideTheBulletBoxGoesOnFromTheMovedScene)
     std::vector<dpu::GunScene> good;  // [i]: the scene after i + 1 ticks
     for (int t = 0; t < 120; ++t) {
         Formgun->Timer1.tick();
-        good.push_back(Formgun->scene());
+        good.push_back(shownScene());
     }
     Formgun->Timer1.setEnabled(false);  // only the window under test ticks in the box
     QFile::remove(runFile(QStringLiteral("pulya2.bmp")));
@@ -333,7 +337,7 @@ TEST_F(AnimationWindowTest, TheTickInsideTheBulletBoxGoesOnFromTheMovedScene)
     for (int t = 0; t + 1 < 120 && m_errors.empty(); ++t) {
         Formgun->Timer1.tick();
         if (!m_errors.empty()) {
-            EXPECT_EQ(Formgun->scene(), good[static_cast<std::size_t>(t + 1)]) << "tick " << t + 1;
+            EXPECT_EQ(shownScene(), good[static_cast<std::size_t>(t + 1)]) << "tick " << t + 1;
         }
     }
     ASSERT_EQ(m_errors.size(), 1u);

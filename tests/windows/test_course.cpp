@@ -12,6 +12,7 @@
 #include "course/parts_explorer_window.h"
 #include "course/title_pages_window.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -273,13 +274,17 @@ TEST_F(CourseTest, TheWholeCourseRunsFromTheMenuAndUnwindsNewestFirst)
         EXPECT_TRUE(FIRST_NAV->isVisible());
         EXPECT_TRUE(Formg->Timer1.enabled());
         EXPECT_TRUE(FormGD->Timer1.enabled());
-        bool phase = Formg->caliberPhase();
+        // Their timers run for real here: the caliber picture and the blinking
+        // part must each change twice, which takes them about two seconds.
+        QString caliber = Formg->Image1->loadedFile();
         bool partShown = FormGD->Image4->isVisibleTo(FormGD);
-        for (int i = 0; i < 24; ++i) {
-            QTest::qWait(50);
-            caliberChanges += Formg->caliberPhase() != phase;
+        QElapsedTimer waited;
+        waited.start();
+        while ((caliberChanges < 2 || blinkChanges < 2) && waited.elapsed() < 30000) {
+            QTest::qWait(20);
+            caliberChanges += Formg->Image1->loadedFile() != caliber;
             blinkChanges += FormGD->Image4->isVisibleTo(FormGD) != partShown;
-            phase = Formg->caliberPhase();
+            caliber = Formg->Image1->loadedFile();
             partShown = FormGD->Image4->isVisibleTo(FormGD);
         }
         QTest::keyClick(FormDodat, 'a');

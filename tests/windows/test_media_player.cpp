@@ -288,6 +288,25 @@ TEST_F(MediaPlayerTest, CommandsWithNothingOpenReportAnError)
 
 // Runs only inside the child process the next test starts: plays one file
 // into SDL's disk driver until some sound has been written.
+// Whether more than one in twenty of the signed 16-bit samples is sound (silence
+// is all zeros).
+bool mostlyAudible(const QByteArray& bytes)
+{
+    qsizetype audible = 0;
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+        std::int16_t sample{};
+        std::memcpy(&sample, bytes.constData() + i, 2);
+        audible += (sample > 200 || sample < -200) ? 1 : 0;
+    }
+    return audible > bytes.size() / 2 / 20;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file{path};
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 TEST(MediaPlayerSound, DISABLED_PlayIntoDiskFile)
 {
     const QString file = qEnvironmentVariable("DPU_PLAY_FILE");
@@ -301,10 +320,13 @@ TEST(MediaPlayerSound, DISABLED_PlayIntoDiskFile)
     player.open();
     player.play();
     ASSERT_EQ(player.error(), 0);
-    // The disk driver writes in real time. Three seconds: the MIDI
-    // synthesiser stays silent for its first fifth of a second or so, and a
-    // busy machine may stretch that.
-    for (int i = 0; i < 1500 && QFileInfo{output}.size() < 3 * 4 * 44100; ++i) {
+    // The disk driver writes in real time: played until half a second is
+    // written and sound is in it (the MIDI synthesiser stays silent for its
+    // first fifth of a second or so, and a busy machine may stretch that),
+    // for 15 s at most.
+    for (int i = 0; i < 1500; ++i) {
+        if (QFileInfo{output}.size() >= 4 * 44100 / 2 && mostlyAudible(fileBytes(output)))
+            break;
         QThread::msleep(10);
     }
     player.close();
@@ -329,18 +351,10 @@ TEST(MediaPlayerSound, WavAndMidiReachTheSoundDevice)
         ASSERT_TRUE(child.waitForFinished(30000)) << name;
         ASSERT_EQ(child.exitCode(), 0) << name << child.readAll().toStdString();
 
-        QFile raw{output};
-        ASSERT_TRUE(raw.open(QIODevice::ReadOnly)) << name;
-        const QByteArray bytes = raw.readAll();
+        ASSERT_TRUE(QFileInfo::exists(output)) << name;
+        const QByteArray bytes = fileBytes(output);
         ASSERT_GE(bytes.size(), 4096) << name;
-        // Signed 16-bit samples: silence is all zeros, sound is not.
-        int audible = 0;
-        for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
-            std::int16_t sample{};
-            std::memcpy(&sample, bytes.constData() + i, 2);
-            audible += (sample > 200 || sample < -200) ? 1 : 0;
-        }
-        EXPECT_GT(audible, bytes.size() / 2 / 20) << name << ": mostly silence";
+        EXPECT_TRUE(mostlyAudible(bytes)) << name << ": mostly silence";
     }
 }
 
