@@ -131,6 +131,14 @@ wait_gone() {
     done
     fail "the window \"$1\" is still there on $DISPLAY"
 }
+# Keys go to the window that has the keyboard: wait until the new one has it.
+wait_focus() {
+    for _ in $(seq 150); do
+        [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "window $1 never took the keyboard on $DISPLAY"
+}
 click_at() {
     xdotool mousemove --window "$1" "$2" "$3"
     sleep 0.1
@@ -147,6 +155,7 @@ LAUNCHER="Допризовна підготовка"
 register() {
     local reg
     reg=$(wait_window "Регістрація") || exit 1
+    wait_focus "$reg"
     click_at "$reg" 200 38
     xdotool type --delay 30 "$1"
     click_at "$reg" 200 78
@@ -162,6 +171,7 @@ theory_test() {
     click_at "$main" 340 403
     register "$1" "$2"
     test_window=$(wait_window "ТЕСТИ") || exit 1
+    wait_focus "$test_window"
     local order=(0 3 10 11 5 8 9 2 4 6 7 1) answer_y=(0 368 392 416)
     for k in $(seq 0 11); do
         r=${order[$k]}
@@ -173,12 +183,12 @@ theory_test() {
 }
 
 practical_control() {
-    local main control p
+    local main control p reg
     main=$(wait_window "$MAIN") || exit 1
     click_at "$main" 340 433
     # The registration window keeps the texts typed for the theory test.
-    wait_window "Регістрація" >/dev/null || exit 1
-    sleep 0.3
+    reg=$(wait_window "Регістрація") || exit 1
+    wait_focus "$reg"
     xdotool key Return
     control=$(wait_window "НЕПОВНЕ РОЗБИРАННЯ АВТОМАТА КАЛАШНИКОВА") || exit 1
     click_at "$control" 421 260
