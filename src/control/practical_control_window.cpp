@@ -3,6 +3,7 @@
 #include "control/registration_window.h"
 #include "core/practical_rules.h"
 #include "core/stages.h"
+#include "toolkit/colours.h"
 #include "toolkit/fonts.h"
 #include "toolkit/guard.h"
 #include "toolkit/message_boxes.h"

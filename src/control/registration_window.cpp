@@ -1,5 +1,6 @@
 #include "control/registration_window.h"
 
+#include "toolkit/colours.h"
 #include "toolkit/fonts.h"
 #include "toolkit/message_boxes.h"
 

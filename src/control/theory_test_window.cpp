@@ -7,6 +7,7 @@
 #include "core/results_file.h"
 #include "core/theory_rules.h"
 #include "core/theory_test.h"
+#include "toolkit/colours.h"
 #include "toolkit/fonts.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/sound_output.h"

@@ -1,6 +1,7 @@
 #include "course/accessories_window.h"
 
 #include "core/course_picture_files.h"
+#include "toolkit/colours.h"
 #include "toolkit/fonts.h"
 
 namespace forms {

@@ -1,6 +1,7 @@
 #include "course/animation_window.h"
 
 #include "course/characteristics_window.h"
+#include "toolkit/colours.h"
 #include "toolkit/fonts.h"
 #include "toolkit/message_boxes.h"
 

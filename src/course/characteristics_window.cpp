@@ -2,6 +2,7 @@
 
 #include "core/course_texts.h"
 #include "course/parts_explorer_window.h"
+#include "toolkit/colours.h"
 #include "toolkit/fonts.h"
 #include "toolkit/message_boxes.h"
 

@@ -1,5 +1,6 @@
 #include "course/course_window.h"
 
+#include "toolkit/colours.h"
 #include "toolkit/fonts.h"
 #include "toolkit/guard.h"
 

@@ -2,6 +2,7 @@
 
 #include "core/course_picture_files.h"
 #include "course/animation_window.h"
+#include "toolkit/colours.h"
 #include "toolkit/fonts.h"
 
 namespace forms {

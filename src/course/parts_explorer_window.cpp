@@ -2,6 +2,7 @@
 
 #include "core/explorer_parts.h"
 #include "course/accessories_window.h"
+#include "toolkit/colours.h"
 #include "toolkit/fonts.h"
 
 namespace forms {

@@ -3,6 +3,7 @@
 #include "core/course_picture_files.h"
 #include "core/course_texts.h"
 #include "course/foreign_variants_window.h"
+#include "toolkit/colours.h"
 #include "toolkit/fonts.h"
 
 #include <QPlainTextEdit>

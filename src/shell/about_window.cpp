@@ -1,5 +1,6 @@
 #include "shell/about_window.h"
 
+#include "toolkit/colours.h"
 #include "toolkit/fonts.h"
 
 #include <QPlainTextEdit>

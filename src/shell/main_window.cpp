@@ -7,6 +7,7 @@
 #include "shell/about_window.h"
 #include "slideshow/slideshow_window.h"
 #include "toolkit/application.h"
+#include "toolkit/colours.h"
 #include "toolkit/fonts.h"
 #include "toolkit/message_boxes.h"
 

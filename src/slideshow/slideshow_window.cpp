@@ -1,5 +1,6 @@
 #include "slideshow/slideshow_window.h"
 
+#include "toolkit/colours.h"
 #include "toolkit/fonts.h"
 
 namespace forms {

@@ -3,6 +3,7 @@
 #include "core/theory_test_layout.h"
 #include "core/failure.h"
 #include "core/theory_rules.h"
+#include "toolkit/colours.h"
 #include "toolkit/controls.h"
 #include "toolkit/fonts.h"
 

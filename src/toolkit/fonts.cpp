@@ -1,5 +1,7 @@
 #include "toolkit/fonts.h"
 
+#include <QStringList>
+
 namespace tk {
 
 void installFontSubstitutes()
