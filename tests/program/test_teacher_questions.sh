@@ -4,7 +4,8 @@
 # question and its right answer are edited by typing (Latin letters: the
 # keyboard map has them all, so no key is remapped while typing), Ctrl+S saves; the saved file passes
 # dpu-questions check, holds the edit with its mark, and the previous file is
-# kept as query.tst.bak.
+# kept as query.tst.bak. Then the program itself takes a theory test from the
+# saved file and shows the edited question and answer.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$1" "$2"
 source "$(dirname "${BASH_SOURCE[0]}")/teacher_lib.sh"
 
@@ -41,5 +42,33 @@ head -n 20 "$WORK/dump.txt" | grep -q "^питання: Skilky nabojiv u magazyn
 grep -q "^відповідь: !30 nabojiv$" "$WORK/dump.txt" || fail "the answer is not saved: $(head -n 8 "$WORK/dump.txt")"
 
 xdotool key ctrl+q
+wait_exit
+
+# The first test of a run asks record 0 first: the edited one. Its right
+# answer is chosen, then the test is broken off; the details line tells what
+# the window showed (the answer's text is read from its button).
+start_dpu
+cp "$WORK/data/dpu/query.tst" "$WORK/run/query.tst"
+main=$(wait_window "ДОПРИЗОВНА ПІДГОТОВКА ЮНАКІВ")
+click_at "$main" 340 403   # КОНТРОЛЬ ТЕОРЕТИЧНИХ ЗНАНЬ
+reg=$(wait_window "Регістрація")
+wait_focus "$reg"
+click_at "$reg" 200 38
+xdotool type --delay 30 "Bondar Olena"
+click_at "$reg" 200 78
+xdotool type --delay 30 "10-B"
+xdotool key Return
+test_window=$(wait_window "ТЕСТИ")
+wait_focus "$test_window"
+click_at "$test_window" 110 368   # the first answer
+click_at "$test_window" 144 472   # OK
+"$XCLOSE" "$test_window"
+wait_gone "ТЕСТИ"
+details="$WORK/run/bonuses.details"
+wait_until "the details of the broken-off test" test -s "$details"
+grep -q '"answer":1,"answer_text":"30 nabojiv","answered":true,"asked":true,[^}]*"right":true,"text":"Skilky nabojiv u magazyni AK-74?"' \
+    "$details" || fail "the test did not show the edited question: $(cat "$details")"
+main=$(wait_window "ДОПРИЗОВНА ПІДГОТОВКА ЮНАКІВ")
+"$XCLOSE" "$main"
 wait_exit
 echo "ok"
