@@ -124,6 +124,11 @@ XVFB=$!
 exec 5>&-
 for _ in $(seq 100); do [ -s "$T/display" ] && break; sleep 0.1; done
 [ -s "$T/display" ] || fail "Xvfb did not start"
+# The number comes when the server listens; wait until it answers as well.
+for _ in $(seq 100); do
+    DISPLAY=":$(head -n1 "$T/display")" xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.1
+done
 refused() {
     local what="$1" id rc
     shift
@@ -136,11 +141,17 @@ refused() {
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
     done
-    [ -n "$id" ] || { kill "$pid" 2>/dev/null; fail "$what: no message window"; }
-    DISPLAY=":$(head -n1 "$T/display")" xdotool windowfocus "$id" key Return 2>/dev/null || true
+    if [ -z "$id" ]; then
+        kill "$pid" 2>/dev/null || true
+        rc=0
+        wait "$pid" || rc=$?
+        fail "$what: no message window (exit status $rc); the launcher said: $(cat "$T/err")"
+    fi
+    DISPLAY=":$(head -n1 "$T/display")" xdotool windowfocus --sync "$id" 2>/dev/null || true
+    DISPLAY=":$(head -n1 "$T/display")" xdotool key Return 2>/dev/null || true
     rc=0
     wait "$pid" || rc=$?
-    [ "$rc" -eq 1 ] || fail "$what: exit status $rc"
+    [ "$rc" -eq 1 ] || fail "$what: exit status $rc; the launcher said: $(cat "$T/err")"
     [ "$(wc -l <"$T/err")" -eq 1 ] || { cat "$T/err"; fail "$what: not one line on standard error"; }
     [ ! -f "$HOME/started-in" ] || fail "$what: the program was started"
 }
@@ -152,6 +163,12 @@ refused "XDG_DATA_HOME a file" env XDG_DATA_HOME="$T/blocked" "$P/bin/dpu"
 refused "the working folder a file" env XDG_DATA_HOME="$T/data" "$P/bin/dpu"
 rm "$T/data/dpu"
 refused "HOME unset" env -u HOME -u XDG_DATA_HOME "$P/bin/dpu"
+# A display named but not there (a session without X): the one line and
+# status 1, not an abort.
+rc=0
+env DISPLAY=:999 QT_QPA_PLATFORM=xcb XDG_DATA_HOME="$T/blocked" "$P/bin/dpu" 2>"$T/err" || rc=$?
+[ "$rc" -eq 1 ] || fail "a display not there: exit status $rc"
+[ "$(wc -l <"$T/err")" -eq 1 ] || { cat "$T/err"; fail "a display not there: not one line on standard error"; }
 # A folder prepared by one account and reached by another through
 # XDG_DATA_HOME: the launcher writes nothing into the other's files.
 if [ "$(id -u)" -eq 0 ]; then

@@ -54,8 +54,14 @@ void tell(QMessageBox::Icon icon, const QString& text)
         return;
     if (!g_app) {
         // Standard error carries our one line; Qt's own notes about the
-        // session (a missing XDG_RUNTIME_DIR and the like) would bury it.
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        // session (a missing XDG_RUNTIME_DIR and the like) would bury it. A
+        // fatal one (no display to be reached after all) would abort with a
+        // core dump: the line above has told the failure, so end as after
+        // the window, with status 1.
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString&) {
+            if (type == QtFatalMsg)
+                std::_Exit(1);
+        });
         g_app = std::make_unique<QApplication>(g_argc, g_argv);
         dpu::keepUtf8CharacterType();
     }
