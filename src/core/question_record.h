@@ -55,6 +55,24 @@ static_assert(offsetof(TQuestionRecord, PictureFile) == QuestionRecordFields[Pic
 static_assert(QuestionRecordFields[PictureFieldNumber].offset + 1 + QuestionRecordFields[PictureFieldNumber].capacity
               == QuestionRecordSize);
 
+// A field's capacity, and its length byte as stored in a record: a damaged
+// file may give any length there.
+inline int questionFieldCapacity(int field)
+{
+    return static_cast<int>(QuestionRecordFields[static_cast<std::size_t>(field)].capacity);
+}
+inline int questionFieldLength(std::span<const char, QuestionRecordSize> record, int field)
+{
+    return static_cast<std::uint8_t>(record[QuestionRecordFields[static_cast<std::size_t>(field)].offset]);
+}
+
+// Record `index` of a file's bytes, which must hold it whole.
+inline std::span<const char, QuestionRecordSize> questionRecordAt(const char* bytes, int index)
+{
+    return std::span<const char, QuestionRecordSize>(bytes + std::size_t(index) * QuestionRecordSize,
+                                                     QuestionRecordSize);
+}
+
 // The "!" that marks the right answer.
 inline constexpr char RightAnswerMark = '!';
 

@@ -47,6 +47,10 @@ QString escapeValue(const QString& value);
 
 // "1 відповідь", "2 відповіді", "5 відповідей": n with the Ukrainian form for it.
 QString countOf(int n, const QString& one, const QString& few, const QString& many);
+inline QString countOf(int n, const char* one, const char* few, const char* many)
+{
+    return countOf(n, QString::fromUtf8(one), QString::fromUtf8(few), QString::fromUtf8(many));
+}
 
 // Whether a value holds a control character (which the program shows as a space).
 bool hasControlCharacter(const QString& value);

@@ -13,27 +13,6 @@ namespace {
 constexpr int FieldCount = QuestionFieldCount;
 constexpr int RecordSize = static_cast<int>(QuestionRecordSize);
 
-int capacityOf(int field)
-{
-    return static_cast<int>(QuestionRecordFields[static_cast<std::size_t>(field)].capacity);
-}
-
-// The field's length byte in a record at `at`.
-int lengthAt(QByteArrayView bytes, qsizetype at, int field)
-{
-    return static_cast<std::uint8_t>(bytes[at + static_cast<qsizetype>(QuestionRecordFields[static_cast<std::size_t>(field)].offset)]);
-}
-
-std::span<const char, QuestionRecordSize> recordAt(QByteArrayView bytes, int index)
-{
-    return std::span<const char, QuestionRecordSize>(bytes.data() + qsizetype{index} * RecordSize, QuestionRecordSize);
-}
-
-QString countText(int n, const char* one, const char* few, const char* many)
-{
-    return countOf(n, QString::fromUtf8(one), QString::fromUtf8(few), QString::fromUtf8(many));
-}
-
 }  // namespace
 
 QString problemMessage(const QuestionProblem& problem)
@@ -52,9 +31,9 @@ QList<QuestionProblem> checkQuestionRecord(std::span<const char, QuestionRecordS
         problems << QuestionProblem{number, field, QuestionProblem::Kind::Error, text};
     };
     for (int field = 0; field < FieldCount; ++field) {
-        const int length = lengthAt(QByteArrayView(bytes.data(), RecordSize), 0, field);
-        if (length > capacityOf(field))
-            problem(field, QStringLiteral("довжина %1 більша за місткість поля %2").arg(length).arg(capacityOf(field)));
+        const int length = questionFieldLength(bytes, field);
+        if (length > questionFieldCapacity(field))
+            problem(field, QStringLiteral("довжина %1 більша за місткість поля %2").arg(length).arg(questionFieldCapacity(field)));
     }
     const TQuestionRecord r = TQuestionRecord::fromBytes(bytes);
     int marked = 0;
@@ -91,20 +70,20 @@ QList<QuestionProblem> checkQuestionFile(QByteArrayView bytes, const QString& pi
     if (whole < QuestionCount)
         problems << QuestionProblem{0, -1, Kind::Error,
                                     QStringLiteral("у файлі %1, а тест читає %2 (файл має бути не менше %3 байтів)")
-                                        .arg(countText(whole, "цілий запис", "цілі записи", "цілих записів"),
+                                        .arg(countOf(whole, "цілий запис", "цілі записи", "цілих записів"),
                                              QString::number(QuestionCount), QString::number(QuestionCount * RecordSize))};
     if (bytes.size() % RecordSize != 0)
         problems << QuestionProblem{0, -1, Kind::Note,
                                     QStringLiteral("%1 наприкінці не складають цілого запису")
-                                        .arg(countText(static_cast<int>(bytes.size() % RecordSize), "останній байт",
+                                        .arg(countOf(static_cast<int>(bytes.size() % RecordSize), "останній байт",
                                                        "останні байти", "останніх байтів"))};
     if (whole > QuestionCount)
         problems << QuestionProblem{0, -1, Kind::Note,
                                     QStringLiteral("у файлі %1: тест бере лише перші %2")
-                                        .arg(countText(whole, "запис", "записи", "записів"), QString::number(QuestionCount))};
+                                        .arg(countOf(whole, "запис", "записи", "записів"), QString::number(QuestionCount))};
     for (int i = 0; i < whole; ++i) {
-        problems << checkQuestionRecord(recordAt(bytes, i), i + 1);
-        const QString picture = TQuestionRecord::fromBytes(recordAt(bytes, i)).PictureFile.text();
+        problems << checkQuestionRecord(questionRecordAt(bytes.constData(), i), i + 1);
+        const QString picture = TQuestionRecord::fromBytes(questionRecordAt(bytes.constData(), i)).PictureFile.text();
         if (!lookPicture || picture.isEmpty() || hasControlCharacter(picture) || !isNameInsideCurrentFolder(picture))
             continue;  // told above
         const PictureLook look = lookPicture(picture, pictureFolder);

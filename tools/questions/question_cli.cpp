@@ -22,29 +22,8 @@ namespace {
 constexpr int FieldCount = QuestionFieldCount;
 constexpr int RecordSize = static_cast<int>(QuestionRecordSize);
 
-int capacityOf(int field)
-{
-    return static_cast<int>(QuestionRecordFields[static_cast<std::size_t>(field)].capacity);
-}
-
-// The field's length byte in a record at `at`.
-int lengthAt(QByteArrayView bytes, qsizetype at, int field)
-{
-    return static_cast<std::uint8_t>(bytes[at + static_cast<qsizetype>(QuestionRecordFields[static_cast<std::size_t>(field)].offset)]);
-}
-
-std::span<const char, QuestionRecordSize> recordAt(QByteArrayView bytes, int index)
-{
-    return std::span<const char, QuestionRecordSize>(bytes.data() + qsizetype{index} * RecordSize, QuestionRecordSize);
-}
-
 // Inputs larger than this are no question file or text a teacher wrote.
 constexpr qint64 MaxInputSize = 16 * 1024 * 1024;
-
-QString countText(int n, const char* one, const char* few, const char* many)
-{
-    return countOf(n, QString::fromUtf8(one), QString::fromUtf8(few), QString::fromUtf8(many));
-}
 
 // A question file as the tool writes it: whole records, every length within
 // its field. Anything else already there is not written over.
@@ -52,9 +31,9 @@ bool isQuestionFile(const QByteArray& bytes)
 {
     if (bytes.isEmpty() || bytes.size() % RecordSize != 0)
         return false;
-    for (qsizetype at = 0; at < bytes.size(); at += RecordSize)
+    for (int i = 0; i < bytes.size() / RecordSize; ++i)
         for (int field = 0; field < FieldCount; ++field)
-            if (lengthAt(bytes, at, field) > capacityOf(field))
+            if (questionFieldLength(questionRecordAt(bytes.constData(), i), field) > questionFieldCapacity(field))
                 return false;
     return true;
 }
@@ -231,11 +210,11 @@ int Tool::build(const QString& textPath, const QString& outPath)
     const int errors = report(outPath, checkQuestionFile(out, QFileInfo(outPath).absolutePath(), m_lookPicture));
     if (errors > 0) {
         say(QStringLiteral("%1 записано (%2), але для тесту він не годиться: %3")
-                .arg(outPath, countText(records, "питання", "питання", "питань"),
-                     countText(errors, "помилка", "помилки", "помилок")));
+                .arg(outPath, countOf(records, "питання", "питання", "питань"),
+                     countOf(errors, "помилка", "помилки", "помилок")));
         return 1;
     }
-    return writeOut(QStringLiteral("записано %1 у %2\n").arg(countText(records, "питання", "питання", "питань"), outName).toUtf8())
+    return writeOut(QStringLiteral("записано %1 у %2\n").arg(countOf(records, "питання", "питання", "питань"), outName).toUtf8())
                ? 0
                : 2;
 }
@@ -248,14 +227,14 @@ int Tool::dump(const QString& path, const QString& outPath)
     const int whole = static_cast<int>(bytes.size() / RecordSize);
     std::vector<TQuestionRecord> records;
     for (int i = 0; i < whole; ++i)
-        records.push_back(TQuestionRecord::fromBytes(recordAt(bytes, i)));
+        records.push_back(TQuestionRecord::fromBytes(questionRecordAt(bytes.constData(), i)));
     const QString text = questionText(records, nullptr);
     const QByteArray utf8 =
-        (QStringLiteral("# %1: %2\n\n").arg(QFileInfo(path).fileName(), countText(whole, "запис", "записи", "записів")) + text)
+        (QStringLiteral("# %1: %2\n\n").arg(QFileInfo(path).fileName(), countOf(whole, "запис", "записи", "записів")) + text)
             .toUtf8();
     if (bytes.size() % RecordSize != 0)
         say(QStringLiteral("%1: увага: %2 наприкінці не складають цілого запису і пропущені")
-                .arg(path, countText(static_cast<int>(bytes.size() % RecordSize), "останній байт", "останні байти",
+                .arg(path, countOf(static_cast<int>(bytes.size() % RecordSize), "останній байт", "останні байти",
                                      "останніх байтів")));
     if (outPath.isEmpty())
         return writeOut(utf8) ? 0 : 2;
@@ -269,11 +248,11 @@ int Tool::check(const QString& path)
         return 2;
     const int errors = report(path, checkQuestionFile(bytes, QFileInfo(path).absolutePath(), m_lookPicture));
     if (errors > 0) {
-        say(QStringLiteral("%1: знайдено %2").arg(path, countText(errors, "помилку", "помилки", "помилок")));
+        say(QStringLiteral("%1: знайдено %2").arg(path, countOf(errors, "помилку", "помилки", "помилок")));
         return 1;
     }
     return writeOut(QStringLiteral("%1: гаразд, %2\n")
-                        .arg(path, countText(static_cast<int>(bytes.size() / RecordSize), "запис", "записи", "записів"))
+                        .arg(path, countOf(static_cast<int>(bytes.size() / RecordSize), "запис", "записи", "записів"))
                         .toUtf8())
                ? 0
                : 2;
