@@ -2,7 +2,8 @@
 // The teacher's view of results logs: reading one or more "bonuses.bn" files
 // (from several classroom machines), telling damaged bytes from records,
 // reading the stored dates, filtering, and the latest score of each kind per
-// trainee. Formatting lives in journal_format.h; dpu-journal is a thin shell.
+// trainee. The writers of its table, CSV, JSON and HTML are in
+// src/journal/, which dpu-journal and the teacher's window share.
 
 #include "core/result_record.h"
 #include "core/score_levels.h"

@@ -1,7 +1,7 @@
 #include "teacher/journal_models.h"
 
 #include "core/class_folder.h"
-#include "core/journal_format.h"
+#include "journal/journal_format.h"
 
 #include <QBrush>
 #include <QColor>

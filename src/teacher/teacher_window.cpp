@@ -1,6 +1,6 @@
 #include "teacher/teacher_window.h"
 
-#include "core/journal_format.h"
+#include "journal/journal_format.h"
 #include "core/question_file.h"
 #include "teacher/journal_sources.h"
 #include "teacher/journal_view.h"

@@ -3,7 +3,7 @@
 
 #include "core/journal.h"
 #include "tools/journal/journal_cli.h"
-#include "core/journal_format.h"
+#include "journal/journal_format.h"
 #include "core/results_file.h"
 
 #include <gtest/gtest.h>

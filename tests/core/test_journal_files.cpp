@@ -1,10 +1,10 @@
 // dpu-journal's files: what it refuses to write over, what it refuses to
 // read, logs that are no logs, formulas in CSV cells, and failed output.
 
-#include "core/csv_text.h"
+#include "journal/csv_text.h"
 #include "core/journal.h"
 #include "tools/journal/journal_cli.h"
-#include "core/journal_format.h"
+#include "journal/journal_format.h"
 #include "core/output_file.h"
 #include "core/results_file.h"
 #include "tests/core/results_file_fixture.h"

@@ -1,7 +1,7 @@
 // Any text as the cells of a CSV line: the line reads back as the same
 // number of cells, and no cell can start a formula in a spreadsheet.
 
-#include "core/csv_text.h"
+#include "journal/csv_text.h"
 
 #include <QString>
 #include <QStringList>

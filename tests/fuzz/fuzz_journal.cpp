@@ -2,7 +2,7 @@
 // and skipped, the records around them kept; nothing may crash.
 
 #include "core/journal.h"
-#include "core/journal_format.h"
+#include "journal/journal_format.h"
 
 #include <QByteArray>
 

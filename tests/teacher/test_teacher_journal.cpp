@@ -9,7 +9,7 @@
 #include "teacher/output_files.h"
 #include "teacher/printout.h"
 #include "teacher/teacher_window.h"
-#include "core/journal_format.h"
+#include "journal/journal_format.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "core/class_folder.h"
 #include "core/class_setting.h"
 #include "core/journal.h"
-#include "core/journal_format.h"
+#include "journal/journal_format.h"
 #include "core/output_file.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "journal_stats.h"
 
-#include "core/csv_text.h"
+#include "journal/csv_text.h"
 
 #include <QHash>
 #include <QJsonArray>

@@ -1,4 +1,4 @@
-#include "core/csv_text.h"
+#include "journal/csv_text.h"
 
 namespace dpu::csv {
 

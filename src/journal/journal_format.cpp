@@ -1,6 +1,6 @@
-#include "core/journal_format.h"
+#include "journal/journal_format.h"
 
-#include "core/csv_text.h"
+#include "journal/csv_text.h"
 
 #include <QFile>
 #include <QJsonArray>
