@@ -25,6 +25,17 @@ trap 'stage ""' EXIT
 
 stage "install and build"
 bash "$root/scripts/build.sh"
+# A second build must make nothing: a rule whose output is never written (a
+# name the build misread, say) would draw or synthesise its files at every
+# build, behind the tests' backs. The results log is touched each time, never
+# truncated.
+remade=$(cmake --build "$root/build" -j"$(nproc)" 2>&1 |
+    grep -Ev "Built target|Automatic MOC for target|Results file bonuses.bn" || true)
+if [ -n "$remade" ]; then
+    echo "A second build made these again:"
+    echo "$remade"
+    exit 1
+fi
 stage "tests"
 cd "$root/build"
 ctest --output-on-failure -j"$(nproc)" --timeout 600

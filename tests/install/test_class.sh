@@ -41,6 +41,12 @@ fail() {
     echo "FAIL: $*" >&2
     [ -n "${DISPLAY:-}" ] && import -window root "/tmp/class-fail-$BASHPID.png" 2>/dev/null
     ls -laR "$T/class/results" >&2 2>/dev/null || true
+    # What was still running and what it showed tells a slow start from a
+    # program that never came.
+    ps -eo pid,ppid,user,etimes,stat,args | grep -E "[d]pu|[r]unuser" >&2 || true
+    [ -n "${DISPLAY:-}" ] && for w in $(xdotool search --name . 2>/dev/null); do
+        echo "window $w: $(xdotool getwindowname "$w" 2>/dev/null)" >&2
+    done
     for f in "$T"/run-*.log; do [ -s "$f" ] && sed "s|^|$(basename "$f"): |" "$f" >&2; done
     exit 1
 }

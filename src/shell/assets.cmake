@@ -1,0 +1,37 @@
+# What the main window and the About window show and play, built from the
+# editable sources in data/. Included from src/CMakeLists.txt once dpu_lib
+# exists; STORED_DIR is where the pictures kept inside the program are drawn.
+
+# Pictures stored inside the program (not read from the run folder): the main
+# window's background, the About emblem and the application icon. Every
+# stored picture, like those of the run folder, is drawn a second time at twice
+# the density (NAME@2x.EXT) for high-density screens.
+set(PICTURE_SOURCES ${PROJECT_SOURCE_DIR}/data/pictures)
+set(STORED_PICTURES ${STORED_DIR}/background.jpg ${STORED_DIR}/emblem.bmp ${STORED_DIR}/mainicon.ico
+    ${STORED_DIR}/background@2x.jpg ${STORED_DIR}/emblem@2x.bmp)
+add_custom_command(
+    OUTPUT ${STORED_PICTURES}
+    COMMAND svgrender ${PICTURE_SOURCES}/background.svg ${STORED_DIR}/background.jpg 692 519
+    COMMAND svgrender ${PICTURE_SOURCES}/emblem.svg ${STORED_DIR}/emblem.bmp 340 322
+    COMMAND svgrender ${PICTURE_SOURCES}/background.svg ${STORED_DIR}/background@2x.jpg 1384 1038
+    COMMAND svgrender ${PICTURE_SOURCES}/emblem.svg ${STORED_DIR}/emblem@2x.bmp 680 644
+    COMMAND svgrender ${PICTURE_SOURCES}/mainicon.svg ${STORED_DIR}/mainicon.ico 32 32
+    DEPENDS svgrender ${PICTURE_SOURCES}/background.svg ${PICTURE_SOURCES}/emblem.svg
+            ${PICTURE_SOURCES}/mainicon.svg
+    COMMENT "Rendering the stored pictures")
+qt_add_resources(dpu_lib stored_pictures
+    PREFIX /stored
+    BASE ${STORED_DIR}
+    FILES ${STORED_PICTURES})
+
+# The background music the main window plays, compiled from its ABC score
+# straight into the run folder.
+find_program(ABC2MIDI abc2midi REQUIRED)
+set(MUSIC_SOURCE ${PROJECT_SOURCE_DIR}/data/music/arrock2.abc)
+add_custom_command(
+    OUTPUT ${DPU_RUN_DIR}/Arrock2.mid
+    COMMAND ${ABC2MIDI} ${MUSIC_SOURCE} -silent -o ${DPU_RUN_DIR}/Arrock2.mid
+    DEPENDS ${MUSIC_SOURCE}
+    COMMENT "Compiling the background music"
+    VERBATIM)
+add_custom_target(background_music ALL DEPENDS ${DPU_RUN_DIR}/Arrock2.mid)
