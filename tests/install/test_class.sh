@@ -85,17 +85,18 @@ export DPU_TEST_SETTING_FILE="$SETTING"
     fail "the setting: $(cat "$SETTING")"
 chmod 755 "$T/etc" "$T/etc/dpu"
 
-# Two X servers: two machines.
+# Two X servers: two machines. Started in this shell, not in a $(...)
+# subshell, so that their pids reach XPIDS and the cleanup stops them.
 start_x() {
     local f="$T/display-$1"
     Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$f" >/dev/null 2>&1 &
     XPIDS+=($!)
     for _ in $(seq 100); do [ -s "$f" ] && break; sleep 0.1; done
     [ -s "$f" ] || fail "Xvfb did not start"
-    echo ":$(head -n1 "$f")"
+    STARTED_DISPLAY=":$(head -n1 "$f")"
 }
-DISPLAY_PC1=$(start_x pc1)
-DISPLAY_PC2=$(start_x pc2)
+start_x pc1; DISPLAY_PC1=$STARTED_DISPLAY
+start_x pc2; DISPLAY_PC2=$STARTED_DISPLAY
 
 as_user() {
     local user="$1"
