@@ -31,9 +31,13 @@ add_custom_target(sound_cues ALL DEPENDS ${CUE_FILES})
 # the part drawings and from the stage pictures, each also at twice the
 # density (NAME@2x.bmp). The stage pictures are made by their own target
 # first, so this one finds them made and does not draw them a second time.
+# Their names are the ones the shipped question text gives.
+set(QUESTION_TEXT ${PROJECT_SOURCE_DIR}/data/questions/questions.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QUESTION_TEXT})
+file(STRINGS ${QUESTION_TEXT} QUESTION_PICTURE_LINES ENCODING UTF-8 REGEX "^малюнок: *[^ ]+\\.bmp")
 set(QUESTION_PICTURES)
-foreach(name q01_rifle q02_caliber q03_magazine q04_range q05_velocity q06_rate
-             q07_carrier q08_return q09_bolt q10_cover q11_order q12_safety)
+foreach(line IN LISTS QUESTION_PICTURE_LINES)
+    string(REGEX REPLACE "^малюнок: *([^ ]+)\\.bmp.*$" "\\1" name "${line}")
     list(APPEND QUESTION_PICTURES ${DPU_RUN_DIR}/${name}.bmp ${DPU_RUN_DIR}/${name}@2x.bmp)
 endforeach()
 add_custom_command(
@@ -47,7 +51,6 @@ add_dependencies(question_pictures stage_pictures)
 
 # The question file, compiled from its UTF-8 text by the teachers' tool, then
 # checked with its pictures in place.
-set(QUESTION_TEXT ${PROJECT_SOURCE_DIR}/data/questions/questions.txt)
 add_custom_command(
     OUTPUT ${DPU_RUN_DIR}/query.tst
     COMMAND dpu-questions build ${QUESTION_TEXT} -o ${DPU_RUN_DIR}/query.tst
