@@ -1,5 +1,5 @@
-# What the study course shows: the pictures kept inside the program (drawn
-# into STORED_DIR and compiled into dpu_lib) and the caliber and bullet
+# What the study course shows: the pictures kept inside the program (see
+# dpu_stored_pictures in src/CMakeLists.txt) and the caliber and bullet
 # pictures it reads by name from the run folder. Included from
 # src/CMakeLists.txt once dpu_lib exists.
 
@@ -18,18 +18,7 @@ add_custom_command(
     COMMAND coursepics ${STORED_DIR}/course
     DEPENDS coursepics
     COMMENT "Drawing the study course's pictures")
-add_custom_target(course_picture_files ALL DEPENDS ${COURSE_PICTURES})
-qt_add_resources(dpu_lib course_pictures
-    PREFIX /stored
-    BASE ${STORED_DIR}
-    FILES ${COURSE_PICTURES}
-    OUTPUT_TARGETS COURSE_PICTURE_RESOURCE_TARGETS)
-# One target draws the pictures; the resource waits for it rather than
-# drawing them a second time in parallel.
-add_dependencies(dpu_lib course_picture_files)
-if(COURSE_PICTURE_RESOURCE_TARGETS)
-    add_dependencies(${COURSE_PICTURE_RESOURCE_TARGETS} course_picture_files)
-endif()
+dpu_stored_pictures(course_picture_files ${COURSE_PICTURES})
 
 # The eleven part pictures of the parts explorer, drawn by tools/partpics with
 # the same part drawings as the stage pictures; the program loads them as
@@ -47,16 +36,7 @@ add_custom_command(
     COMMAND partpics ${STORED_DIR}/course
     DEPENDS partpics
     COMMENT "Drawing the part pictures")
-add_custom_target(part_picture_files ALL DEPENDS ${PART_PICTURES})
-qt_add_resources(dpu_lib part_pictures
-    PREFIX /stored
-    BASE ${STORED_DIR}
-    FILES ${PART_PICTURES}
-    OUTPUT_TARGETS PART_PICTURE_RESOURCE_TARGETS)
-add_dependencies(dpu_lib part_picture_files)
-if(PART_PICTURE_RESOURCE_TARGETS)
-    add_dependencies(${PART_PICTURE_RESOURCE_TARGETS} part_picture_files)
-endif()
+dpu_stored_pictures(part_picture_files ${PART_PICTURES})
 
 # The animation window's stored pictures: barrel section, piston rod, bullet
 # and chart, drawn by tools/animpics to the window rows the animation moves on.
@@ -68,10 +48,7 @@ add_custom_command(
     COMMAND animpics ${STORED_DIR}/course ${ANIMATION_PICTURE_NAMES}
     DEPENDS animpics
     COMMENT "Drawing the animation pictures")
-qt_add_resources(dpu_lib animation_pictures
-    PREFIX /stored
-    BASE ${STORED_DIR}
-    FILES ${ANIMATION_PICTURES})
+dpu_stored_pictures(animation_picture_files ${ANIMATION_PICTURES})
 
 # The two bullet pictures the animation reads by name from the run folder, and
 # their double-density versions.

@@ -19,10 +19,7 @@ add_custom_command(
     DEPENDS svgrender ${PICTURE_SOURCES}/background.svg ${PICTURE_SOURCES}/emblem.svg
             ${PICTURE_SOURCES}/mainicon.svg
     COMMENT "Rendering the stored pictures")
-qt_add_resources(dpu_lib stored_pictures
-    PREFIX /stored
-    BASE ${STORED_DIR}
-    FILES ${STORED_PICTURES})
+dpu_stored_pictures(stored_pictures ${STORED_PICTURES})
 
 # The background music the main window plays, compiled from its ABC score
 # straight into the run folder.
