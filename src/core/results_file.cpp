@@ -93,7 +93,6 @@ void ResultsFile::open(const QString& path)
     struct stat st {};
     m_fd = openLog(*m_calls, name, st);
     m_name = name;
-    m_recordsAtOpen = st.st_size / RecordSize;
 }
 
 // A teacher or a sync tool may delete, rename or replace the log while a

@@ -83,10 +83,6 @@ public:
     // Records that failed to go into the log and wait for another try.
     std::size_t unwrittenCount() const { return m_unwritten.size(); }
 
-    // Whole records in the file when it was opened: where the next record
-    // would have gone then (others may have appended since).
-    std::int64_t recordsAtOpen() const { return m_recordsAtOpen; }
-
 private:
     void reopenIfReplaced();
     void lock();
@@ -97,7 +93,6 @@ private:
     QByteArray m_name;
     int m_fd{-1};
     std::vector<TResultRecord> m_unwritten;
-    std::int64_t m_recordsAtOpen{0};
 };
 
 // One finished control: its kind (ControlKindTheory etc.) and score.

@@ -65,7 +65,6 @@ TEST_F(ResultsFileTest, NextRecordGoesAfterTheLastWholeOne)
         ResultsFile file;
         file.open(path());
         EXPECT_TRUE(file.isOpen());
-        EXPECT_EQ(file.recordsAtOpen(), c.sizeBefore / RecordSize);
         const TResultRecord r = record(QStringLiteral("Петренко"), 9);
         EXPECT_EQ(file.write(r), c.landsAt / RecordSize);
         file.close();
