@@ -24,9 +24,7 @@ dpu_stored_pictures(course_picture_files ${COURSE_PICTURES})
 # the same part drawings as the stage pictures; the program loads them as
 # ":/stored/course/partN.bmp". The count is the one the explorer and the
 # drawing tool read.
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/core/explorer_parts.h)
-file(STRINGS ${PROJECT_SOURCE_DIR}/src/core/explorer_parts.h EXPLORER_PART_COUNT REGEX "ExplorerPartCount = [0-9]+")
-string(REGEX REPLACE "^.*ExplorerPartCount = ([0-9]+).*$" "\\1" EXPLORER_PART_COUNT "${EXPLORER_PART_COUNT}")
+dpu_header_number(EXPLORER_PART_COUNT ${PROJECT_SOURCE_DIR}/src/core/explorer_parts.h ExplorerPartCount)
 set(PART_PICTURES)
 foreach(part RANGE 1 ${EXPLORER_PART_COUNT})
     list(APPEND PART_PICTURES ${STORED_DIR}/course/part${part}.bmp ${STORED_DIR}/course/part${part}@2x.bmp)
@@ -64,14 +62,15 @@ add_custom_target(bullet_pictures ALL DEPENDS ${BULLET_PICTURES})
 # The two phases of the caliber picture, from their SVG sources, each also at
 # twice the density.
 set(CALIBER_SOURCES ${PROJECT_SOURCE_DIR}/data/caliber)
-set(CALIBER_PICTURES ${DPU_RUN_DIR}/kalibr1.bmp ${DPU_RUN_DIR}/kalibr2.bmp
-    ${DPU_RUN_DIR}/kalibr1@2x.bmp ${DPU_RUN_DIR}/kalibr2@2x.bmp)
+set(CALIBER_PICTURES)
+set(CALIBER_COMMANDS)
+foreach(phase 1 2)
+    dpu_svg_picture(CALIBER_PICTURES CALIBER_COMMANDS
+        ${CALIBER_SOURCES}/kalibr${phase}.svg ${DPU_RUN_DIR}/kalibr${phase}.bmp 257 253)
+endforeach()
 add_custom_command(
     OUTPUT ${CALIBER_PICTURES}
-    COMMAND svgrender ${CALIBER_SOURCES}/kalibr1.svg ${DPU_RUN_DIR}/kalibr1.bmp 257 253
-    COMMAND svgrender ${CALIBER_SOURCES}/kalibr2.svg ${DPU_RUN_DIR}/kalibr2.bmp 257 253
-    COMMAND svgrender ${CALIBER_SOURCES}/kalibr1.svg ${DPU_RUN_DIR}/kalibr1@2x.bmp 514 506
-    COMMAND svgrender ${CALIBER_SOURCES}/kalibr2.svg ${DPU_RUN_DIR}/kalibr2@2x.bmp 514 506
+    ${CALIBER_COMMANDS}
     DEPENDS svgrender ${CALIBER_SOURCES}/kalibr1.svg ${CALIBER_SOURCES}/kalibr2.svg
     COMMENT "Rendering the caliber pictures")
 add_custom_target(caliber_pictures ALL DEPENDS ${CALIBER_PICTURES})

@@ -7,19 +7,20 @@
 # stored picture, like those of the run folder, is drawn a second time at twice
 # the density (NAME@2x.EXT) for high-density screens.
 set(PICTURE_SOURCES ${PROJECT_SOURCE_DIR}/data/pictures)
-set(STORED_PICTURES ${STORED_DIR}/background.jpg ${STORED_DIR}/emblem.bmp ${STORED_DIR}/mainicon.ico
-    ${STORED_DIR}/background@2x.jpg ${STORED_DIR}/emblem@2x.bmp)
+set(STORED_PICTURES)
+set(STORED_COMMANDS)
+dpu_svg_picture(STORED_PICTURES STORED_COMMANDS
+    ${PICTURE_SOURCES}/background.svg ${STORED_DIR}/background.jpg 692 519)
+dpu_svg_picture(STORED_PICTURES STORED_COMMANDS
+    ${PICTURE_SOURCES}/emblem.svg ${STORED_DIR}/emblem.bmp 340 322)
 add_custom_command(
-    OUTPUT ${STORED_PICTURES}
-    COMMAND svgrender ${PICTURE_SOURCES}/background.svg ${STORED_DIR}/background.jpg 692 519
-    COMMAND svgrender ${PICTURE_SOURCES}/emblem.svg ${STORED_DIR}/emblem.bmp 340 322
-    COMMAND svgrender ${PICTURE_SOURCES}/background.svg ${STORED_DIR}/background@2x.jpg 1384 1038
-    COMMAND svgrender ${PICTURE_SOURCES}/emblem.svg ${STORED_DIR}/emblem@2x.bmp 680 644
+    OUTPUT ${STORED_PICTURES} ${STORED_DIR}/mainicon.ico
+    ${STORED_COMMANDS}
     COMMAND svgrender ${PICTURE_SOURCES}/mainicon.svg ${STORED_DIR}/mainicon.ico 32 32
     DEPENDS svgrender ${PICTURE_SOURCES}/background.svg ${PICTURE_SOURCES}/emblem.svg
             ${PICTURE_SOURCES}/mainicon.svg
     COMMENT "Rendering the stored pictures")
-dpu_stored_pictures(stored_pictures ${STORED_PICTURES})
+dpu_stored_pictures(stored_pictures ${STORED_PICTURES} ${STORED_DIR}/mainicon.ico)
 
 # The background music the main window plays, compiled from its ABC score
 # straight into the run folder.

@@ -3,9 +3,7 @@
 # density (r1@2x.bmp ..). The slideshow steps through them; the practical
 # control shows the same files, and the question pictures are drawn from them.
 # The count is the one the stage table and the drawing tool read.
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/core/stages.h)
-file(STRINGS ${PROJECT_SOURCE_DIR}/src/core/stages.h STAGE_COUNT REGEX "StageCount = [0-9]+")
-string(REGEX REPLACE "^.*StageCount = ([0-9]+).*$" "\\1" STAGE_COUNT "${STAGE_COUNT}")
+dpu_header_number(STAGE_COUNT ${PROJECT_SOURCE_DIR}/src/core/stages.h StageCount)
 set(STAGE_PICTURES)
 foreach(stage RANGE 1 ${STAGE_COUNT})
     list(APPEND STAGE_PICTURES ${DPU_RUN_DIR}/r${stage}.bmp ${DPU_RUN_DIR}/r${stage}@2x.bmp)
