@@ -32,10 +32,16 @@ void resetDetailsFailureShown()
 
 void writeAttemptDetails(dpu::AttemptDetails details)
 {
+    showDetailsFailure(appendAttemptDetails(std::move(details)));
+}
+
+std::optional<QString> appendAttemptDetails(dpu::AttemptDetails details)
+{
     details.host = dpu::machineName();
     details.user = dpu::userName();
     try {
         dpu::appendDetailsLine(detailsFileName(), dpu::toJsonLine(details));
+        return std::nullopt;
     } catch (const dpu::Failure& e) {
         const QString text =
             (details.recorded ? QStringLiteral("Результат записано, але подробиці спроби не вдалося записати у файл %1: %2")
@@ -44,11 +50,17 @@ void writeAttemptDetails(dpu::AttemptDetails details)
         std::fprintf(stderr, "dpu: %s\n", text.toUtf8().constData());
         // Once a run: every later trainee at this machine would meet the
         // same box, and the teacher has been told.
-        if (!failureShown()) {
-            failureShown() = true;
-            tk::showErrorBox(text);
-        }
+        if (failureShown())
+            return std::nullopt;
+        failureShown() = true;
+        return text;
     }
+}
+
+void showDetailsFailure(const std::optional<QString>& text)
+{
+    if (text)
+        tk::showErrorBox(*text);
 }
 
 void TheoryAttempt::begin()
@@ -56,6 +68,7 @@ void TheoryAttempt::begin()
     m_slots = {};
     m_timedOut = false;
     m_start = dpu::detailsNow();
+    m_end.reset();
 }
 
 void TheoryAttempt::shown(int slot)
@@ -96,7 +109,7 @@ dpu::AttemptDetails TheoryAttempt::details(const dpu::QuestionDeck& deck, bool f
     if (d.recorded)
         d.records << dpu::RecordRef{dpu::ControlKindTheory, recordDate, score};
     d.start = m_start;
-    d.end = dpu::detailsNow();
+    d.end = m_end.value_or(dpu::detailsNow());
     d.timedOut = m_timedOut;
     for (int i = 0; i < dpu::QuestionCount; ++i) {
         const Slot& s = m_slots[static_cast<std::size_t>(i)];
@@ -149,7 +162,9 @@ dpu::AttemptDetails PracticalAttempt::details(const State& st, bool finished, bo
         d.records << dpu::RecordRef{dpu::ControlKindAssembly, recordDates[1], st.assemblyScore};
     }
     d.start = m_start;
-    d.end = dpu::detailsNow();
+    // A finished control ends at its last right press, so its time is its
+    // two phases' time; one broken off ends at the close.
+    d.end = finished && m_assemblyEnd ? *m_assemblyEnd : dpu::detailsNow();
 
     const bool inAssembly = st.direction == dpu::AssemblyPhase;
     dpu::PhaseDetails take;
@@ -173,6 +188,10 @@ dpu::AttemptDetails PracticalAttempt::details(const State& st, bool finished, bo
         put.safetyUsed = st.assemblySafetyUsed;
         put.safetyDone = st.assemblySafetyDone;
         d.phases << put;
+        // Whole seconds of each phase add up to the whole: the duration
+        // is their sum, never a second more from the rounding.
+        if (finished && take.seconds && put.seconds)
+            d.storedSeconds = *take.seconds + *put.seconds;
     }
     return d;
 }

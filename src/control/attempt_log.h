@@ -20,6 +20,12 @@ QString detailsFileName();
 // a run, and only told on standard error after that.
 void writeAttemptDetails(dpu::AttemptDetails details);
 
+// The same in two steps, for a line written while the signals that end the
+// program are held off (no box may wait for the trainee then): the append,
+// which returns the text of a failure still to be shown, and the showing.
+std::optional<QString> appendAttemptDetails(dpu::AttemptDetails details);
+void showDetailsFailure(const std::optional<QString>& text);
+
 // For tests: the next failure is shown again.
 void resetDetailsFailureShown();
 
@@ -32,6 +38,9 @@ public:
     void judged(int slot, std::optional<int> chosen, QString chosenText, std::optional<bool> right);
     void putOff(int slot);
     void setTimedOut() { m_timedOut = true; }
+    // The result is known (the last answer, the clock run out): the attempt
+    // ends here, not when its box is closed.
+    void resultKnown() { m_end = dpu::detailsNow(); }
 
     // The line, with the who and when filled in.
     dpu::AttemptDetails details(const dpu::QuestionDeck& deck, bool finished, bool recorded, const QString& name,
@@ -48,6 +57,7 @@ private:
     };
     std::array<Slot, dpu::QuestionCount> m_slots{};
     QDateTime m_start;
+    std::optional<QDateTime> m_end;
     bool m_timedOut{false};
 };
 
@@ -56,7 +66,7 @@ class PracticalAttempt {
 public:
     void begin();
     void miss(int direction, int stage);
-    // The last right press of a phase.
+    // The last right press of a phase; the last one of all ends the attempt.
     void phaseDone(int direction);
 
     struct State {

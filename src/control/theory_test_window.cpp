@@ -175,19 +175,26 @@ void TFormT::FormClose()
 {
     Timer1.setEnabled(false);
     tk::SoundOutput::instance().RestoreMusic();
-    // After the record, or in its place when the test was broken off. A
-    // test window closes once: the details are written once.
-    if (!DetailsWritten) {
-        DetailsWritten = true;
-        const dpu::TResultRecord& rec = FormReg->ResultRec;
-        writeAttemptDetails(Attempt.details(Test.deck(), Test.ended(), Test.recorded(), rec.traineeName(),
-                                            rec.traineeGroup(), rec.controlDate(), Test.rightCount()));
-    }
+    // In place of the record when the test was broken off.
+    showDetailsFailure(appendDetails());
+}
+
+std::optional<QString> TFormT::appendDetails()
+{
+    // A test window's attempt has one line, written at the record or at the
+    // close, whichever comes first.
+    if (DetailsWritten)
+        return std::nullopt;
+    DetailsWritten = true;
+    const dpu::TResultRecord& rec = FormReg->ResultRec;
+    return appendAttemptDetails(Attempt.details(Test.deck(), Test.ended(), Test.recorded(), rec.traineeName(),
+                                                rec.traineeGroup(), rec.controlDate(), Test.rightCount()));
 }
 
 void FinishTest()
 {
     const dpu::TheoryEnding ending = FormT->Test.ending();
+    FormT->Attempt.resultKnown();
     FormT->Label3->setText(QString());
     // Off before the message box, whose loop would deliver further ticks.
     FormT->Timer1.setEnabled(false);
@@ -197,8 +204,13 @@ void FinishTest()
     // A record that could not be written ends the finish here: the window
     // stays open, clock off, and the test stays ended.
     const std::array<dpu::ResultEntry, 1> record{{{QString(dpu::ControlKindTheory), ending.score}}};
-    if (AppendControlResults(record)) {
-        FormT->Test.setRecorded();
+    // The details line right after the record, while a logout still waits.
+    std::optional<QString> detailsFailure;
+    if (AppendControlResults(record, [&] {
+            FormT->Test.setRecorded();
+            detailsFailure = FormT->appendDetails();
+        })) {
+        showDetailsFailure(detailsFailure);
         FormT->close();
     }
 }

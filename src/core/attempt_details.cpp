@@ -98,6 +98,8 @@ QString detailsPathFor(const QString& resultsPath)
 
 qint64 AttemptDetails::seconds() const
 {
+    if (storedSeconds)
+        return *storedSeconds;
     if (!start.isValid() || !end.isValid())
         return 0;
     return std::max<qint64>(0, start.secsTo(end));
@@ -197,6 +199,9 @@ std::optional<AttemptDetails> fromJsonLine(const QByteArray& line)
     }
     d.start = QDateTime::fromString(o[u"start"].toString(), Qt::ISODate);
     d.end = QDateTime::fromString(o[u"end"].toString(), Qt::ISODate);
+    // A figure out of any attempt's range is no duration (a damaged line).
+    if (const double s = o[u"seconds"].toDouble(-1); s >= 0 && s < 1e9)
+        d.storedSeconds = static_cast<qint64>(s);
     d.host = o[u"host"].toString();
     d.user = o[u"user"].toString();
     d.timedOut = o[u"timed_out"].toBool();

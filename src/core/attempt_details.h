@@ -79,7 +79,12 @@ struct AttemptDetails {
     QList<AskedQuestion> questions;
     // practical
     QList<PhaseDetails> phases;
+    // The duration as the line stores it ("seconds"), measured to the
+    // millisecond when written; the times above keep whole seconds only.
+    std::optional<qint64> storedSeconds;
 
+    // The attempt's one duration: the stored figure when there is one (every
+    // reader shows the same), else from start to end.
     qint64 seconds() const;
 };
 

@@ -126,6 +126,35 @@ TEST(AttemptDetailsLine, ThePracticalControlsPhasesRoundTrip)
     EXPECT_TRUE(back->questions.isEmpty());
 }
 
+// The line keeps its times to the second but its duration to the
+// millisecond's whole second: read back, the stored figure is the duration,
+// not one made again from the rounded times (89 s, not 1:30).
+TEST(AttemptDetailsLine, TheStoredDurationIsTheOneRead)
+{
+    AttemptDetails d;
+    d.name = QStringLiteral("Мельник");
+    d.kind = dpu::ControlKindTheory;
+    d.ended = dpu::EndedFinished;
+    d.start = QDateTime(QDate(2026, 12, 15), QTime(9, 0, 0, 900));
+    d.end = d.start.addMSecs(89'200);
+    ASSERT_EQ(d.seconds(), 89);
+    const QByteArray line = dpu::toJsonLine(d);
+    ASSERT_TRUE(line.contains("\"seconds\":89"));
+    const auto back = dpu::fromJsonLine(line);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->start.secsTo(back->end), 90) << "the rounded times alone would say 1:30";
+    EXPECT_EQ(back->seconds(), 89);
+    // A line without the figure, or with one no attempt could take, falls
+    // back on the times.
+    for (const QByteArray& instead : {QByteArray(), QByteArray("\"seconds\":-5,"), QByteArray("\"seconds\":1e300,")}) {
+        QByteArray other = line;
+        other.replace("\"seconds\":89,", instead);
+        const auto read = dpu::fromJsonLine(other);
+        ASSERT_TRUE(read) << other.constData();
+        EXPECT_EQ(read->seconds(), 90) << other.constData();
+    }
+}
+
 TEST(AttemptDetailsLine, ItsNameBesideTheResultsLog)
 {
     EXPECT_EQ(dpu::detailsPathFor(QStringLiteral("bonuses.bn")), QStringLiteral("bonuses.details"));

@@ -112,7 +112,13 @@ QString prepareClassFolder(const QString& classFolder, const QString& work, cons
     struct stat st {};
     if (::stat(QFile::encodeName(classFolder).constData(), &st) != 0)
         return errnoText(errno);
+    // A folder the account may not search hides what is in it: that, and
+    // not a missing results folder, is what the teacher must mend.
+    if (::access(QFile::encodeName(classFolder).constData(), X_OK) != 0)
+        return QStringLiteral("немає права відкривати її вміст (%1)").arg(errnoText(errno));
     const QString results = classFolder + u'/' + QLatin1String(dpu::ClassResultsFolder);
+    if (::stat(QFile::encodeName(results).constData(), &st) != 0 && errno != ENOENT)
+        return QStringLiteral("тека %1 у ній недоступна (%2)").arg(QLatin1String(dpu::ClassResultsFolder), errnoText(errno));
     if (!QFileInfo{results}.isDir())
         return QStringLiteral("у ній немає теки %1 (її готує команда dpu-class-setup)")
             .arg(QLatin1String(dpu::ClassResultsFolder));
