@@ -1,5 +1,6 @@
 #include "toolkit/form.h"
 
+#include "toolkit/application.h"
 #include "toolkit/fonts.h"
 #include "toolkit/guard.h"
 
@@ -10,6 +11,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 namespace tk {
 
@@ -79,6 +81,7 @@ int Form::showModal()
         }
     }
     setWindowModality(Qt::ApplicationModal);
+    keepWithMainWindow();
     show();
     raise();
     activateWindow();
@@ -98,6 +101,19 @@ int Form::showModal()
     hide();
     setWindowModality(Qt::NonModal);
     return m_modalResult;
+}
+
+void Form::keepWithMainWindow()
+{
+    Form* main = Application::mainForm();
+    if (!main || main == this)
+        return;
+    // Made now if not yet made, so the ownership is in place when the window
+    // manager first sees the window.
+    winId();
+    main->winId();
+    if (windowHandle() && main->windowHandle())
+        windowHandle()->setTransientParent(main->windowHandle());
 }
 
 void Form::close()
