@@ -16,6 +16,7 @@ packages=(
   acl
   clang-14 libclang-rt-14-dev
   qt6-translations-l10n
+  openbox lintian appstream python3-markdown
 )
 
 missing=()

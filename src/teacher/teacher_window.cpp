@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -25,6 +26,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QUrl>
 
 #include <cstdio>
 
@@ -118,6 +120,9 @@ void TeacherWindow::buildActions()
     refresh->setShortcut(QKeySequence::Refresh);
     refresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     QAction* aboutAction = action(QStringLiteral("&Про програму"), QStringLiteral("Що це за програма"), [this] { about(); });
+    QAction* guide = action(QStringLiteral("&Посібник викладача"), QStringLiteral("Відкрити посібник викладача у переглядачі"),
+                            [this] { openGuide(); });
+    guide->setShortcut(QKeySequence::HelpContents);
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&Файл"));
     file->addAction(openJournal);
@@ -138,6 +143,7 @@ void TeacherWindow::buildActions()
     questions->addAction(m_importText);
     questions->addAction(m_exportText);
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Довідка"));
+    help->addAction(guide);
     help->addAction(aboutAction);
 
     QToolBar* bar = addToolBar(QStringLiteral("Головна"));
@@ -386,6 +392,31 @@ void TeacherWindow::exportQuestionText()
         return;
     rememberFolder(path);
     m_questions->exportText(path);
+}
+
+QString guidePage()
+{
+    // Installed: bin/ beside share/doc/dpu/; built: run/ beside docs/.
+    const QDir programs(QCoreApplication::applicationDirPath());
+    for (const char* page : {"../share/doc/dpu/index.html", "../docs/index.html"}) {
+        const QString path = QDir::cleanPath(programs.filePath(QString::fromLatin1(page)));
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return {};
+}
+
+void TeacherWindow::openGuide()
+{
+    const QString page = guidePage();
+    if (page.isEmpty()) {
+        QMessageBox::warning(this, QStringLiteral("Довідка"),
+                             QStringLiteral("Посібник викладача не знайдено: програму встановлено не повністю."));
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
+        QMessageBox::warning(this, QStringLiteral("Довідка"),
+                             QStringLiteral("Не вдалося відкрити переглядач. Посібник лежить тут: %1").arg(page));
 }
 
 void TeacherWindow::about()

@@ -15,6 +15,10 @@ namespace dpu::teacher {
 class JournalView;
 class QuestionEditor;
 
+// The teacher's guide's first page (index.html), installed or built beside
+// this program; empty when there is none.
+QString guidePage();
+
 class TeacherWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -36,6 +40,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+
+public:
+    // Довідка (F1): the teacher's guide, its HTML pages, in the browser.
+    void openGuide();
 
 private:
     void buildActions();
