@@ -137,6 +137,12 @@ Options parse(const QStringList& arguments)
             o.htmlFile = value();
             if (o.htmlFile->isEmpty())
                 throw ArgumentError{QStringLiteral("--html: порожня назва файлу")};
+            // "--html --csv log.bn", "--html -- log.bn": a slip, not a page
+            // to be named so. "-" alone is standard output.
+            if (o.htmlFile->startsWith(u'-') && *o.htmlFile != u"-")
+                throw ArgumentError{QStringLiteral("--html: «%1» схоже на параметр, а не на ім'я файлу (файл, чиє ім'я "
+                                                   "починається з «-», пишіть як ./%1)")
+                                        .arg(*o.htmlFile)};
         } else if (arg == u"--class") {
             o.classFolder = value();
             if (o.classFolder->isEmpty())
@@ -382,6 +388,17 @@ Outcome runJournal(const QStringList& arguments, QDate today, const OutputSink& 
         if (!refused.isEmpty()) {
             run.exitCode = 2;
             run.err = QStringLiteral("%1: %2\n").arg(ProgramName, refused).toUtf8();
+            return run;
+        }
+        // Nor a new file named as the program's own data files are: a page
+        // in "BONUSES.bn" would be taken for a results log.
+        const QString suffix = QFileInfo(*o.htmlFile).suffix().toLower();
+        if (suffix == u"bn" || suffix == u"details" || suffix == u"tst") {
+            run.exitCode = 2;
+            run.err = QStringLiteral("%1: «%2»: це ім'я файлу даних програми (.%3), а не сторінки; назвіть "
+                                     "сторінку .html\n")
+                          .arg(ProgramName, *o.htmlFile, suffix)
+                          .toUtf8();
             return run;
         }
     }
