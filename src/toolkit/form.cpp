@@ -71,6 +71,7 @@ int Form::showModal()
     // An error in the show handler is reported before the window shows; the
     // window still opens.
     guarded([this] { FormShow(); });
+    keepWithMainWindow();
     // Centred only the first time: a window shown again (the registration)
     // stays where the user moved it.
     if (m_centred) {
@@ -81,7 +82,6 @@ int Form::showModal()
         }
     }
     setWindowModality(Qt::ApplicationModal);
-    keepWithMainWindow();
     show();
     raise();
     activateWindow();
@@ -108,6 +108,12 @@ void Form::keepWithMainWindow()
     Form* main = Application::mainForm();
     if (!main || main == this)
         return;
+    // X gives a window its owner (WM_TRANSIENT_FOR) only when it is a dialog.
+    if (windowType() != Qt::Dialog) {
+        const QPoint at = pos();
+        setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+        move(at);
+    }
     // Made now if not yet made, so the ownership is in place when the window
     // manager first sees the window.
     winId();

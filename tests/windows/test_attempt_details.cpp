@@ -13,6 +13,7 @@
 #include "core/stages.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -188,7 +189,9 @@ TEST_F(AttemptDetailsTest, TheClockRunningOut)
 TEST_F(AttemptDetailsTest, AFailedRecordWriteLeavesALineWithoutItsRecord)
 {
     openTest();
-    forms::FormReg->ResultsFile.close();  // as when the opening at registration failed
+    // As when the opening at registration failed, and the log is still away.
+    forms::FormReg->ResultsFile.close();
+    QFile::remove(runFile(QStringLiteral("bonuses.bn")));
     for (int i = 0; i < 12; ++i)
         answer(true);
     EXPECT_TRUE(lines().isEmpty()) << "not until the window closes";

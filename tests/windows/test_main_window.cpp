@@ -333,6 +333,8 @@ TEST_F(MainWindowTest, EveryWindowItOpensIsOwnedByTheMainWindow)
         ASSERT_TRUE(window->windowHandle());
         EXPECT_EQ(window->windowHandle()->transientParent(), forms::dpu->windowHandle())
             << window->windowTitle().toStdString();
+        // X sets the owner (WM_TRANSIENT_FOR) of dialogs only.
+        EXPECT_EQ(window->windowType(), Qt::Dialog) << window->windowTitle().toStdString();
         owned << window->windowTitle();
     };
     const auto registered = [&] {

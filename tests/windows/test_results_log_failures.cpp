@@ -16,6 +16,7 @@
 #include <QLineEdit>
 
 #include <csignal>
+#include <memory>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -257,8 +258,6 @@ TEST_F(ResultsLogFailureTest, ATerminationSignalDuringTheLockWaitKeepsTheDetails
 {
     using namespace std::chrono_literals;
     const QString log = runFile(QStringLiteral("bonuses.bn"));
-    logtest::LockHolder holder{QFile::encodeName(log), logtest::LockHolder::Kind::Record, 300};
-    ASSERT_TRUE(holder.held());
     const int status = logtest::inChild([&] {
         FaultyCalls calls;
         calls.realSleeps = true;
@@ -268,8 +267,14 @@ TEST_F(ResultsLogFailureTest, ATerminationSignalDuringTheLockWaitKeepsTheDetails
         };
         forms::FormReg->ResultsFile.setFileCalls(calls);
         forms::FormReg->ResultsFile.setLockWait({2s, 20ms});
-        runControl([] {});
-        return 0;
+        // Another program holds the log from just before the last press,
+        // and lets go within the wait.
+        std::unique_ptr<logtest::LockHolder> holder;
+        runControl([&] {
+            holder = std::make_unique<logtest::LockHolder>(QFile::encodeName(log),
+                                                           logtest::LockHolder::Kind::Record, 300);
+        });
+        return holder->held() ? 0 : 97;
     });
     EXPECT_EQ(status, 200 + SIGTERM) << "the signal still ends the program";
     const auto rs = logtest::recordsIn(readRunFile(QStringLiteral("bonuses.bn")));
