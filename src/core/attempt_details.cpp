@@ -278,6 +278,14 @@ void appendDetailsLine(const QString& path, const QByteArray& line, FileCalls& c
 
 DetailsRead readDetailsFile(const QString& path)
 {
+    QList<DetailsLine> lines;
+    DetailsRead read = readDetailsLines(path, [&lines](DetailsLine&& line) { lines << std::move(line); });
+    read.lines = std::move(lines);
+    return read;
+}
+
+DetailsRead readDetailsLines(const QString& path, const std::function<void(DetailsLine&&)>& each)
+{
     DetailsRead read;
     QFile file{path};
     if (!file.exists())
@@ -314,7 +322,7 @@ DetailsRead readDetailsFile(const QString& path)
         if (line.trimmed().isEmpty())
             continue;
         if (auto d = fromJsonLine(line))
-            read.lines << DetailsLine{at, *d};
+            each(DetailsLine{at, std::move(*d)});
         else
             read.problems << DetailsProblem{at, QStringLiteral("рядок не є записом подробиць, пропущено")};
     }
