@@ -7,7 +7,7 @@ reference scripts beside it (journal_reference_csv.py, ..._summary.py) and
 `cat`, a details log of --details-mb MB, a log of ever new names, a class of
 --machines x --pupils results files with their details, and a /proc file that
 streams without end. Prints each run's time and peak memory (the child's
-maximum resident set, from wait4) and the ratios. Figures only: nothing here
+maximum resident set, from /usr/bin/time) and the ratios. Figures only: nothing here
 is asserted, so the short run (--quick) is a smoke test."""
 import argparse
 import json
@@ -94,29 +94,42 @@ def details_line(rnd, name, group, date, question_count=12):
     return (json.dumps(base, ensure_ascii=False, separators=(",", ":")) + "\n").encode("utf-8")
 
 
-def write_details(path, megabytes, pupil_list, seed=3):
+def write_details(path, megabytes, pupil_list, log_path, seed=3):
+    """details lines to about `megabytes`, and beside them the log with the
+    records of every finished attempt, as the program writes both."""
     rnd = random.Random(seed)
     # A pool of lines repeated: fast to make, and still one line per attempt.
-    pool = [details_line(rnd, n, g, "15.12.2026") for n, g in pupil_list[:2000]]
+    pool = []
+    for n, g in pupil_list[:2000]:
+        line = details_line(rnd, n, g, "15.12.2026")
+        refs = json.loads(line)["records"]
+        pool.append((line, b"".join(record(n, g, r["date"], r["kind"], r["score"]) for r in refs)))
     target = megabytes * 1024 * 1024
     written = 0
-    with open(path, "wb") as f:
+    with open(path, "wb") as f, open(log_path, "wb") as log:
         i = 0
         while written < target:
-            line = pool[i % len(pool)]
+            line, records = pool[i % len(pool)]
             f.write(line)
+            log.write(records)
             written += len(line)
             i += 1
 
 
-def run(argv, stdout=subprocess.DEVNULL):
-    """(seconds, peak MB, exit code) of one child."""
+def run(argv):
+    """(seconds, peak MB, exit code) of one child. The peak comes from
+    /usr/bin/time, a small program: wait4 on a child forked from this script
+    would count the script's own memory, inherited until the exec."""
+    report = os.path.join(os.environ.get("TMPDIR", "/tmp"), f"journal-bench-{os.getpid()}.time")
     started = time.perf_counter()
     with open(os.devnull, "wb") as null:
-        p = subprocess.Popen(argv, stdout=stdout if stdout is not subprocess.DEVNULL else null, stderr=null)
-        _, status, usage = os.wait4(p.pid, 0)
+        code = subprocess.call(["/usr/bin/time", "-q", "-f", "%M %x", "-o", report] + argv, stdout=null, stderr=null)
     seconds = time.perf_counter() - started
-    return seconds, usage.ru_maxrss / 1024.0, os.waitstatus_to_exitcode(status)
+    with open(report) as f:
+        words = f.read().split()
+    os.remove(report)
+    peak_kb, exit_code = int(words[-2]), int(words[-1])
+    return seconds, peak_kb / 1024.0, exit_code if code == exit_code else code
 
 
 def show(label, figures, note=""):
@@ -176,14 +189,13 @@ def main():
           f"summary {ref_sum[0] / figures['`--summary`'][0]:.1f}x; "
           f"dpu-journal --csv / cat {figures['`--csv`'][0] / max(cat[0], 1e-3):.0f}x")
 
-    print(f"\nA details file of {a.details_mb} MB beside a small log:\n")
+    print(f"\nA details file of {a.details_mb} MB beside the log of its attempts' records:\n")
     print("| run | time | peak memory | exit | |")
     print("|---|---|---|---|---|")
     det_dir = os.path.join(a.work, "details")
     os.makedirs(det_dir)
     det_log = os.path.join(det_dir, "bonuses.bn")
-    write_log(det_log, 20000, school[:2000])
-    write_details(os.path.join(det_dir, "bonuses.details"), a.details_mb, school)
+    write_details(os.path.join(det_dir, "bonuses.details"), a.details_mb, school, det_log)
     for label, options in [("`--questions`", ["--questions"]), ("`--times`", ["--times"]),
                            ("`--html -`", ["--html", "-"]), ("table (no option)", [])]:
         show(label, run([tool] + options + [det_log]))

@@ -295,11 +295,18 @@ DetailsRead readDetailsLines(const QString& path, const std::function<void(Detai
         read.problems << DetailsProblem{-1, QStringLiteral("не вдалося прочитати: %1").arg(file.errorString())};
         return read;
     }
-    // Line by line: a log of years of classes need not fit in memory.
+    // Line by line: a log of years of classes need not fit in memory. One
+    // buffer for every line: a buffer of a megabyte made per line would cost
+    // more than the line.
     constexpr qint64 LongestLine = 1 << 20;
+    QByteArray buffer(LongestLine + 2, Qt::Uninitialized);
+    auto readLine = [&]() -> QByteArray {
+        const qint64 n = file.readLine(buffer.data(), LongestLine + 2);  // at most LongestLine + 1 bytes
+        return n <= 0 ? QByteArray{} : QByteArray::fromRawData(buffer.constData(), n);
+    };
     qint64 offset = 0;
     while (!file.atEnd()) {
-        const QByteArray line = file.readLine(LongestLine + 1);
+        const QByteArray line = readLine();
         const qint64 at = offset;
         offset += line.size();
         if (line.isEmpty())
@@ -309,7 +316,7 @@ DetailsRead readDetailsLines(const QString& path, const std::function<void(Detai
                 read.problems << DetailsProblem{at, QStringLiteral("задовгий рядок, пропущено")};
                 // Skip the rest of it.
                 while (!file.atEnd()) {
-                    const QByteArray rest = file.readLine(LongestLine + 1);
+                    const QByteArray rest = readLine();
                     offset += rest.size();
                     if (rest.endsWith('\n'))
                         break;

@@ -607,9 +607,10 @@ qint64 readResultsFile(const QString& path, Journal& journal, SlashOrder order, 
         } else if (byteLimit < 0 && read == st.st_size) {
             // Bytes beyond the stated size while the size stays the same:
             // no log grows that way.
-            char more = 0;
+            // Eight bytes: /proc/self/pagemap gives whole entries only.
+            char more[8];
             struct stat now {};
-            if (::pread(fd, &more, 1, read) == 1 && ::fstat(fd, &now) == 0 && now.st_size <= st.st_size)
+            if (::pread(fd, more, sizeof more, read) > 0 && ::fstat(fd, &now) == 0 && now.st_size <= st.st_size)
                 failed(QStringLiteral("файл віддає більше байтів, ніж його розмір (%1 байт): це не файл "
                                       "результатів, читання зупинено")
                            .arg(QString::number(st.st_size)));

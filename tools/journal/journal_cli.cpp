@@ -412,13 +412,12 @@ Outcome runJournal(const QStringList& arguments, QDate today, const OutputSink& 
         if (o.questions) {
             questionTally.add(a.details);
         } else if (o.times) {
-            a.details.questions.clear();
-            for (PhaseDetails& p : a.details.phases)
-                p.stageMisses.clear();
+            lighten(a);
             timed << std::move(a);
         } else if (o.htmlFile) {
             statistics.add(a);
         } else if (!a.hasRecord) {
+            lighten(a);
             apart.list << std::move(a);
         }
     };

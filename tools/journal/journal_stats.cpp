@@ -367,6 +367,33 @@ QByteArray formatTimesJson(const QList<Attempt>& attempts, const QList<Problem>&
     return QJsonDocument{QJsonObject{{QStringLiteral("attempts"), out}, {QStringLiteral("problems"), problemsJson(problems)}}}.toJson();
 }
 
+QString doneText(const Attempt& a)
+{
+    if (!a.done.isNull())
+        return a.done;
+    const AttemptDetails& d = a.details;
+    // What the trainee got through: answers, or stages passed (the
+    // stage on the screen when it was broken off is not passed).
+    int answered = 0;
+    for (const AskedQuestion& q : d.questions)
+        answered += q.judged ? 1 : 0;
+    int stages = 0;
+    for (const PhaseDetails& p : d.phases)
+        stages += int(p.stageMisses.size());
+    if (d.ended == EndedAbandoned)
+        stages = std::max(0, stages - 1);
+    return d.kind == PracticalKind ? QStringLiteral("стадій пройдено: %1").arg(stages)
+                                   : QStringLiteral("відповідей: %1").arg(answered);
+}
+
+void lighten(Attempt& a)
+{
+    a.done = doneText(a);
+    a.details.questions = {};
+    for (PhaseDetails& p : a.details.phases)
+        p.stageMisses = {};
+}
+
 QString formatAttemptsApart(const QList<Attempt>& attempts)
 {
     QList<Attempt> apart;
@@ -378,18 +405,7 @@ QString formatAttemptsApart(const QList<Attempt>& attempts)
     QList<QStringList> cells;
     for (const Attempt* a : timesOrder(apart)) {
         const AttemptDetails& d = a->details;
-        // What the trainee got through: answers, or stages passed (the
-        // stage on the screen when it was broken off is not passed).
-        int answered = 0;
-        for (const AskedQuestion& q : d.questions)
-            answered += q.judged ? 1 : 0;
-        int stages = 0;
-        for (const PhaseDetails& p : d.phases)
-            stages += int(p.stageMisses.size());
-        if (d.ended == EndedAbandoned)
-            stages = std::max(0, stages - 1);
-        const QString done = d.kind == PracticalKind ? QStringLiteral("стадій пройдено: %1").arg(stages)
-                                                     : QStringLiteral("відповідей: %1").arg(answered);
+        const QString done = doneText(*a);
         cells << QStringList{printable(d.name), printable(d.group), printable(d.kind), startText(d),
                              clock(d.seconds()), done, endedText(*a)};
     }

@@ -25,7 +25,17 @@ struct Attempt {
     // False for a broken-off one, and for one whose record could not be
     // written (or is missing from the log).
     bool hasRecord{false};
+    // What the trainee got through, when the questions and stages are no
+    // longer kept (see lighten); null while they are.
+    QString done;
 };
+
+// "відповідей: 7", "стадій пройдено: 5": what an attempt got through.
+QString doneText(const Attempt& attempt);
+// The attempt without its questions and stages, which a list of attempts
+// (--times, the attempts without a score) does not show: a log of many
+// attempts is held in a fraction of the memory.
+void lighten(Attempt& attempt);
 
 struct Attempts {
     QList<Attempt> list;  // file order
