@@ -117,24 +117,26 @@ def write_details(path, megabytes, pupil_list, log_path, seed=3):
 
 
 def run(argv):
-    """(seconds, peak MB, exit code) of one child. The peak comes from
+    """(seconds, peak MB, exit code, CPU seconds) of one child. The peak comes from
     /usr/bin/time, a small program: wait4 on a child forked from this script
     would count the script's own memory, inherited until the exec."""
     report = os.path.join(os.environ.get("TMPDIR", "/tmp"), f"journal-bench-{os.getpid()}.time")
     started = time.perf_counter()
     with open(os.devnull, "wb") as null:
-        code = subprocess.call(["/usr/bin/time", "-q", "-f", "%M %x", "-o", report] + argv, stdout=null, stderr=null)
+        code = subprocess.call(["/usr/bin/time", "-q", "-f", "%U %S %M %x", "-o", report] + argv, stdout=null,
+                               stderr=null)
     seconds = time.perf_counter() - started
     with open(report) as f:
         words = f.read().split()
     os.remove(report)
+    cpu = float(words[-4]) + float(words[-3])
     peak_kb, exit_code = int(words[-2]), int(words[-1])
-    return seconds, peak_kb / 1024.0, exit_code if code == exit_code else code
+    return seconds, peak_kb / 1024.0, exit_code if code == exit_code else code, cpu
 
 
 def show(label, figures, note=""):
-    seconds, peak, code = figures
-    print(f"| {label} | {seconds:.2f} s | {peak:.0f} MB | {code} | {note} |", flush=True)
+    seconds, peak, code, cpu = figures
+    print(f"| {label} | {seconds:.2f} s | {cpu:.2f} s | {peak:.0f} MB | {code} | {note} |", flush=True)
 
 
 def main():
@@ -168,8 +170,8 @@ def main():
     size_mb = os.path.getsize(log) / 1e6
 
     print(f"\n{a.records} records, {size_mb:.0f} MB, no details file:\n")
-    print("| run | time | peak memory | exit | |")
-    print("|---|---|---|---|---|")
+    print("| run | time | CPU time | peak memory | exit | |")
+    print("|---|---|---|---|---|---|")
     py = sys.executable
     cat = run(["cat", log])
     show("`cat` of the file", cat)
@@ -185,13 +187,15 @@ def main():
     show("Python script, CSV (reference)", ref_csv)
     ref_sum = run([py, os.path.join(HERE, "journal_reference_summary.py"), log])
     show("Python script, summary (reference)", ref_sum)
-    print(f"\nratio, script / dpu-journal: CSV {ref_csv[0] / figures['`--csv`'][0]:.1f}x, "
-          f"summary {ref_sum[0] / figures['`--summary`'][0]:.1f}x; "
-          f"dpu-journal --csv / cat {figures['`--csv`'][0] / max(cat[0], 1e-3):.0f}x")
+    csv, summary = figures['`--csv`'], figures['`--summary`']
+    print(f"\nratio, script / dpu-journal, time (CPU time): CSV {ref_csv[0] / csv[0]:.1f}x "
+          f"({ref_csv[3] / max(csv[3], 1e-3):.1f}x), summary {ref_sum[0] / summary[0]:.1f}x "
+          f"({ref_sum[3] / max(summary[3], 1e-3):.1f}x); dpu-journal --csv / cat {csv[0] / max(cat[0], 1e-3):.0f}x; "
+          f"load average {os.getloadavg()[0]:.1f}")
 
     print(f"\nA details file of {a.details_mb} MB beside the log of its attempts' records:\n")
-    print("| run | time | peak memory | exit | |")
-    print("|---|---|---|---|---|")
+    print("| run | time | CPU time | peak memory | exit | |")
+    print("|---|---|---|---|---|---|")
     det_dir = os.path.join(a.work, "details")
     os.makedirs(det_dir)
     det_log = os.path.join(det_dir, "bonuses.bn")
@@ -201,8 +205,8 @@ def main():
         show(label, run([tool] + options + [det_log]))
 
     print(f"\n{a.distinct} records of as many different names:\n")
-    print("| run | time | peak memory | exit | |")
-    print("|---|---|---|---|---|")
+    print("| run | time | CPU time | peak memory | exit | |")
+    print("|---|---|---|---|---|---|")
     many = os.path.join(a.work, "many.bn")
     distinct_log(many, a.distinct)
     for label, options in [("`--summary`", ["--summary"]), ("`--html -`", ["--html", "-"]),
@@ -213,8 +217,8 @@ def main():
     files = a.machines * a.pupils
     print(f"\nA class of {files} files ({a.machines} machines x {a.pupils} pupils, 4 records and their "
           "details each), against one file of the same records and details:\n")
-    print("| run | time | peak memory | exit | |")
-    print("|---|---|---|---|---|")
+    print("| run | time | CPU time | peak memory | exit | |")
+    print("|---|---|---|---|---|---|")
     cls = os.path.join(a.work, "class")
     one_dir = os.path.join(a.work, "one")
     os.makedirs(one_dir)
@@ -242,8 +246,8 @@ def main():
         show(f"one file, {label}", o, f"class / one file: {c[0] / max(o[0], 1e-3):.1f}x")
 
     print("\nA file that streams past its stated size:\n")
-    print("| run | time | peak memory | exit | |")
-    print("|---|---|---|---|---|")
+    print("| run | time | CPU time | peak memory | exit | |")
+    print("|---|---|---|---|---|---|")
     show("`dpu-journal /proc/self/pagemap`", run([tool, "/proc/self/pagemap"]))
 
     if not a.keep:

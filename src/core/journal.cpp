@@ -109,21 +109,18 @@ int collationKey(QChar c)
 
 Kind kindOf(const QString& storedKind)
 {
+    const auto exactly = [](QStringView k) {
+        if (k == ControlKindTheory)
+            return Kind::Theory;
+        if (k == ControlKindDisassembly)
+            return Kind::Disassembly;
+        if (k == ControlKindAssembly)
+            return Kind::Assembly;
+        return Kind::Other;
+    };
     // As the program writes it, first: no copy.
-    if (storedKind == ControlKindTheory)
-        return Kind::Theory;
-    if (storedKind == ControlKindDisassembly)
-        return Kind::Disassembly;
-    if (storedKind == ControlKindAssembly)
-        return Kind::Assembly;
-    const QString k = storedKind.trimmed();
-    if (k == ControlKindTheory)
-        return Kind::Theory;
-    if (k == ControlKindDisassembly)
-        return Kind::Disassembly;
-    if (k == ControlKindAssembly)
-        return Kind::Assembly;
-    return Kind::Other;
+    const Kind kind = exactly(storedKind);
+    return kind != Kind::Other ? kind : exactly(storedKind.trimmed());
 }
 
 std::optional<Kind> kindFromName(const QString& name)
@@ -297,35 +294,49 @@ void decodeField(QString& out, const char* raw, RecordField field)
         to[i] = table[static_cast<unsigned char>(chars[i])];
 }
 
-// The dates of a log repeat from record to record: each distinct text is
-// read once, remembered by its stored bytes in a table of fixed size.
-class DateMemo {
+// The groups, dates and kinds of a log repeat from record to record: each
+// distinct field is decoded once (and a date parsed once), remembered by its
+// stored bytes in a table of fixed size. Records then share these texts,
+// which also makes comparing them cheap.
+class FieldMemo {
 public:
-    explicit DateMemo(SlashOrder order) : m_order{order}, m_slots(Slots) {}
+    struct Slot {
+        std::array<char, 1 + ControlKindField.capacity> bytes{};  // the length byte and the characters
+        bool used{false};
+        QString text;
+        std::optional<QDate> day;
+    };
 
-    std::optional<QDate> day(const char* raw, const QString& text)
+    FieldMemo(RecordField field, std::optional<SlashOrder> dates) : m_field{field}, m_dates{dates}, m_slots(Slots) {}
+
+    const Slot& at(const char* raw)
     {
-        const char* field = raw + ControlDateField.offset;
+        const char* stored = raw + m_field.offset;
+        const std::size_t n = 1 + std::min<std::size_t>(static_cast<unsigned char>(stored[0]), m_field.capacity);
         std::uint32_t hash = 2166136261u;
-        for (std::size_t i = 0; i <= ControlDateField.capacity; ++i)
-            hash = (hash ^ static_cast<unsigned char>(field[i])) * 16777619u;
+        for (std::size_t i = 0; i < n; ++i)
+            hash = (hash ^ static_cast<unsigned char>(stored[i])) * 16777619u;
         Slot& slot = m_slots[hash % Slots];
-        if (!slot.used || std::memcmp(slot.bytes, field, sizeof slot.bytes) != 0) {
-            std::memcpy(slot.bytes, field, sizeof slot.bytes);
-            slot.day = parseStoredDate(text, m_order);
+        if (!slot.used || std::memcmp(slot.bytes.data(), stored, n) != 0) {
+            std::memcpy(slot.bytes.data(), stored, n);
+            slot.text = QString();
+            decodeField(slot.text, raw, m_field);
+            if (m_dates)
+                slot.day = parseStoredDate(slot.text, *m_dates);
+            // The program's own kinds shared with their constants: compared
+            // by address before any character.
+            for (const QString* known : {&ControlKindTheory, &ControlKindDisassembly, &ControlKindAssembly})
+                if (slot.text == *known)
+                    slot.text = *known;
             slot.used = true;
         }
-        return slot.day;
+        return slot;
     }
 
 private:
-    struct Slot {
-        char bytes[ControlDateField.capacity + 1];
-        bool used{false};
-        std::optional<QDate> day;
-    };
-    static constexpr std::size_t Slots = 4096;
-    SlashOrder m_order;
+    static constexpr std::size_t Slots = 1024;
+    RecordField m_field;
+    std::optional<SlashOrder> m_dates;
     std::vector<Slot> m_slots;
 };
 
@@ -377,14 +388,28 @@ ScanEnd scan(Source& source, const std::function<bool(qint64, const char*)>& onR
     }
 }
 
-// A record decoded over the previous one's Entry (see decodeField).
-void decodeEntry(Entry& e, const char* raw, qint64 at)
+// The fields a log repeats, decoded once each (see FieldMemo).
+struct FieldMemos {
+    explicit FieldMemos(SlashOrder order)
+        : group{TraineeGroupField, std::nullopt}, date{ControlDateField, order}, kind{ControlKindField, std::nullopt}
+    {
+    }
+    FieldMemo group;
+    FieldMemo date;
+    FieldMemo kind;
+};
+
+// A record over the previous one's Entry: the name decoded into its buffer
+// (see decodeField), the other fields shared from the memos.
+void decodeEntry(Entry& e, const char* raw, qint64 at, FieldMemos& memos)
 {
     e.offset = at;
     decodeField(e.name, raw, TraineeNameField);
-    decodeField(e.group, raw, TraineeGroupField);
-    decodeField(e.date, raw, ControlDateField);
-    decodeField(e.kind, raw, ControlKindField);
+    e.group = memos.group.at(raw).text;
+    const FieldMemo::Slot& date = memos.date.at(raw);
+    e.date = date.text;
+    e.day = date.day;
+    e.kind = memos.kind.at(raw).text;
     e.score = static_cast<unsigned char>(raw[ScoreOffset]);
 }
 
@@ -486,7 +511,7 @@ int readSource(Source& source, const QString& file, Journal& journal, SlashOrder
         fileOrder = monthFirst > dayFirst ? SlashOrder::MonthFirst : SlashOrder::DayFirst;
     }
     DamageLog damageLog{file};
-    DateMemo days{fileOrder};
+    FieldMemos memos{fileOrder};
     Entry e;
     e.file = file;
     const ScanEnd end = scan(
@@ -497,8 +522,7 @@ int readSource(Source& source, const QString& file, Journal& journal, SlashOrder
                 return true;
             }
             damageLog.good(at);
-            decodeEntry(e, raw, at);
-            e.day = days.day(raw, e.date);
+            decodeEntry(e, raw, at, memos);
             sink(e);
             return true;
         },
@@ -767,7 +791,7 @@ void Summarizer::add(const Entry& e)
     SummaryRow& row = m_rows[at];
     std::optional<Latest>& latest = row.latest[static_cast<int>(kind)];
     if (!latest) {
-        latest = Latest{e.score, QString(e.date.constData(), e.date.size()), e.score, 1, e.day, sequence};
+        latest = Latest{e.score, e.date, e.score, 1, e.day, sequence};
     } else {
         latest->best = std::max(latest->best, e.score);
         ++latest->attempts;

@@ -524,12 +524,13 @@ void appendJsonRecord(QByteArray& out, const Entry& e, bool first)
 {
     // The keys in QJsonObject's order (sorted), as the compact writer puts them.
     out += first ? "\n        " : ",\n        ";
-    out += "{\"date\":";
-    appendJsonString(out, e.date);
-    out += ",\"file\":";
-    appendJsonString(out, e.file);
-    out += ",\"group\":";
-    appendJsonString(out, e.group);
+    auto text = [&out](const char* key, const QString& value) {
+        out += key;
+        appendJsonString(out, value);
+    };
+    text("{\"date\":", e.date);
+    text(",\"file\":", e.file);
+    text(",\"group\":", e.group);
     out += ",\"isoDate\":";
     if (e.day) {
         char iso[16];
@@ -541,22 +542,18 @@ void appendJsonRecord(QByteArray& out, const Entry& e, bool first)
     } else {
         out += "null";
     }
-    out += ",\"kind\":";
-    appendJsonString(out, e.kind);
-    out += ",\"level\":";
+    text(",\"kind\":", e.kind);
     const Level level = levelOf(e.score);
     if (level == Level::None)
-        out += "null";
+        out += ",\"level\":null";
     else
-        appendJsonString(out, levelName(level));
-    out += ",\"name\":";
-    appendJsonString(out, e.name);
+        text(",\"level\":", levelName(level));
+    text(",\"name\":", e.name);
     out += ",\"offset\":";
     appendNumber(out, e.offset);
     out += ",\"score\":";
     appendNumber(out, e.score);
-    out += ",\"source\":";
-    appendJsonString(out, e.source);
+    text(",\"source\":", e.source);
     out += '}';
 }
 
