@@ -6,7 +6,7 @@
 #include "core/failure.h"
 #include "core/results_file.h"
 #include "core/theory_rules.h"
-#include "core/theory_test.h"
+#include "core/theory_quiz.h"
 #include "toolkit/colours.h"
 #include "toolkit/fonts.h"
 #include "toolkit/message_boxes.h"

@@ -6,7 +6,7 @@
 
 #include "control/attempt_log.h"
 #include "core/question_file.h"
-#include "core/theory_test.h"
+#include "core/theory_quiz.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 

@@ -4,7 +4,7 @@
 // ticks after the end, the 601st tick and the word's second tick are here.
 
 #include "core/cue_names.h"
-#include "core/theory_test.h"
+#include "core/theory_quiz.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/theory_test.h"
+#include "core/theory_quiz.h"
 
 #include "core/cue_names.h"
 #include "core/theory_rules.h"
