@@ -48,7 +48,6 @@ public:
     int currentQuestion() const { return Test.currentQuestion(); }
     int rightCount() const { return Test.rightCount(); }
     bool ended() const { return Test.ended(); }
-    const TheoryAttempt& attempt() const { return Attempt; }
 
 protected:
     void FormCreate() override;
@@ -61,7 +60,6 @@ private:
 
     dpu::QuestionFile QuestionFile;
     // What the trainee did, for the details log.
-    TheoryAttempt Attempt;
     bool DetailsWritten{false};
 };
 
