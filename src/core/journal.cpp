@@ -154,19 +154,7 @@ Level levelOf(int score)
 
 QString levelName(Level level)
 {
-    switch (level) {
-    case Level::Low:
-        return QStringLiteral("Низький");
-    case Level::Medium:
-        return QStringLiteral("Середній");
-    case Level::Sufficient:
-        return QStringLiteral("Достатній");
-    case Level::High:
-        return QStringLiteral("Високий");
-    case Level::None:
-        break;
-    }
-    return {};
+    return level == Level::None ? QString{} : QString::fromUtf8(scoreLevelName(static_cast<ScoreLevel>(level)));
 }
 
 static_assert(static_cast<int>(Level::Low) == static_cast<int>(ScoreLevel::Low)
@@ -541,20 +529,6 @@ EntrySink appendTo(Journal& journal)
     return [&journal](const Entry& e) { journal.entries.append(e); };
 }
 
-// What a file that is no regular file is, for "це ..., а не файл результатів".
-QString notRegularText(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return QStringLiteral("тека");
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("пристрій");
-    if (S_ISFIFO(mode))
-        return QStringLiteral("канал (FIFO)");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("сокет");
-    return QStringLiteral("не звичайний файл");
-}
-
 }  // namespace
 
 void readResultsBytes(const QByteArray& bytes, const QString& file, Journal& journal, SlashOrder order)
@@ -598,7 +572,7 @@ qint64 readResultsFile(const QString& path, Journal& journal, SlashOrder order, 
     if (::fstat(fd, &st) != 0) {
         failed(QStringLiteral("не вдалося прочитати: %1").arg(output::systemErrorText(errno)));
     } else if (!S_ISREG(st.st_mode)) {
-        failed(QStringLiteral("це %1, а не файл результатів").arg(notRegularText(st.st_mode)));
+        failed(QStringLiteral("це %1, а не файл результатів").arg(output::notRegularText(st.st_mode)));
     } else {
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         // No more than the size the file stated at the opening: a record

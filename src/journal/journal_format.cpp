@@ -1,5 +1,6 @@
 #include "journal/journal_format.h"
 
+#include "core/plural.h"
 #include "journal/csv_text.h"
 
 #include <QFile>
@@ -264,15 +265,7 @@ QString scoreCell(const std::optional<Latest>& latest)
 
 QString pupilsWord(qsizetype n)
 {
-    const qsizetype last2 = n % 100;
-    const qsizetype last = n % 10;
-    if (last2 >= 11 && last2 <= 14)
-        return QStringLiteral("учнів");
-    if (last == 1)
-        return QStringLiteral("учень");
-    if (last >= 2 && last <= 4)
-        return QStringLiteral("учні");
-    return QStringLiteral("учнів");
+    return pluralForm(n, QStringLiteral("учень"), QStringLiteral("учні"), QStringLiteral("учнів"));
 }
 
 }  // namespace
