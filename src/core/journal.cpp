@@ -1,5 +1,7 @@
 #include "core/journal.h"
 
+#include "core/name_key.h"
+
 #include "core/output_file.h"
 
 #include <QFile>
@@ -510,7 +512,7 @@ void readResultsFile(const QString& path, Journal& journal, SlashOrder order, co
 
 QString personKey(const QString& text)
 {
-    return text.simplified().toCaseFolded();
+    return nameKey(text);
 }
 
 bool Filter::matches(const Entry& entry) const
