@@ -51,6 +51,16 @@ QList<QuestionProblem> checkQuestionRecord(std::span<const char, QuestionRecordS
         if (hasControlCharacter(texts[field]))
             problem(field, QStringLiteral("«%1»: керівний символ у тексті (програма покаже замість нього пробіл)")
                                .arg(escapeValue(texts[field])));
+    // An empty question or answer shows as a blank line or button: no test.
+    if (texts[0].trimmed().isEmpty())
+        problem(0, QStringLiteral("текст питання порожній"));
+    for (int n = 1; n <= 3; ++n) {
+        QString answer = texts[n];
+        if (answer.startsWith(QChar(u'!')))
+            answer.remove(0, 1);
+        if (answer.trimmed().isEmpty())
+            problem(n, QStringLiteral("текст відповіді порожній"));
+    }
     const QString picture = r.PictureFile.text();
     if (picture.isEmpty())
         problem(PictureFieldNumber, QStringLiteral("ім'я малюнка порожнє"));

@@ -20,6 +20,10 @@
 
 namespace dpu {
 
+// A question file or text larger than this is no file a teacher wrote; the
+// tool and the editor refuse it unread.
+constexpr qint64 QuestionInputLimit = 16 * 1024 * 1024;
+
 struct QuestionProblem {
     enum class Kind { Error, Note };  // a note does not make the file unfit
     int record{0};   // 1-based; 0 for the file as a whole

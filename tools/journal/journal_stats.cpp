@@ -174,6 +174,7 @@ QList<QuestionRow> questionStats(const QList<Attempt>& attempts)
 {
     QList<QuestionRow> rows;
     QHash<QString, qsizetype> at;
+    QList<QList<std::pair<QString, int>>> wrongAnswers;  // per row, in first-chosen order
     for (const Attempt& a : attempts) {
         if (a.details.kind != ControlKindTheory)
             continue;
@@ -184,6 +185,7 @@ QList<QuestionRow> questionStats(const QList<Attempt>& attempts)
             if (it == at.end()) {
                 it = at.insert(q.text, rows.size());
                 rows << QuestionRow{q.text};
+                wrongAnswers.append(QList<std::pair<QString, int>>());
             }
             QuestionRow& row = rows[*it];
             ++row.asked;
@@ -191,9 +193,25 @@ QList<QuestionRow> questionStats(const QList<Attempt>& attempts)
                 ++row.unanswered;
             else if (q.right == true)
                 ++row.right;
-            else if (q.right == false)
+            else if (q.right == false) {
                 ++row.wrong;
+                auto& counts = wrongAnswers[*it];
+                auto c = std::find_if(counts.begin(), counts.end(),
+                                      [&](const std::pair<QString, int>& x) { return x.first == q.answerText; });
+                if (c == counts.end())
+                    counts.append(std::make_pair(q.answerText, 1));
+                else
+                    ++c->second;
+            }
         }
+    }
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        int most = 0;
+        for (const auto& [answer, count] : wrongAnswers[i])
+            if (count > most && !answer.isEmpty()) {
+                most = count;
+                rows[i].commonWrong = answer;
+            }
     }
     std::stable_sort(rows.begin(), rows.end(), [](const QuestionRow& a, const QuestionRow& b) {
         // Compared as cross products: no rounding decides an order.
@@ -209,16 +227,25 @@ QList<QuestionRow> questionStats(const QList<Attempt>& attempts)
     return rows;
 }
 
-QString formatQuestionsTable(const QList<QuestionRow>& rows)
+QStringList questionsHeader()
+{
+    return {QStringLiteral("Питання"), QStringLiteral("Задано"), QStringLiteral("Правильно"),
+            QStringLiteral("Неправильно"), QStringLiteral("Без відповіді"), QStringLiteral("Помилок")};
+}
+
+QList<QStringList> questionsCells(const QList<QuestionRow>& rows)
 {
     QList<QStringList> cells;
     for (const QuestionRow& r : rows)
         cells << QStringList{printable(r.question), QString::number(r.asked), QString::number(r.right),
                              QString::number(r.wrong), QString::number(r.unanswered),
                              QStringLiteral("%1%").arg(qRound(r.wrongShare() * 100))};
-    return columns({QStringLiteral("Питання"), QStringLiteral("Задано"), QStringLiteral("Правильно"),
-                    QStringLiteral("Неправильно"), QStringLiteral("Без відповіді"), QStringLiteral("Помилок")},
-                   cells, {false, true, true, true, true, true});
+    return cells;
+}
+
+QString formatQuestionsTable(const QList<QuestionRow>& rows)
+{
+    return columns(questionsHeader(), questionsCells(rows), {false, true, true, true, true, true});
 }
 
 QByteArray formatQuestionsCsv(const QList<QuestionRow>& rows)
@@ -252,7 +279,14 @@ QString endedText(const Attempt& a)
     return a.details.timedOut ? QStringLiteral("час вийшов") : EndedFinished;
 }
 
-QString formatTimesTable(const QList<Attempt>& attempts)
+QStringList timesHeader()
+{
+    return {QStringLiteral("Учень"), QStringLiteral("Група"), QStringLiteral("Вид"), QStringLiteral("Початок"),
+            QStringLiteral("Тривалість"), QStringLiteral("Розбирання"), QStringLiteral("Збирання"),
+            QStringLiteral("Як завершено")};
+}
+
+QList<QStringList> timesCells(const QList<Attempt>& attempts)
 {
     QList<QStringList> cells;
     for (const Attempt* a : timesOrder(attempts)) {
@@ -267,10 +301,17 @@ QString formatTimesTable(const QList<Attempt>& attempts)
                              practical ? clock(phaseSeconds(d, ControlKindAssembly)) : QString(),
                              endedText(*a)};
     }
-    return columns({QStringLiteral("Учень"), QStringLiteral("Група"), QStringLiteral("Вид"), QStringLiteral("Початок"),
-                    QStringLiteral("Тривалість"), QStringLiteral("Розбирання"), QStringLiteral("Збирання"),
-                    QStringLiteral("Як завершено")},
-                   cells, {false, false, false, false, true, true, true, false});
+    return cells;
+}
+
+QString clockText(std::optional<qint64> seconds)
+{
+    return clock(seconds);
+}
+
+QString formatTimesTable(const QList<Attempt>& attempts)
+{
+    return columns(timesHeader(), timesCells(attempts), {false, false, false, false, true, true, true, false});
 }
 
 QByteArray formatTimesCsv(const QList<Attempt>& attempts)

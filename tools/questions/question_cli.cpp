@@ -22,8 +22,7 @@ namespace {
 constexpr int FieldCount = QuestionFieldCount;
 constexpr int RecordSize = static_cast<int>(QuestionRecordSize);
 
-// Inputs larger than this are no question file or text a teacher wrote.
-constexpr qint64 MaxInputSize = 16 * 1024 * 1024;
+constexpr qint64 MaxInputSize = QuestionInputLimit;
 
 // A question file as the tool writes it: whole records, every length within
 // its field. Anything else already there is not written over.
