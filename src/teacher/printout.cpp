@@ -33,6 +33,7 @@ struct Layout {
     double footHeight{0};
     double chartHeight{0};
     std::vector<int> pageStarts;  // the first row of each page
+    bool squeezed{false};         // the columns' natural widths exceed the page
 };
 
 double pad(const Layout& l)
@@ -124,6 +125,18 @@ Layout layOut(const Printout& p, const QList<QStringList>& rows, QPagedPaintDevi
     l.title = fontOf(base, TitlePoints, true, &device);
     l.foot = fontOf(base, FootPoints, false, &device);
     l.widths = columnWidths(p, rows, l, &device);
+    {
+        const QFontMetricsF bold(l.bold, &device), body(l.body, &device);
+        double natural = 0;
+        for (qsizetype c = 0; c < p.header.size(); ++c) {
+            double w = bold.horizontalAdvance(p.header[c]);
+            for (const QStringList& row : rows)
+                if (c < row.size())
+                    w = std::max(w, body.horizontalAdvance(row[c]));
+            natural += w + 2 * pad(l);
+        }
+        l.squeezed = natural > l.page.width();
+    }
     l.headerHeight = rowHeight(p.header, l.bold, l, &device);
     for (const QStringList& row : rows)
         l.rowHeights.push_back(rowHeight(row, l.body, l, &device));
@@ -160,8 +173,11 @@ void drawRow(QPainter& painter, const Layout& l, const QStringList& cells, doubl
         const QRectF cell(x, y, l.widths[c], height);
         painter.drawRect(cell);
         const QString text = static_cast<qsizetype>(c) < cells.size() ? cells[static_cast<qsizetype>(c)] : QString();
+        const QPen grid = painter.pen();
+        painter.setPen(Qt::black);
         painter.drawText(cell.adjusted(pad(l), pad(l), -pad(l), -pad(l)), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
                          text);
+        painter.setPen(grid);
         x += l.widths[c];
     }
 }
@@ -188,13 +204,22 @@ QString printoutHtml(const Printout& p)
 
 bool printPrintout(const Printout& p, QPagedPaintDevice& device)
 {
-    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                     QMarginsF(MarginMillimetres, MarginMillimetres, MarginMillimetres, MarginMillimetres),
-                                     QPageLayout::Millimeter));
+    const auto setPage = [&device](QPageLayout::Orientation orientation) {
+        device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), orientation,
+                                         QMarginsF(MarginMillimetres, MarginMillimetres, MarginMillimetres,
+                                                   MarginMillimetres),
+                                         QPageLayout::Millimeter));
+    };
+    setPage(QPageLayout::Portrait);
     QList<QStringList> rows;
     for (const QString& row : p.rows)
         rows << row.split(u'\t');
-    const Layout l = layOut(p, rows, device);
+    Layout l = layOut(p, rows, device);
+    // A table too wide for the page's width (the class register) goes across.
+    if (l.squeezed) {
+        setPage(QPageLayout::Landscape);
+        l = layOut(p, rows, device);
+    }
 
     QPainter painter;
     if (!painter.begin(&device))

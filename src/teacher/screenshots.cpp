@@ -89,6 +89,8 @@ int writeScreenshots(const QString& outputFolder, const QString& runFolder)
         d.group = QStringLiteral("Б-11");
         d.kind = ControlKindTheory;
         d.date = date;
+        d.host = QStringLiteral("комп1");
+        d.user = QStringLiteral("учень1");
         d.ended = finished ? EndedFinished : EndedAbandoned;
         d.recorded = finished;
         if (finished)
