@@ -232,6 +232,8 @@ QuestionEditor::QuestionEditor(QWidget* parent) : QWidget(parent)
     m_picture->setObjectName(QStringLiteral("picture"));
     m_picture->setMaxLength(PictureCapacity);
     m_picture->setToolTip(QStringLiteral("Файл малюнка (.bmp або .jpg) у теці файлу питань"));
+    // Room for a whole picture name even on a 1024-pixel screen.
+    m_picture->setMinimumWidth(m_picture->fontMetrics().horizontalAdvance(QStringLiteral("q00_picture_name.bmp")) + 12);
     // A paste longer than the field is cut by the field: the teacher is told.
     for (QLineEdit* edit : {m_question, m_answers[0], m_answers[1], m_answers[2], m_picture})
         connect(edit, &QLineEdit::inputRejected, this, [this, edit] {
@@ -269,10 +271,12 @@ QuestionEditor::QuestionEditor(QWidget* parent) : QWidget(parent)
     m_previewArea->setWidget(m_preview);
     m_previewArea->setAlignment(Qt::AlignCenter);
     split->addWidget(m_previewArea);
-    split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 2);
-    split->setStretchFactor(2, 2);
-    split->setSizes({250, 430, theory_layout::ClientSize.width()});
+    // The list stays narrow; the form and the preview share what is left
+    // (on a small screen the preview scrolls).
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->setStretchFactor(2, 1);
+    split->setSizes({200, 420, theory_layout::ClientSize.width()});
 
     connect(m_question, &QLineEdit::textEdited, this, [this] { fieldsEdited(); });
     connect(m_picture, &QLineEdit::textEdited, this, [this] { fieldsEdited(); });
