@@ -383,7 +383,7 @@ bool JournalView::reload()
     return !cancelled;
 }
 
-void JournalView::refreshAfterReading()
+void JournalView::refreshAfterReading(bool refilter)
 {
     // One offer per group however it was typed ("10-Б", "10-б").
     QStringList groups;
@@ -398,7 +398,15 @@ void JournalView::refreshAfterReading()
 
     refreshProblems();
     refreshTrainees();
-    applyFilters();
+    if (refilter) {
+        applyFilters();
+        return;
+    }
+    // Rows only added: the filter placed them itself, the rest stays.
+    refreshSummary();
+    refreshStatistics();
+    writeTestDump();
+    Q_EMIT changed();
 }
 
 JournalView::Stamp JournalView::stampOf(const QString& file)
@@ -435,7 +443,7 @@ void JournalView::pollFiles()
     for (const auto& [file, from] : grown)
         readGrowth(file, from);
     if (!grown.isEmpty())
-        refreshAfterReading();
+        refreshAfterReading(false);
 }
 
 void JournalView::readGrowth(const QString& file, qint64 size)
@@ -486,7 +494,11 @@ void JournalView::readGrowth(const QString& file, qint64 size)
     const QString detailsFile = detailsPathFor(file);
     m_attempts.list.removeIf([&](const journal::Attempt& a) { return a.file == detailsFile; });
     journal::readDetailsBeside(file, m_journal.entries, m_attempts, m_journal.problems);
-    m_details.insert(file, recordDetailsOf(file, m_journal.entries, m_attempts.list));
+    // Without a details log nothing changes: the rows stay as they are.
+    QHash<qint64, RecordDetails> details = recordDetailsOf(file, m_journal.entries, m_attempts.list);
+    if (details.isEmpty() && !m_details.contains(file))
+        return;
+    m_details.insert(file, std::move(details));
     m_records->setDetails(m_details);
 }
 

@@ -103,7 +103,8 @@ private:
     void refreshTrainees();
     void refreshHistory();
     void refreshStatistics();
-    void refreshAfterReading();
+    // refilter: the whole table again (a new reading), else rows were only added.
+    void refreshAfterReading(bool refilter = true);
     // Reads what was appended to file since it was size bytes long.
     void readGrowth(const QString& file, qint64 size);
     void watchFiles();
