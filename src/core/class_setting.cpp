@@ -33,7 +33,18 @@ QByteArray keyOf(const QByteArray& line)
     return eq > 0 ? trimmed.left(eq).trimmed() : QByteArray{};
 }
 
+QString& namedSettingFile()
+{
+    static QString path;
+    return path;
+}
+
 }  // namespace
+
+void useSettingFile(const QString& path)
+{
+    namedSettingFile() = path;
+}
 
 QString settingFilePathFor(const QString& prefix)
 {
@@ -48,9 +59,8 @@ QString settingFilePathFor(const QString& prefix)
 
 QString settingFilePath()
 {
-    const QString forTests = qEnvironmentVariable("DPU_TEST_SETTING_FILE");
-    if (!forTests.isEmpty())
-        return forTests;
+    if (!namedSettingFile().isEmpty())
+        return namedSettingFile();
     // The Debian package is made from a build configured for another prefix
     // (CPack installs it under /usr), so an installed program finds its
     // prefix from where it runs: <prefix>/bin/dpu-journal reads

@@ -3,7 +3,7 @@
 // dpu-journal --questions and --times (the same cells, from the same code),
 // the machine and time of each record, and one trainee's attempts reviewed.
 
-#include "journal_stats.h"
+#include "journal/journal_stats.h"
 
 #include <QHash>
 #include <QString>

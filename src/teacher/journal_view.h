@@ -7,7 +7,7 @@
 
 #include "core/journal.h"
 #include "teacher/journal_models.h"
-#include "journal_stats.h"
+#include "journal/journal_stats.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -1,6 +1,7 @@
 #include "teacher/question_editor.h"
 
 #include "core/question_file.h"
+#include "core/question_store.h"
 #include "core/question_text.h"
 #include "core/theory_test_layout.h"
 #include "core/theory_rules.h"
@@ -8,8 +9,7 @@
 #include "teacher/plain_text.h"
 #include "teacher/question_preview.h"
 #include "core/question_tool.h"
-#include "question_cli.h"
-#include "question_picture_look.h"
+#include "toolkit/question_picture_look.h"
 
 #include <QButtonGroup>
 #include <QDir>
@@ -86,13 +86,8 @@ QStringList questionProblems(const TQuestionRecord& record, int number, const QS
 
 QStringList fileProblems(const std::vector<TQuestionRecord>& records, const QString& folder)
 {
-    QByteArray bytes;
-    for (const TQuestionRecord& r : records) {
-        const QuestionRecordBytes b = r.toBytes();
-        bytes.append(b.data(), static_cast<qsizetype>(b.size()));
-    }
     QStringList problems;
-    for (const QuestionProblem& p : checkQuestionFile(bytes, folder, lookQuestionPicture))
+    for (const QuestionProblem& p : checkQuestionFile(joinQuestionRecords(records), folder, lookQuestionPicture))
         if (p.kind == QuestionProblem::Kind::Error)
             problems << problemMessage(p);
     return problems;
@@ -100,12 +95,8 @@ QStringList fileProblems(const std::vector<TQuestionRecord>& records, const QStr
 
 std::vector<TQuestionRecord> recordsOf(const QByteArray& bytes, QString* note)
 {
-    std::vector<TQuestionRecord> records;
-    const qsizetype whole = bytes.size() / static_cast<qsizetype>(QuestionRecordSize);
-    for (qsizetype i = 0; i < whole; ++i)
-        records.push_back(TQuestionRecord::fromBytes(
-            std::span<const char, QuestionRecordSize>(bytes.constData() + i * QuestionRecordSize, QuestionRecordSize)));
-    const qsizetype rest = bytes.size() % static_cast<qsizetype>(QuestionRecordSize);
+    qsizetype rest = 0;
+    std::vector<TQuestionRecord> records = splitQuestionRecords(bytes, &rest);
     if (note && rest != 0)
         *note = QStringLiteral("останні %1 байтів не складають цілого запису й будуть відкинуті при збереженні").arg(rest);
     return records;
@@ -134,20 +125,7 @@ QString readQuestionInput(const QString& path, QByteArray& bytes)
 
 QString saveQuestionFile(const QString& path, const std::vector<TQuestionRecord>& records)
 {
-    QByteArray bytes;
-    for (const TQuestionRecord& r : records) {
-        const QuestionRecordBytes b = r.toBytes();
-        bytes.append(b.data(), static_cast<qsizetype>(b.size()));
-    }
-    QFile previous(path);
-    if (previous.exists()) {
-        if (!previous.open(QIODevice::ReadOnly))
-            return QStringLiteral("Не вдається прочитати «%1», щоб зберегти його копію: %2").arg(path, previous.errorString());
-        const QString why = writeOutput(path + QStringLiteral(".bak"), previous.readAll());
-        if (!why.isEmpty())
-            return why;
-    }
-    return writeOutput(path, bytes);
+    return saveQuestionRecords(path, records);
 }
 
 QuestionEditor::QuestionEditor(QWidget* parent) : QWidget(parent)
@@ -528,7 +506,7 @@ void QuestionEditor::fieldsEdited()
         m_storedProblems[static_cast<std::size_t>(m_current)].clear();
     r.Question.set(m_question->text());
     for (int i = 0; i < 3; ++i) {
-        const QString mark = m_right[i]->isChecked() ? QString(QChar(u'!')) : QString();
+        const QString mark = m_right[i]->isChecked() ? QString(QChar(RightAnswerMark)) : QString();
         r.answer(i + 1).set(mark + m_answers[i]->text());
     }
     r.PictureFile.set(m_picture->text());

@@ -5,7 +5,7 @@
 
 #include "core/attempt_details.h"
 #include "core/result_record.h"
-#include "journal_cli.h"
+#include "tools/journal/journal_cli.h"
 #include "teacher/journal_view.h"
 #include "teacher/teacher_window.h"
 
