@@ -28,7 +28,8 @@ QStringList resultsFilesOf(const QStringList& named)
             continue;
         }
         QStringList found;
-        QDirIterator it(name, {ResultsFilePattern}, QDir::Files | QDir::Readable | QDir::Hidden,
+        // Unreadable files too: the reader lists them under "Не прочитано".
+        QDirIterator it(name, {ResultsFilePattern}, QDir::Files | QDir::Hidden,
                         QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
         while (it.hasNext())
             found << it.next();
@@ -57,6 +58,10 @@ QStringList defaultJournalSources()
     const QString folder = classFolder();
     if (!folder.isEmpty())
         return {folder};
+    // Started in a folder with a results log (the run folder): that one, as
+    // dpu-journal does.
+    if (QFileInfo::exists(QStringLiteral("bonuses.bn")))
+        return {QDir::current().absoluteFilePath(QStringLiteral("bonuses.bn"))};
     return {userWorkingFolder() + QStringLiteral("/bonuses.bn")};
 }
 

@@ -1,6 +1,6 @@
 #include "journal_cli.h"
 
-#include "journal_stats.h"
+#include "journal/journal_stats.h"
 
 #include "core/class_folder.h"
 #include "core/class_setting.h"

@@ -1,4 +1,4 @@
-#include "journal_stats.h"
+#include "journal/journal_stats.h"
 
 #include "journal/csv_text.h"
 
@@ -218,6 +218,7 @@ void QuestionTally::add(const AttemptDetails& d)
         if (it == m_at.end()) {
             it = m_at.insert(q.text, m_rows.size());
             m_rows << QuestionRow{q.text};
+            m_wrongAnswers.append(QList<std::pair<QString, int>>());
         }
         QuestionRow& row = m_rows[*it];
         ++row.asked;
@@ -225,14 +226,30 @@ void QuestionTally::add(const AttemptDetails& d)
             ++row.unanswered;
         else if (q.right == true)
             ++row.right;
-        else if (q.right == false)
+        else if (q.right == false) {
             ++row.wrong;
+            auto& counts = m_wrongAnswers[*it];
+            auto c = std::find_if(counts.begin(), counts.end(),
+                                  [&](const std::pair<QString, int>& x) { return x.first == q.answerText; });
+            if (c == counts.end())
+                counts.append(std::make_pair(q.answerText, 1));
+            else
+                ++c->second;
+        }
     }
 }
 
 QList<QuestionRow> QuestionTally::rows() const
 {
     QList<QuestionRow> rows = m_rows;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        int most = 0;
+        for (const auto& [answer, count] : m_wrongAnswers[i])
+            if (count > most && !answer.isEmpty()) {
+                most = count;
+                rows[i].commonWrong = answer;
+            }
+    }
     std::stable_sort(rows.begin(), rows.end(), [](const QuestionRow& a, const QuestionRow& b) {
         // Compared as cross products: no rounding decides an order.
         const qint64 l = qint64(a.wrong) * b.asked, r = qint64(b.wrong) * a.asked;
@@ -255,16 +272,25 @@ QList<QuestionRow> questionStats(const QList<Attempt>& attempts)
     return tally.rows();
 }
 
-QString formatQuestionsTable(const QList<QuestionRow>& rows)
+QStringList questionsHeader()
+{
+    return {QStringLiteral("Питання"), QStringLiteral("Задано"), QStringLiteral("Правильно"),
+            QStringLiteral("Неправильно"), QStringLiteral("Без відповіді"), QStringLiteral("Помилок")};
+}
+
+QList<QStringList> questionsCells(const QList<QuestionRow>& rows)
 {
     QList<QStringList> cells;
     for (const QuestionRow& r : rows)
         cells << QStringList{printable(r.question), QString::number(r.asked), QString::number(r.right),
                              QString::number(r.wrong), QString::number(r.unanswered),
                              QStringLiteral("%1%").arg(qRound(r.wrongShare() * 100))};
-    return columns({QStringLiteral("Питання"), QStringLiteral("Задано"), QStringLiteral("Правильно"),
-                    QStringLiteral("Неправильно"), QStringLiteral("Без відповіді"), QStringLiteral("Помилок")},
-                   cells, {false, true, true, true, true, true});
+    return cells;
+}
+
+QString formatQuestionsTable(const QList<QuestionRow>& rows)
+{
+    return columns(questionsHeader(), questionsCells(rows), {false, true, true, true, true, true});
 }
 
 QByteArray formatQuestionsCsv(const QList<QuestionRow>& rows)
@@ -298,7 +324,19 @@ QString endedText(const Attempt& a)
     return a.details.timedOut ? QStringLiteral("час вийшов") : EndedFinished;
 }
 
-QString formatTimesTable(const QList<Attempt>& attempts)
+QStringList timesHeader()
+{
+    return {QStringLiteral("Учень"), QStringLiteral("Група"), QStringLiteral("Вид"), QStringLiteral("Початок"),
+            QStringLiteral("Тривалість"), QStringLiteral("Розбирання"), QStringLiteral("Збирання"),
+            QStringLiteral("Як завершено")};
+}
+
+QString clockText(std::optional<qint64> seconds)
+{
+    return clock(seconds);
+}
+
+QList<QStringList> timesCells(const QList<Attempt>& attempts)
 {
     QList<QStringList> cells;
     for (const Attempt* a : timesOrder(attempts)) {
@@ -313,10 +351,12 @@ QString formatTimesTable(const QList<Attempt>& attempts)
                              practical ? clock(phaseSeconds(d, ControlKindAssembly)) : QString(),
                              endedText(*a)};
     }
-    return columns({QStringLiteral("Учень"), QStringLiteral("Група"), QStringLiteral("Вид"), QStringLiteral("Початок"),
-                    QStringLiteral("Тривалість"), QStringLiteral("Розбирання"), QStringLiteral("Збирання"),
-                    QStringLiteral("Як завершено")},
-                   cells, {false, false, false, false, true, true, true, false});
+    return cells;
+}
+
+QString formatTimesTable(const QList<Attempt>& attempts)
+{
+    return columns(timesHeader(), timesCells(attempts), {false, false, false, false, true, true, true, false});
 }
 
 QByteArray formatTimesCsv(const QList<Attempt>& attempts)

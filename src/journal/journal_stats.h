@@ -79,6 +79,7 @@ struct QuestionRow {
     int right{0};       // answered right
     int wrong{0};       // answered wrong (OK with nothing chosen is wrong)
     int unanswered{0};  // shown but never answered: time ran out or the test was broken off
+    QString commonWrong;  // the wrong answer chosen most often (the first of equals), empty for none
     double wrongShare() const { return asked ? double(wrong) / asked : 0.0; }
 };
 
@@ -95,7 +96,12 @@ public:
 private:
     QList<QuestionRow> m_rows;
     QHash<QString, qsizetype> m_at;
+    QList<QList<std::pair<QString, int>>> m_wrongAnswers;  // per row, in first-chosen order
 };
+
+// The questions table as the text and the teacher's window show it.
+QStringList questionsHeader();
+QList<QStringList> questionsCells(const QList<QuestionRow>& rows);
 
 QString formatQuestionsTable(const QList<QuestionRow>& rows);
 QByteArray formatQuestionsCsv(const QList<QuestionRow>& rows);
@@ -104,7 +110,13 @@ QByteArray formatQuestionsJson(const QList<QuestionRow>& rows, const QList<Probl
 // How an attempt ended, in words: "завершено", "перервано", "без запису".
 QString endedText(const Attempt& attempt);
 
-// Each attempt's duration, sorted by group, trainee, kind and start.
+// Each attempt's duration, sorted by group, trainee, kind and start: the
+// heading and the cells the text and the teacher's window show.
+QStringList timesHeader();
+QList<QStringList> timesCells(const QList<Attempt>& attempts);
+// "m:ss", a dash for none.
+QString clockText(std::optional<qint64> seconds);
+
 QString formatTimesTable(const QList<Attempt>& attempts);
 QByteArray formatTimesCsv(const QList<Attempt>& attempts);
 QByteArray formatTimesJson(const QList<Attempt>& attempts, const QList<Problem>& problems);
