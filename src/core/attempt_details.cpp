@@ -278,6 +278,14 @@ void appendDetailsLine(const QString& path, const QByteArray& line, FileCalls& c
 
 DetailsRead readDetailsFile(const QString& path)
 {
+    QList<DetailsLine> lines;
+    DetailsRead read = readDetailsLines(path, [&lines](DetailsLine&& line) { lines << std::move(line); });
+    read.lines = std::move(lines);
+    return read;
+}
+
+DetailsRead readDetailsLines(const QString& path, const std::function<void(DetailsLine&&)>& each)
+{
     DetailsRead read;
     QFile file{path};
     if (!file.exists())
@@ -287,11 +295,18 @@ DetailsRead readDetailsFile(const QString& path)
         read.problems << DetailsProblem{-1, QStringLiteral("не вдалося прочитати: %1").arg(file.errorString())};
         return read;
     }
-    // Line by line: a log of years of classes need not fit in memory.
+    // Line by line: a log of years of classes need not fit in memory. One
+    // buffer for every line: a buffer of a megabyte made per line would cost
+    // more than the line.
     constexpr qint64 LongestLine = 1 << 20;
+    QByteArray buffer(LongestLine + 2, Qt::Uninitialized);
+    auto readLine = [&]() -> QByteArray {
+        const qint64 n = file.readLine(buffer.data(), LongestLine + 2);  // at most LongestLine + 1 bytes
+        return n <= 0 ? QByteArray{} : QByteArray::fromRawData(buffer.constData(), n);
+    };
     qint64 offset = 0;
     while (!file.atEnd()) {
-        const QByteArray line = file.readLine(LongestLine + 1);
+        const QByteArray line = readLine();
         const qint64 at = offset;
         offset += line.size();
         if (line.isEmpty())
@@ -301,7 +316,7 @@ DetailsRead readDetailsFile(const QString& path)
                 read.problems << DetailsProblem{at, QStringLiteral("задовгий рядок, пропущено")};
                 // Skip the rest of it.
                 while (!file.atEnd()) {
-                    const QByteArray rest = file.readLine(LongestLine + 1);
+                    const QByteArray rest = readLine();
                     offset += rest.size();
                     if (rest.endsWith('\n'))
                         break;
@@ -314,7 +329,7 @@ DetailsRead readDetailsFile(const QString& path)
         if (line.trimmed().isEmpty())
             continue;
         if (auto d = fromJsonLine(line))
-            read.lines << DetailsLine{at, *d};
+            each(DetailsLine{at, std::move(*d)});
         else
             read.problems << DetailsProblem{at, QStringLiteral("рядок не є записом подробиць, пропущено")};
     }
