@@ -43,8 +43,7 @@ TheoryStep TheoryTest::answer(int chosen)
         return step;
     }
     ++CurrentQuestion;
-    step.show = CurrentQuestion;
-    Asked[CurrentQuestion].asked = true;
+    ShowCurrent(step);
     return step;
 }
 
@@ -65,8 +64,7 @@ TheoryStep TheoryTest::putOff()
     toEnd(Deck.RightAnswers);
     toEnd(Asked);
     step.putOff = CurrentQuestion;
-    step.show = CurrentQuestion;
-    Asked[CurrentQuestion].asked = true;
+    ShowCurrent(step);
     return step;
 }
 
@@ -114,6 +112,12 @@ AttemptDetails TheoryTest::details(const QString& recordDate) const
         d.questions << q;
     }
     return d;
+}
+
+void TheoryTest::ShowCurrent(TheoryStep& step)
+{
+    step.show = CurrentQuestion;
+    Asked[CurrentQuestion].asked = true;
 }
 
 void TheoryTest::ShowRight(TheoryStep& step)

@@ -89,6 +89,8 @@ public:
     bool recorded() const { return Recorded; }
 
 private:
+    // The question at CurrentQuestion comes onto the screen.
+    void ShowCurrent(TheoryStep& step);
     void ShowRight(TheoryStep& step);
     void ShowWrong(TheoryStep& step);
     void FinishTest(TheoryStep& step);
