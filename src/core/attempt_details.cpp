@@ -11,7 +11,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <pwd.h>
 #include <unistd.h>
 
 namespace dpu {
@@ -117,14 +116,6 @@ void setDetailsClock(std::function<QDateTime()> clock)
 QString machineName()
 {
     return QSysInfo::machineHostName();
-}
-
-QString userName()
-{
-    // The account the program runs under, not what the environment claims.
-    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name)
-        return QString::fromLocal8Bit(pw->pw_name);
-    return QString::number(::geteuid());
 }
 
 QByteArray toJsonLine(const AttemptDetails& d)

@@ -269,35 +269,6 @@ QString moveFile(const QString& local, const QString& target, const QString& nam
 
 }  // namespace
 
-QString shortHostName()
-{
-    char name[256] = {};
-    if (::gethostname(name, sizeof name - 1) != 0)
-        return QStringLiteral("localhost");
-    QString host = QString::fromLocal8Bit(name);
-    const qsizetype dot = host.indexOf(u'.');
-    if (dot > 0)
-        host.truncate(dot);
-    return host.isEmpty() ? QStringLiteral("localhost") : host;
-}
-
-QString accountFolderName(const QString& host, const QString& user)
-{
-    QString name = host + u'-' + user;
-    for (QChar& c : name) {
-        if (c == u'/' || c.unicode() < 0x20 || c.unicode() == 0x7f)
-            c = u'_';
-    }
-    if (name.startsWith(u'.'))
-        name[0] = u'_';
-    return name;
-}
-
-QString classWorkingFolder(const QString& classFolder, const QString& host, const QString& user)
-{
-    return classFolder + u'/' + QLatin1String(ClassResultsFolder) + u'/' + accountFolderName(host, user);
-}
-
 QStringList classResultFiles(const QString& folder)
 {
     QStringList files;
@@ -309,16 +280,6 @@ QStringList classResultFiles(const QString& folder)
             files << file.filePath();
     }
     return files;
-}
-
-QString classSourceOf(const QString& resultsFile)
-{
-    const QFileInfo file{resultsFile};
-    const QDir account = file.absoluteDir();
-    QDir results = account;
-    if (!results.cdUp() || results.dirName() != QLatin1String(ClassResultsFolder))
-        return {};
-    return account.dirName();
 }
 
 MoveResult moveWaitingRecords(const QString& local, const QString& target, const std::function<void(MoveStep)>& stop,

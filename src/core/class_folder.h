@@ -9,6 +9,7 @@
 // class file at the next start with the share back.
 
 #include "core/file_calls.h"
+#include "core/places.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,28 +18,10 @@
 
 namespace dpu {
 
-inline constexpr char ClassResultsFolder[] = "results";
-inline constexpr char ResultsFileName[] = "bonuses.bn";
-inline constexpr char DetailsFileName[] = "bonuses.details";
-
-// The host name as this machine gives it, up to its first dot.
-QString shortHostName();
-
-// "<host>-<user>", with anything that cannot stand in one folder name
-// (a slash, a leading dot, control characters) replaced by "_".
-QString accountFolderName(const QString& host, const QString& user);
-
-// <class>/results/<host>-<user>
-QString classWorkingFolder(const QString& classFolder, const QString& host, const QString& user);
-
 // Every results file of the class: <class>/results/*/bonuses.bn that is a
 // regular file (never a link), sorted by their folder's name. A folder that
 // is no class folder (no results/ in it) gives nothing.
 QStringList classResultFiles(const QString& folder);
-
-// The "<host>-<user>" a class results file belongs to; empty for a file that
-// lies in no class folder.
-QString classSourceOf(const QString& resultsFile);
 
 // Waiting records moved from a local working folder into a class one.
 struct MoveResult {

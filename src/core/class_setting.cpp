@@ -5,15 +5,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-// The build names the system configuration folder of its prefix; a build
-// that does not (the fuzz targets) reads the usual one.
-#ifndef DPU_SYSCONFDIR
-#define DPU_SYSCONFDIR "/etc"
-#endif
-#ifndef DPU_BINDIR
-#define DPU_BINDIR "bin"
-#endif
-
 namespace dpu {
 
 namespace {
@@ -34,36 +25,6 @@ QByteArray keyOf(const QByteArray& line)
 }
 
 }  // namespace
-
-QString settingFilePathFor(const QString& prefix)
-{
-    // GNUInstallDirs' rule for the system configuration folder of a prefix.
-    const QString clean = QDir::cleanPath(prefix);
-    if (clean == u"/usr")
-        return QStringLiteral("/etc/dpu/dpu.conf");
-    if (clean.startsWith(u"/opt/"))
-        return QStringLiteral("/etc") + clean + QStringLiteral("/dpu/dpu.conf");
-    return clean + QStringLiteral("/etc/dpu/dpu.conf");
-}
-
-QString settingFilePath()
-{
-    const QString forTests = qEnvironmentVariable("DPU_TEST_SETTING_FILE");
-    if (!forTests.isEmpty())
-        return forTests;
-    // The Debian package is made from a build configured for another prefix
-    // (CPack installs it under /usr), so an installed program finds its
-    // prefix from where it runs: <prefix>/bin/dpu-journal reads
-    // /etc/dpu/dpu.conf under /usr and <prefix>/etc/dpu/dpu.conf elsewhere.
-    const QFileInfo self{QFileInfo{QStringLiteral("/proc/self/exe")}.canonicalFilePath()};
-    const QDir folder = self.absoluteDir();
-    if (!self.filePath().isEmpty() && folder.dirName() == QStringLiteral(DPU_BINDIR)) {
-        QDir prefix = folder;
-        if (prefix.cdUp())
-            return settingFilePathFor(prefix.absolutePath());
-    }
-    return QStringLiteral(DPU_SYSCONFDIR "/dpu/dpu.conf");
-}
 
 Setting parseSetting(const QByteArray& text)
 {

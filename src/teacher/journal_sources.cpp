@@ -41,10 +41,7 @@ QStringList resultsFilesOf(const QStringList& named)
 
 QString userWorkingFolder()
 {
-    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    if (!dataHome.startsWith(u'/'))  // relative or empty: ignored, as the launcher does
-        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
-    return dataHome + QStringLiteral("/dpu");
+    return ownWorkingFolder();
 }
 
 QString classFolder()
@@ -57,7 +54,7 @@ QStringList defaultJournalSources()
     const QString folder = classFolder();
     if (!folder.isEmpty())
         return {folder};
-    return {userWorkingFolder() + QStringLiteral("/bonuses.bn")};
+    return {userWorkingFolder() + u'/' + QLatin1String(ResultsFileName)};
 }
 
 QString defaultQuestionFile()

@@ -183,13 +183,10 @@ Options parse(const QStringList& arguments)
 // where the launcher starts the program.
 QString defaultResultsFile()
 {
-    const QString here = QStringLiteral("bonuses.bn");
+    const QString here = QLatin1String(ResultsFileName);
     if (QFileInfo::exists(here))
         return here;
-    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    if (!dataHome.startsWith(u'/'))  // relative or empty: ignored
-        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
-    const QString own = dataHome + QStringLiteral("/dpu/bonuses.bn");
+    const QString own = ownWorkingFolder() + u'/' + here;
     return QFileInfo::exists(own) ? own : here;
 }
 

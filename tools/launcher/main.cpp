@@ -13,6 +13,7 @@
 
 #include "core/class_folder.h"
 #include "core/class_setting.h"
+#include "core/places.h"
 #include "core/utf8_character_type.h"
 #include "tools/launcher/working_folder.h"
 
@@ -25,7 +26,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -99,12 +99,6 @@ QString makeFolder(const QString& folder, mode_t mode)
     return {};
 }
 
-QString userName()
-{
-    const struct passwd* pw = ::getpwuid(::geteuid());
-    return pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(::geteuid());
-}
-
 // The account's folder in the class, made when missing; or why the class
 // cannot be used now.
 QString prepareClassFolder(const QString& classFolder, const QString& work, const QString& installed)
@@ -135,22 +129,17 @@ int main(int argc, char* argv[])
 
     const QString self = QFileInfo{QStringLiteral("/proc/self/exe")}.symLinkTarget();
     const QString prefix = QFileInfo{QFileInfo{self}.absolutePath()}.absolutePath();
-    const QString program = prefix + QStringLiteral("/" DPU_PROGRAM_REL);
-    const QString installed = prefix + QStringLiteral("/" DPU_DATA_REL);
+    const QString program = dpu::installedProgram(prefix);
+    const QString installed = dpu::installedDataFolder(prefix);
     if (!QFileInfo{installed}.isDir())
         stop(QStringLiteral("програму встановлено не повністю: немає теки %1").arg(installed));
     if (!QFileInfo{program}.isExecutable())
         stop(QStringLiteral("програму встановлено не повністю: немає %1").arg(program));
 
     // A relative or empty XDG_DATA_HOME is to be ignored.
-    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    if (!dataHome.startsWith(u'/')) {
-        const QString home = qEnvironmentVariable("HOME");
-        if (home.isEmpty())
-            stop(QStringLiteral("не задано домашню теку (змінна HOME), тож робочу теку створити ніде"));
-        dataHome = home + QStringLiteral("/.local/share");
-    }
-    const QString own = dataHome + QStringLiteral("/dpu");
+    if (!qEnvironmentVariable("XDG_DATA_HOME").startsWith(u'/') && qEnvironmentVariable("HOME").isEmpty())
+        stop(QStringLiteral("не задано домашню теку (змінна HOME), тож робочу теку створити ніде"));
+    const QString own = dpu::ownWorkingFolder();
 
     const dpu::Setting setting = dpu::readSetting();
     for (const dpu::SettingProblem& p : setting.problems)
@@ -159,7 +148,7 @@ int main(int argc, char* argv[])
 
     QString work = own;
     if (!classFolder.isEmpty()) {
-        const QString inClass = dpu::classWorkingFolder(classFolder, dpu::shortHostName(), userName());
+        const QString inClass = dpu::classWorkingFolder(classFolder, dpu::shortHostName(), dpu::userName());
         const QString unavailable = prepareClassFolder(classFolder, inClass, installed);
         if (unavailable.isEmpty()) {
             work = inClass;

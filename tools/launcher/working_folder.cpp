@@ -1,6 +1,7 @@
 #include "tools/launcher/working_folder.h"
 
 #include "core/class_folder.h"
+#include "core/question_file.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -54,8 +55,6 @@ QString copyFile(const QString& source, const QString& destination)
     }
     return {};
 }
-
-const char QuestionFileName[] = "query.tst";
 
 bool isResultsFile(const QString& rel)
 {
@@ -113,7 +112,7 @@ QString fillOwnFolder(const QString& work, const QString& installed)
         const QString destination = work + u'/' + rel;
         struct stat dst {};
         if (::lstat(native(destination).constData(), &dst) == 0) {
-            if (rel == QLatin1String(ResultsFileName) || rel == QLatin1String(QuestionFileName))
+            if (rel == QLatin1String(ResultsFileName) || rel == QuestionFileName)
                 continue;
             struct stat src {};
             if (::stat(native(source).constData(), &src) != 0)
@@ -169,7 +168,7 @@ QString fillClassFolder(const QString& work, const QString& installed, const QSt
         // The program opens its question file for reading and writing (a
         // read-only one is "File access denied"), so the account gets its own
         // copy of it, never a link to the teacher's or the installed file.
-        const bool copyOnly = rel == QLatin1String(QuestionFileName);
+        const bool copyOnly = rel == QuestionFileName;
         if (!linksRefused && !copyOnly) {
             const QString temporary = temporaryName(destination);
             QFile::remove(temporary);
