@@ -118,16 +118,6 @@ QString classWorkingFolder(const QString& classFolder, const QString& host, cons
     return classFolder + u'/' + QLatin1String(ClassResultsFolder) + u'/' + accountFolderName(host, user);
 }
 
-QString classSourceOf(const QString& resultsFile)
-{
-    const QFileInfo file{resultsFile};
-    const QDir account = file.absoluteDir();
-    QDir results = account;
-    if (!results.cdUp() || results.dirName() != QLatin1String(ClassResultsFolder))
-        return {};
-    return account.dirName();
-}
-
 QString safeFileName(const QString& name)
 {
     QString safe = name;
@@ -153,6 +143,18 @@ QString classTraineeFolder(const QString& classFolder, const QString& user)
 QString classResultsFile(const QString& classFolder, const QString& user, const QString& host)
 {
     return classTraineeFolder(classFolder, user) + u'/' + safeFileName(host) + QLatin1String(ClassResultsSuffix);
+}
+
+QString classSourceOf(const QString& resultsFile)
+{
+    const QFileInfo file{resultsFile};
+    if (!file.fileName().endsWith(QLatin1String(ClassResultsSuffix)))
+        return {};
+    const QDir trainee = file.absoluteDir();
+    QDir results = trainee;
+    if (!results.cdUp() || results.dirName() != QLatin1String(ClassResultsFolder))
+        return {};
+    return file.completeBaseName() + u'-' + trainee.dirName();
 }
 
 }  // namespace dpu

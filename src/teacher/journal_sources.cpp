@@ -28,8 +28,9 @@ QStringList resultsFilesOf(const QStringList& named)
             continue;
         }
         QStringList found;
-        QDirIterator it(name, {ResultsFilePattern}, QDir::Files | QDir::Readable | QDir::Hidden,
-                        QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
+        // Unreadable files are listed, so the reader reports them; links to
+        // folders are not followed out of the folder named.
+        QDirIterator it(name, {ResultsFilePattern}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext())
             found << it.next();
         std::sort(found.begin(), found.end());
@@ -37,6 +38,16 @@ QStringList resultsFilesOf(const QStringList& named)
     }
     files.removeDuplicates();
     return files;
+}
+
+QList<journal::Problem> classProblemsOf(const QStringList& named)
+{
+    QList<journal::Problem> problems;
+    for (const QString& name : named) {
+        for (const ClassProblem& p : scanClass(name).problems)
+            problems.append({p.path, -1, p.message});
+    }
+    return problems;
 }
 
 QString userWorkingFolder()

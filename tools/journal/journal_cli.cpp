@@ -356,9 +356,15 @@ Outcome runJournal(const QStringList& arguments, QDate today, const OutputSink& 
         if (!configured.isEmpty())
             o.classFolder = configured;
     }
+    QList<Problem> classProblems;
     if (o.classFolder) {
-        const QStringList classFiles = classResultFiles(*o.classFolder);
-        if (classFiles.isEmpty()) {
+        // Nothing in the class folder is hidden: what cannot be read or is
+        // no trainee's own file is a problem line.
+        const ClassScan scan = scanClass(*o.classFolder);
+        const QStringList& classFiles = scan.files;
+        for (const ClassProblem& p : scan.problems)
+            classProblems.append({p.path, -1, p.message});
+        if (classFiles.isEmpty() && classProblems.isEmpty()) {
             classProblem = QStringLiteral("%1: %2: немає файлів результатів (тека недоступна або її не підготовлено "
                                        "командою dpu-class-setup)\n")
                             .arg(ProgramName, *o.classFolder);
@@ -384,6 +390,7 @@ Outcome runJournal(const QStringList& arguments, QDate today, const OutputSink& 
     }
 
     Journal journal;
+    journal.problems = classProblems;
     // The details logs beside the results logs: the printed register, the
     // table's list of attempts without a score and the statistics need them;
     // CSV, JSON and the summary stream the records alone.
