@@ -53,6 +53,26 @@ QByteArray records(const char* tags)
     return out;
 }
 
+// A setting that is no small regular file (a FIFO, a link to an endless
+// device) is one problem, read without waiting and without filling memory.
+TEST(ClassSettingTest, ASettingThatIsNoSmallFileIsReportedAtOnce)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("fifo.conf");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = dir.filePath("zero.conf");
+    ASSERT_TRUE(QFile::link("/dev/zero", zero));
+    const QString big = dir.filePath("big.conf");
+    writeBytes(big, "class_folder = /x\n" + QByteArray(dpu::LargestSettingFile, '#'));
+    for (const QString& path : {fifo, zero, big}) {
+        const dpu::Setting s = dpu::readSetting(path);
+        EXPECT_TRUE(s.values.isEmpty()) << path.toStdString();
+        ASSERT_EQ(s.problems.size(), 1) << path.toStdString();
+        EXPECT_EQ(s.problems[0].line, 0);
+    }
+    EXPECT_TRUE(dpu::readSetting(dir.filePath("none.conf")).problems.isEmpty());
+}
+
 TEST(ClassSettingTest, ParsesKeyValueLinesAndReportsTheRest)
 {
     const dpu::Setting s = dpu::parseSetting(
