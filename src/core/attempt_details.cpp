@@ -271,6 +271,14 @@ void appendDetailsLine(const QString& path, const QByteArray& line, FileCalls& c
 
 DetailsRead readDetailsFile(const QString& path)
 {
+    QList<DetailsLine> lines;
+    DetailsRead read = readDetailsLines(path, [&lines](DetailsLine&& line) { lines << std::move(line); });
+    read.lines = std::move(lines);
+    return read;
+}
+
+DetailsRead readDetailsLines(const QString& path, const std::function<void(DetailsLine&&)>& each)
+{
     DetailsRead read;
     const QByteArray name = QFile::encodeName(path);
     struct stat st {};
@@ -303,14 +311,20 @@ DetailsRead readDetailsFile(const QString& path)
         read.problems << DetailsProblem{-1, QStringLiteral("не вдалося прочитати: %1").arg(file.errorString())};
         return read;
     }
-    // Line by line: a log of years of classes need not fit in memory. A line
-    // too long to be a details object (a power cut's run of NUL bytes) is
-    // skipped, and the lines after it are read.
+    // Line by line: a log of years of classes need not fit in memory. One
+    // buffer for every line: a buffer of a megabyte made per line would cost
+    // more than the line. A line too long to be a details object (a power
+    // cut's run of NUL bytes) is skipped, and the lines after it are read.
+    QByteArray buffer(LongestDetailsLine + 2, Qt::Uninitialized);
+    auto readLine = [&]() -> QByteArray {
+        // At most LongestDetailsLine + 1 bytes: one more than the longest
+        // line tells a line that is too long.
+        const qint64 n = file.readLine(buffer.data(), LongestDetailsLine + 2);
+        return n <= 0 ? QByteArray{} : QByteArray::fromRawData(buffer.constData(), n);
+    };
     qint64 offset = 0;
-    // readLine(n) gives at most n - 1 bytes: one more than the longest line
-    // tells a line that is too long.
     while (!file.atEnd() && offset < st.st_size) {
-        const QByteArray line = file.readLine(LongestDetailsLine + 2);
+        const QByteArray line = readLine();
         const qint64 at = offset;
         offset += line.size();
         if (line.isEmpty())
@@ -319,7 +333,7 @@ DetailsRead readDetailsFile(const QString& path)
             read.problems << DetailsProblem{at, QStringLiteral("задовгий рядок, пропущено")};
             bool ended = line.endsWith('\n');
             while (!ended && !file.atEnd()) {
-                const QByteArray rest = file.readLine(LongestDetailsLine + 2);
+                const QByteArray rest = readLine();
                 if (rest.isEmpty())
                     break;
                 offset += rest.size();
@@ -334,7 +348,7 @@ DetailsRead readDetailsFile(const QString& path)
         if (line.trimmed().isEmpty())
             continue;
         if (auto d = fromJsonLine(line))
-            read.lines << DetailsLine{at, *d};
+            each(DetailsLine{at, std::move(*d)});
         else
             read.problems << DetailsProblem{at, QStringLiteral("рядок не є записом подробиць, пропущено")};
     }

@@ -130,5 +130,8 @@ inline constexpr qint64 LargestDetailsFile = qint64{1} << 30;
 // mid-write, or one writing right now) and a line that is no details object
 // are reported with their offset and skipped.
 DetailsRead readDetailsFile(const QString& path);
+// The same, each line given to `each` as it is read and not kept: a log of
+// years of classes is aggregated, never held.
+DetailsRead readDetailsLines(const QString& path, const std::function<void(DetailsLine&&)>& each);
 
 }  // namespace dpu

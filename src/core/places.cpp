@@ -26,6 +26,12 @@ namespace dpu {
 
 namespace {
 
+QString& namedSettingFile()
+{
+    static QString path;
+    return path;
+}
+
 QString programFolder()
 {
     return QLatin1String(ProgramFolderName);
@@ -70,6 +76,11 @@ QString installedProgram(const QString& prefix)
     return prefix + QStringLiteral("/" DPU_LIBEXECDIR "/") + programFolder() + u'/' + programFolder();
 }
 
+void useSettingFile(const QString& path)
+{
+    namedSettingFile() = path;
+}
+
 QString settingFilePathFor(const QString& prefix)
 {
     // GNUInstallDirs' rule for the system configuration folder of a prefix.
@@ -84,9 +95,8 @@ QString settingFilePathFor(const QString& prefix)
 
 QString settingFilePath()
 {
-    const QString forTests = qEnvironmentVariable("DPU_TEST_SETTING_FILE");
-    if (!forTests.isEmpty())
-        return forTests;
+    if (!namedSettingFile().isEmpty())
+        return namedSettingFile();
     // The Debian package is made from a build configured for another prefix
     // (CPack installs it under /usr), so an installed program finds its
     // prefix from where it runs: <prefix>/bin/dpu-journal reads

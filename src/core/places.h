@@ -43,11 +43,14 @@ QString ownWorkingFolder();
 QString installedDataFolder(const QString& prefix);
 QString installedProgram(const QString& prefix);
 
-// Where the setting lives: DPU_TEST_SETTING_FILE when set (for tests only,
-// so a test never touches the machine's real setting), else the file of the
-// installation the running program belongs to (settingFilePathFor its
-// prefix), else the one under the system configuration folder of the build.
+// Where the setting lives: the file named by useSettingFile when one is,
+// else the file of the installation the running program belongs to
+// (settingFilePathFor its prefix), else the one under the system
+// configuration folder of the build.
 QString settingFilePath();
+// Names the setting's file for this process, so that a test never reads or
+// touches the machine's real one; an empty path goes back to the usual place.
+void useSettingFile(const QString& path);
 // Where the setting lives for an installation prefix: /etc/dpu/dpu.conf for
 // /usr, /etc/opt/NAME/dpu/dpu.conf for /opt/NAME, else PREFIX/etc/dpu/dpu.conf.
 QString settingFilePathFor(const QString& prefix);

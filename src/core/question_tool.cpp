@@ -1,6 +1,7 @@
 #include "core/question_tool.h"
 
 #include "core/question_file.h"
+#include "core/plural.h"
 #include "core/question_text.h"
 #include "core/theory_rules.h"
 
@@ -99,6 +100,14 @@ QList<QuestionProblem> checkQuestionFile(QByteArrayView bytes, const QString& pi
                                                  QString::number(QuestionPictureMaxWidth),
                                                  QString::number(QuestionPictureMaxHeight))};
     }
+    return problems;
+}
+
+QStringList recordProblems(std::span<const char, QuestionRecordSize> bytes, int number)
+{
+    QStringList problems;
+    for (const QuestionProblem& p : checkQuestionRecord(bytes, number))
+        problems << problemMessage(p);
     return problems;
 }
 

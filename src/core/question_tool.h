@@ -44,6 +44,10 @@ using PictureLooker = std::function<PictureLook(const QString& name, const QStri
 // picture name or one outside the current folder.
 QList<QuestionProblem> checkQuestionRecord(std::span<const char, QuestionRecordSize> bytes, int number);
 
+// The same problems as messages (problemMessage), for a caller that only
+// shows them.
+QStringList recordProblems(std::span<const char, QuestionRecordSize> bytes, int number);
+
 // Everything the test would trip over in a whole question file, in order:
 // file-wide problems first, then each record's. Each picture is looked up in
 // pictureFolder through lookPicture (skipped when lookPicture is empty).

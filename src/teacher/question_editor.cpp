@@ -1,13 +1,14 @@
 #include "teacher/question_editor.h"
 
 #include "core/question_file.h"
+#include "core/question_store.h"
 #include "core/question_text.h"
 #include "core/theory_test_layout.h"
 #include "core/theory_rules.h"
 #include "teacher/output_files.h"
 #include "teacher/question_preview.h"
 #include "core/question_tool.h"
-#include "question_picture_look.h"
+#include "toolkit/question_picture_look.h"
 
 #include <QButtonGroup>
 #include <QDir>
@@ -87,13 +88,8 @@ QStringList questionProblems(const TQuestionRecord& record, int number, const QS
 
 QStringList fileProblems(const std::vector<TQuestionRecord>& records, const QString& folder)
 {
-    QByteArray bytes;
-    for (const TQuestionRecord& r : records) {
-        const QuestionRecordBytes b = r.toBytes();
-        bytes.append(b.data(), static_cast<qsizetype>(b.size()));
-    }
     QStringList problems;
-    for (const QuestionProblem& p : checkQuestionFile(bytes, folder, lookQuestionPicture))
+    for (const QuestionProblem& p : checkQuestionFile(joinQuestionRecords(records), folder, lookQuestionPicture))
         if (p.kind == QuestionProblem::Kind::Error)
             problems << problemMessage(p);
     return problems;
@@ -101,12 +97,8 @@ QStringList fileProblems(const std::vector<TQuestionRecord>& records, const QStr
 
 std::vector<TQuestionRecord> recordsOf(const QByteArray& bytes, QString* note)
 {
-    std::vector<TQuestionRecord> records;
-    const qsizetype whole = bytes.size() / static_cast<qsizetype>(QuestionRecordSize);
-    for (qsizetype i = 0; i < whole; ++i)
-        records.push_back(TQuestionRecord::fromBytes(
-            std::span<const char, QuestionRecordSize>(bytes.constData() + i * QuestionRecordSize, QuestionRecordSize)));
-    const qsizetype rest = bytes.size() % static_cast<qsizetype>(QuestionRecordSize);
+    qsizetype rest = 0;
+    std::vector<TQuestionRecord> records = splitQuestionRecords(bytes, &rest);
     if (note && rest != 0)
         *note = QStringLiteral("останні %1 байтів не складають цілого запису й будуть відкинуті при збереженні").arg(rest);
     return records;
@@ -114,20 +106,7 @@ std::vector<TQuestionRecord> recordsOf(const QByteArray& bytes, QString* note)
 
 QString saveQuestionFile(const QString& path, const std::vector<TQuestionRecord>& records)
 {
-    QByteArray bytes;
-    for (const TQuestionRecord& r : records) {
-        const QuestionRecordBytes b = r.toBytes();
-        bytes.append(b.data(), static_cast<qsizetype>(b.size()));
-    }
-    QFile previous(path);
-    if (previous.exists()) {
-        if (!previous.open(QIODevice::ReadOnly))
-            return QStringLiteral("Не вдається прочитати «%1», щоб зберегти його копію: %2").arg(path, previous.errorString());
-        const QString why = writeOutput(path + QStringLiteral(".bak"), previous.readAll());
-        if (!why.isEmpty())
-            return why;
-    }
-    return writeOutput(path, bytes);
+    return saveQuestionRecords(path, records);
 }
 
 QuestionEditor::QuestionEditor(QWidget* parent) : QWidget(parent)
@@ -466,7 +445,7 @@ void QuestionEditor::fieldsEdited()
     TQuestionRecord& r = m_records[static_cast<std::size_t>(m_current)];
     r.Question.set(m_question->text());
     for (int i = 0; i < 3; ++i) {
-        const QString mark = m_right[i]->isChecked() ? QString(QChar(u'!')) : QString();
+        const QString mark = m_right[i]->isChecked() ? QString(QChar(RightAnswerMark)) : QString();
         r.answer(i + 1).set(mark + m_answers[i]->text());
     }
     r.PictureFile.set(m_picture->text());

@@ -63,9 +63,10 @@ void QuestionPreview::showQuestion(const TQuestionRecord& record, const QString&
         }
     }
     m_picture->setVisible(m_pictureProblem.isEmpty());
-    // Centred as the test centres them.
-    m_picture->move((width() - m_picture->width()) / 2, m_picture->y());
-    m_question->move((width() - m_question->width()) / 2, m_question->y());
+    // Centred as the test centres them, on the preview's width: it has no
+    // frame.
+    tk::centreAcross(m_picture, this);
+    tk::centreAcross(m_question, this);
 }
 
 }  // namespace dpu::teacher

@@ -128,9 +128,9 @@ TEST(ClassSettingTest, WritingTheFileKeepsItsPermissionsAndOtherLines)
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(QDir{dir.filePath("etc/dpu")}.entryList(QDir::Files | QDir::Hidden).size(), 1);
 
-    qputenv("DPU_TEST_SETTING_FILE", path.toUtf8());
+    dpu::useSettingFile(path);
     EXPECT_EQ(dpu::classFolderSetting(dpu::readSetting()), "/srv/b");
-    qunsetenv("DPU_TEST_SETTING_FILE");
+    dpu::useSettingFile({});
     EXPECT_NE(dpu::settingFilePath(), path);
 }
 
@@ -447,9 +447,9 @@ TEST(ClassJournalTest, ReadsEveryResultsFileOfTheClass)
     // Without a file named, the machine's setting names the class.
     QTemporaryDir etc;
     writeBytes(etc.filePath("dpu.conf"), ("class_folder = " + c + "\n").toUtf8());
-    qputenv("DPU_TEST_SETTING_FILE", etc.filePath("dpu.conf").toUtf8());
+    dpu::useSettingFile(etc.filePath("dpu.conf"));
     const auto summary = dpu::journal::runJournal({"--summary", "--csv"}, QDate{2026, 12, 15});
-    qunsetenv("DPU_TEST_SETTING_FILE");
+    dpu::useSettingFile({});
     ASSERT_EQ(summary.exitCode, 0) << summary.err.toStdString();
     const QStringList lines = QString::fromUtf8(summary.out).split("\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3) << summary.out.toStdString();  // header, Іван (latest 11), Олена

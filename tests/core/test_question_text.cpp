@@ -2,7 +2,9 @@
 // (naming the line, question and field), and that a text printed from records
 // compiles back to the same records.
 
+#include "core/plural.h"
 #include "core/question_text.h"
+#include "core/question_tool.h"
 
 #include <gtest/gtest.h>
 

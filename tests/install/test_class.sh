@@ -78,15 +78,16 @@ C="$T/class"
 mkdir -p "$C" "$T/share"
 mount -t tmpfs -o size=64m,mode=755 tmpfs "$T/share"
 mount --bind "$T/share" "$C"
-SETTING="$T/etc/dpu/dpu.conf"
-mkdir -p "$T/etc/dpu"
+# The installed programs read the setting of their own prefix
+# (PREFIX/etc/dpu/dpu.conf; /etc/dpu/dpu.conf for /usr).
+SETTING="$P/etc/dpu/dpu.conf"
+mkdir -p "$P/etc/dpu"
 printf '# classroom 12\nother = kept\n' >"$SETTING"
-export DPU_TEST_SETTING_FILE="$SETTING"
 "$P/bin/dpu-class-setup" "$C" --trainees "$G_TRAINEES" --teachers "$G_TEACHERS" >"$T/setup.log" ||
     { cat "$T/setup.log"; fail "dpu-class-setup"; }
 [ "$(cat "$SETTING")" = "$(printf '# classroom 12\nother = kept\nclass_folder = %s' "$C")" ] ||
     fail "the setting: $(cat "$SETTING")"
-chmod 755 "$T/etc" "$T/etc/dpu"
+chmod 755 "$P/etc" "$P/etc/dpu"
 
 # Two X servers: two machines. Started in this shell, not in a $(...)
 # subshell, so that their pids reach XPIDS and the cleanup stops them.
@@ -104,15 +105,14 @@ start_x pc2; DISPLAY_PC2=$STARTED_DISPLAY
 as_user() {
     local user="$1"
     shift
-    runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$T/home/$user" LC_ALL=C.UTF-8 \
-        DPU_TEST_SETTING_FILE="$SETTING" "$@"
+    runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$T/home/$user" LC_ALL=C.UTF-8 "$@"
 }
 
 # Starts the installed launcher as USER on HOST; prints the pid of runuser.
 start_dpu() {
     local user="$1" host="$2" display="$3"
     unshare --uts sh -c "hostname $host && exec runuser -u $user -- env -i PATH=/usr/bin:/bin \
-        HOME=$T/home/$user LC_ALL=C.UTF-8 DPU_TEST_SETTING_FILE=$SETTING DISPLAY=$display \
+        HOME=$T/home/$user LC_ALL=C.UTF-8 DISPLAY=$display \
         QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy $P/bin/dpu" >"$T/run-$user-$host.log" 2>&1 &
     echo $!
 }
@@ -274,12 +274,6 @@ as_user "$TEACHER" "$P/bin/dpu-journal" --json >"$T/journal.json" 2>"$T/journal.
 grep -q "\"source\": *\"pc1-$TR1\"" "$T/journal.json" && grep -q "\"source\": *\"pc2-$TR2\"" "$T/journal.json" ||
     fail "the journal does not tell the machines apart"
 grep -q '"problems": *\[\s*\]' <(tr -d '\n' <"$T/journal.json") || fail "the journal found damage"
-# Without the test's override, an installed tool reads the setting of its
-# own prefix (PREFIX/etc/dpu/dpu.conf; /etc/dpu/dpu.conf for /usr).
-mkdir -p "$P/etc/dpu" && cp "$SETTING" "$P/etc/dpu/dpu.conf" && chmod 755 "$P/etc" "$P/etc/dpu"
-as_user "$TEACHER" env -u DPU_TEST_SETTING_FILE "$P/bin/dpu-journal" --json >"$T/journal2.json" 2>&1 ||
-    { cat "$T/journal2.json"; fail "the installed journal does not find its prefix's setting"; }
-[ "$(grep -c '"score": *12' "$T/journal2.json")" -eq 6 ] || fail "the prefix's setting gives another class"
 as_user "$TEACHER" "$P/bin/dpu-journal" --summary >"$T/summary.txt"
 [ "$(grep -c '10-B' "$T/summary.txt")" -eq 2 ] || { cat "$T/summary.txt"; fail "summary"; }
 

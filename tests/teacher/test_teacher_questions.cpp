@@ -6,6 +6,7 @@
 #include "core/theory_test_layout.h"
 #include "core/question_file.h"
 #include "core/question_text.h"
+#include "core/question_tool.h"
 #include "teacher/question_editor.h"
 #include "teacher/question_preview.h"
 

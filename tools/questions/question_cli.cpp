@@ -2,6 +2,8 @@
 
 #include "core/question_file.h"
 #include "core/output_file.h"
+#include "core/plural.h"
+#include "core/question_store.h"
 #include "core/question_text.h"
 #include "core/theory_rules.h"
 
@@ -195,11 +197,7 @@ int Tool::build(const QString& textPath, const QString& outPath)
         say(QStringLiteral("%1 не записано").arg(outPath));
         return 1;
     }
-    QByteArray out;
-    for (const auto& r : parsed.records) {
-        const auto b = r.toBytes();
-        out.append(b.data(), static_cast<qsizetype>(b.size()));
-    }
+    const QByteArray out = joinQuestionRecords(parsed.records);
     // The text is built as written: a dump and a build must give back any
     // file, odd marks included. What the test would trip over is then told
     // as check tells it, pictures looked up beside the file written.
