@@ -147,6 +147,21 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "dpu-class-setup: потрібен повний шлях до теки (від «/»): %s\n", qPrintable(folder));
         return 2;
     }
+    // The setting holds one line per key and trims blanks when read: a name
+    // the setting could not give back exactly is refused, so the programs
+    // use the very folder prepared here.
+    for (const QChar c : folder) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) {
+            std::fprintf(stderr, "dpu-class-setup: у назві теки є керівний символ: %s\n",
+                         qPrintable(QString{folder}.replace(c, u'?')));
+            return 2;
+        }
+    }
+    if (folder != folder.trimmed()) {
+        std::fprintf(stderr, "dpu-class-setup: назва теки починається чи закінчується пробілом: «%s»\n",
+                     qPrintable(folder));
+        return 2;
+    }
     folder = QDir::cleanPath(folder);
     const struct group* traineeGroup = ::getgrnam(trainees.toLocal8Bit().constData());
     if (!traineeGroup) {
