@@ -301,6 +301,7 @@ bool JournalView::reload()
     const auto done = qScopeGuard([this] { m_reading = false; });
     const QStringList files = resultsFilesOf(m_named);
     journal::Journal read;
+    read.problems = classProblemsOf(m_named);
     QHash<QString, Stamp> stamps;
     QHash<QString, QHash<qint64, RecordDetails>> details;
     bool cancelled = false;

@@ -3,6 +3,7 @@
 // appended while open showing up, and exports that never overwrite an input.
 
 #include "core/result_record.h"
+#include "core/places.h"
 #include "teacher/journal_models.h"
 #include "teacher/journal_sources.h"
 #include "teacher/journal_view.h"
@@ -392,14 +393,14 @@ TEST_F(TeacherJournalPage, SortingByHeadings)
 
 namespace {
 
-// A class folder on the share: one results file per account, named by it.
+// A class folder on the share: one results file per trainee and machine.
 TEST(TeacherSources, ClassFolderGivesEachAccountsFile)
 {
     QTemporaryDir dir;
-    QDir(dir.path()).mkpath(QStringLiteral("results/pc1-ivan"));
-    QDir(dir.path()).mkpath(QStringLiteral("results/pc2-olena"));
-    const QString first = dir.filePath(QStringLiteral("results/pc1-ivan/bonuses.bn"));
-    const QString second = dir.filePath(QStringLiteral("results/pc2-olena/bonuses.bn"));
+    const QString me = dpu::userName();
+    QDir(dir.path()).mkpath(QStringLiteral("results/") + me);
+    const QString first = dir.filePath(QStringLiteral("results/%1/pc1.bn").arg(me));
+    const QString second = dir.filePath(QStringLiteral("results/%1/pc2.bn").arg(me));
     write(first, record(QStringLiteral("Петренко Іван"), QStringLiteral("Б-11"), QStringLiteral("01.12.2026"),
                         dpu::ControlKindTheory, 10));
     write(second, "");
@@ -409,7 +410,7 @@ TEST(TeacherSources, ClassFolderGivesEachAccountsFile)
     dpu::teacher::JournalView view;
     view.open({dir.path()});
     ASSERT_EQ(view.visibleEntries().size(), 1);
-    EXPECT_EQ(view.recordsFilter()->index(0, dpu::teacher::RecordsModel::File).data().toString(), QStringLiteral("pc1-ivan"));
+    EXPECT_EQ(view.recordsFilter()->index(0, dpu::teacher::RecordsModel::File).data().toString(), QStringLiteral("pc1-") + me);
 }
 
 }  // namespace

@@ -191,13 +191,10 @@ Options parse(const QStringList& arguments)
 // where the launcher starts the program.
 QString defaultResultsFile()
 {
-    const QString here = QStringLiteral("bonuses.bn");
+    const QString here = QLatin1String(ResultsFileName);
     if (QFileInfo::exists(here))
         return here;
-    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    if (!dataHome.startsWith(u'/'))  // relative or empty: ignored
-        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
-    const QString own = dataHome + QStringLiteral("/dpu/bonuses.bn");
+    const QString own = ownWorkingFolder() + u'/' + here;
     return QFileInfo::exists(own) ? own : here;
 }
 
@@ -367,9 +364,15 @@ Outcome runJournal(const QStringList& arguments, QDate today, const OutputSink& 
         if (!configured.isEmpty())
             o.classFolder = configured;
     }
+    QList<Problem> classProblems;
     if (o.classFolder) {
-        const QStringList classFiles = classResultFiles(*o.classFolder);
-        if (classFiles.isEmpty()) {
+        // Nothing in the class folder is hidden: what cannot be read or is
+        // no trainee's own file is a problem line.
+        const ClassScan scan = scanClass(*o.classFolder);
+        const QStringList& classFiles = scan.files;
+        for (const ClassProblem& p : scan.problems)
+            classProblems.append({p.path, -1, p.message});
+        if (classFiles.isEmpty() && classProblems.isEmpty()) {
             classProblem = QStringLiteral("%1: %2: немає файлів результатів (тека недоступна або її не підготовлено "
                                        "командою dpu-class-setup)\n")
                             .arg(ProgramName, *o.classFolder);
@@ -395,6 +398,7 @@ Outcome runJournal(const QStringList& arguments, QDate today, const OutputSink& 
     }
 
     Journal journal;
+    journal.problems = classProblems;
     // The details logs beside the results logs: the printed register, the
     // table's list of attempts without a score and the statistics need them;
     // CSV, JSON and the summary stream the records alone.
