@@ -22,7 +22,7 @@ QString stagePicture(int stage)
 TZBORKA::TZBORKA()
 {
     setWindowTitle(QStringLiteral("НЕПОВНЕ РОЗБИРАННЯ АВТОМАТА КАЛАШНИКОВА"));
-    setClientSize(792, 573);
+    setClientSize(tk::ActivityClientSize);
     setBorderIcons(false);
     placeCentred();
     setColour(tk::clWhite);
@@ -47,7 +47,6 @@ TZBORKA::TZBORKA()
 void TZBORKA::FormCreate()
 {
     Model = dpu::PracticalControl{};
-    Attempt.begin();
     Image1->loadFromFile(stagePicture(1));
 }
 
@@ -67,16 +66,10 @@ std::optional<QString> TZBORKA::appendDetails()
         return std::nullopt;
     DetailsWritten = true;
     const dpu::TResultRecord& rec = FormReg->ResultRec;
-    const PracticalAttempt::State state{Model.direction(),
-                                        Model.stage(),
-                                        Model.disassemblySafetyUsed(),
-                                        Model.disassemblySafetyDone(),
-                                        Model.assemblySafetyUsed(),
-                                        Model.assemblySafetyDone(),
-                                        Model.disassemblyScore(),
-                                        Model.assemblyScore()};
-    return appendAttemptDetails(Attempt.details(state, Model.finished(), Recorded, rec.traineeName(),
-                                                rec.traineeGroup(), {rec.controlDate(), rec.controlDate()}));
+    dpu::AttemptDetails details = Model.details(Recorded, rec.controlDate());
+    details.name = rec.traineeName();
+    details.group = rec.traineeGroup();
+    return appendAttemptDetails(std::move(details));
 }
 
 void TZBORKA::Image1MouseDown(Qt::MouseButton, int x, int y)
@@ -93,8 +86,6 @@ void TZBORKA::Image1MouseDown(Qt::MouseButton, int x, int y)
     if (!out.cue)
         return;
     tk::SoundOutput::instance().PlayCue(QString::fromUtf8(out.cue));
-    if (out.phaseDone)
-        Attempt.phaseDone(*out.phaseDone);
     if (out.safetyText)
         Button1->setText(*out.safetyText);
     if (out.finish)
@@ -108,7 +99,6 @@ void TZBORKA::Image1MouseDown(Qt::MouseButton, int x, int y)
 void TZBORKA::WrongPartClick(const char* cue)
 {
     tk::SoundOutput::instance().PlayCue(QString::fromUtf8(cue));
-    Attempt.miss(Model.direction(), Model.stage());
 }
 
 void TZBORKA::Button1Click()

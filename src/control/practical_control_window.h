@@ -46,7 +46,6 @@ private:
     // the window shows what they say.
     dpu::PracticalControl Model;
     // What the trainee did, for the details log.
-    PracticalAttempt Attempt;
     bool Recorded{false};
     bool DetailsWritten{false};
 };

@@ -3,6 +3,7 @@
 // appending; ТАК puts the name and group into the record buffer the control
 // then fills in and appends.
 
+#include "core/places.h"
 #include "core/result_record.h"
 #include "core/results_file.h"
 #include "toolkit/controls.h"
@@ -62,6 +63,6 @@ inline TFormReg* FormReg = nullptr;
 bool AppendControlResults(std::span<const dpu::ResultEntry> entries, const std::function<void()>& recorded = {});
 
 // The results log, read and appended by bare name from the current folder.
-inline const QString ResultsFileName = QStringLiteral("bonuses.bn");
+inline const QString ResultsFileName = QLatin1String(dpu::ResultsFileName);
 
 }  // namespace forms

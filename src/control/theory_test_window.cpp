@@ -6,8 +6,9 @@
 #include "core/failure.h"
 #include "core/results_file.h"
 #include "core/theory_rules.h"
-#include "core/theory_test.h"
+#include "core/theory_quiz.h"
 #include "toolkit/colours.h"
+#include "toolkit/controls.h"
 #include "toolkit/fonts.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/sound_output.h"
@@ -20,9 +21,6 @@
 
 namespace forms {
 namespace {
-
-// The feedback word is centred on this width, not on the window's.
-constexpr int FeedbackCentreWidth = 633;
 
 QRadioButton* makeAnswerButton(QWidget* parent, const QRect& geometry)
 {
@@ -44,11 +42,11 @@ TFormT::TFormT() : Timer1(this, 1000, false, [this] { Timer1Timer(); })
     setWindowFont(dpu::theory_layout::WindowFontPixels);
 
     Image1 = new tk::Picture(this, dpu::theory_layout::PictureArea);
-    Label2 = new tk::Label(this, QRect(16, 520, 99, 16), QStringLiteral("А час минає :"),
+    Label2 = new tk::Label(this, dpu::theory_layout::ClockCaption, QStringLiteral("А час минає :"),
                            tk::FontSpec{13, tk::clRed, true}, true);
     Label1 = new tk::Label(this, dpu::theory_layout::QuestionLabel, QStringLiteral("label1"),
                            tk::FontSpec{dpu::theory_layout::QuestionFontPixels, tk::clBlue, true}, true);
-    Label3 = new tk::Label(this, QRect(224, 7, 7, 24), QString(), tk::FontSpec{19, tk::clRed, true}, true);
+    Label3 = new tk::Label(this, dpu::theory_layout::FeedbackLabel, QString(), tk::FontSpec{19, tk::clRed, true}, true);
 
     // A captioned frame only: the three answer buttons lie on it but belong to
     // the window, so they form one group of their own.
@@ -61,13 +59,13 @@ TFormT::TFormT() : Timer1(this, 1000, false, [this] { Timer1Timer(); })
     ans3 = makeAnswerButton(this, dpu::theory_layout::AnswerButton3);
 
     const tk::FontSpec buttonFont{16, tk::clBlack, false};
-    but_ok = tk::makeButton(this, QRect(80, 456, 129, 33), QStringLiteral("OK"), buttonFont);
-    but_next = tk::makeButton(this, QRect(416, 456, 129, 33), QStringLiteral("ДАЛІ"), buttonFont);
+    but_ok = tk::makeButton(this, dpu::theory_layout::OkButton, QStringLiteral("OK"), buttonFont);
+    but_next = tk::makeButton(this, dpu::theory_layout::NextButton, QStringLiteral("ДАЛІ"), buttonFont);
     tk::onClick(but_ok, [this] { but_okClick(); });
     tk::onClick(but_next, [this] { but_nextClick(); });
 
     chas = new QProgressBar(this);
-    chas->setGeometry(120, 520, 497, 16);
+    chas->setGeometry(dpu::theory_layout::ClockBar);
     chas->setRange(0, dpu::TheoryTestTicks);
     chas->setValue(0);
     chas->setTextVisible(false);
@@ -90,7 +88,6 @@ TFormT::TFormT() : Timer1(this, 1000, false, [this] { Timer1Timer(); })
 void TFormT::FormCreate()
 {
     Timer1.setEnabled(true);
-    Attempt.begin();
     tk::SoundOutput::instance().PlayCue(QString::fromUtf8(dpu::cue::TestStart));
     Test.load(QuestionFile);
     ShowQuestion(0);
@@ -107,7 +104,6 @@ void TFormT::loadPicture(const QString& name)
 void TFormT::ShowQuestion(int i)
 {
     const dpu::TQuestionRecord& q = Test.deck().Questions[i];
-    Attempt.shown(i);
     Label1->setText(q.Question.text());
     ans1->setText(q.Answer1.text());
     ans2->setText(q.Answer2.text());
@@ -115,11 +111,8 @@ void TFormT::ShowQuestion(int i)
     // A picture that fails to load leaves the previous one, uncentred, and the
     // question uncentred too; the error box tells why.
     loadPicture(q.PictureFile.text());
-    // The outer width, frame included; a wider picture or line gets a negative
-    // left and is cut at both sides.
-    const int windowWidth = frameGeometry().width();
-    Image1->move((windowWidth - Image1->width()) / 2, Image1->y());
-    Label1->move((windowWidth - Label1->width()) / 2, Label1->y());
+    tk::centreAcross(Image1, this);
+    tk::centreAcross(Label1, this);
 }
 
 void TFormT::but_okClick()
@@ -129,27 +122,17 @@ void TFormT::but_okClick()
     for (int b = 0; b < 3; ++b)
         if (buttons[b]->isChecked())
             chosen = b + 1;
-    const dpu::TheoryStep step = Test.answer(chosen);
-    if (step.judged)
-        Attempt.judged(step.judged->slot, step.judged->chosen, chosen ? buttons[chosen - 1]->text() : QString(),
-                       step.judged->right);
-    showStep(step);
+    showStep(Test.answer(chosen));
 }
 
 void TFormT::but_nextClick()
 {
-    const dpu::TheoryStep step = Test.putOff();
-    if (step.putOff)
-        Attempt.putOff(*step.putOff);
-    showStep(step);
+    showStep(Test.putOff());
 }
 
 void TFormT::Timer1Timer()
 {
-    const dpu::TheoryStep step = Test.tick();
-    if (step.timedOut)
-        Attempt.setTimedOut();
-    showStep(step);
+    showStep(Test.tick());
 }
 
 void TFormT::showStep(const dpu::TheoryStep& step)
@@ -161,7 +144,7 @@ void TFormT::showStep(const dpu::TheoryStep& step)
         // one keeps its place.
         FormT->Label3->setText(*step.feedback);
         if (!step.feedback->isEmpty())
-            FormT->Label3->move((FeedbackCentreWidth - FormT->Label3->width()) / 2, FormT->Label3->y());
+            FormT->Label3->move((dpu::theory_layout::FeedbackCentreWidth - FormT->Label3->width()) / 2, FormT->Label3->y());
     }
     if (step.clock)
         chas->setValue(*step.clock);
@@ -187,14 +170,15 @@ std::optional<QString> TFormT::appendDetails()
         return std::nullopt;
     DetailsWritten = true;
     const dpu::TResultRecord& rec = FormReg->ResultRec;
-    return appendAttemptDetails(Attempt.details(Test.deck(), Test.ended(), Test.recorded(), rec.traineeName(),
-                                                rec.traineeGroup(), rec.controlDate(), Test.rightCount()));
+    dpu::AttemptDetails details = Test.details(rec.controlDate());
+    details.name = rec.traineeName();
+    details.group = rec.traineeGroup();
+    return appendAttemptDetails(std::move(details));
 }
 
 void FinishTest()
 {
     const dpu::TheoryEnding ending = FormT->Test.ending();
-    FormT->Attempt.resultKnown();
     FormT->Label3->setText(QString());
     // Off before the message box, whose loop would deliver further ticks.
     FormT->Timer1.setEnabled(false);

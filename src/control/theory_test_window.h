@@ -6,7 +6,7 @@
 
 #include "control/attempt_log.h"
 #include "core/question_file.h"
-#include "core/theory_test.h"
+#include "core/theory_quiz.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 
@@ -48,7 +48,6 @@ public:
     int currentQuestion() const { return Test.currentQuestion(); }
     int rightCount() const { return Test.rightCount(); }
     bool ended() const { return Test.ended(); }
-    const TheoryAttempt& attempt() const { return Attempt; }
 
 protected:
     void FormCreate() override;
@@ -64,7 +63,6 @@ private:
 
     dpu::QuestionFile QuestionFile;
     // What the trainee did, for the details log.
-    TheoryAttempt Attempt;
     bool DetailsWritten{false};
 };
 

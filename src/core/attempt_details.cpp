@@ -10,8 +10,9 @@
 #include <QSysInfo>
 
 #include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <unistd.h>
 
 namespace dpu {
@@ -119,14 +120,6 @@ void setDetailsClock(std::function<QDateTime()> clock)
 QString machineName()
 {
     return QSysInfo::machineHostName();
-}
-
-QString userName()
-{
-    // The account the program runs under, not what the environment claims.
-    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name)
-        return QString::fromLocal8Bit(pw->pw_name);
-    return QString::number(::geteuid());
 }
 
 QByteArray toJsonLine(const AttemptDetails& d)
@@ -283,43 +276,84 @@ void appendDetailsLine(const QString& path, const QByteArray& line, FileCalls& c
 
 DetailsRead readDetailsFile(const QString& path)
 {
+    QList<DetailsLine> lines;
+    DetailsRead read = readDetailsLines(path, [&lines](DetailsLine&& line) { lines << std::move(line); });
+    read.lines = std::move(lines);
+    return read;
+}
+
+DetailsRead readDetailsLines(const QString& path, const std::function<void(DetailsLine&&)>& each)
+{
     DetailsRead read;
-    QFile file{path};
-    if (!file.exists())
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0 && errno == ENOENT)
         return read;
     read.exists = true;
-    if (!file.open(QIODevice::ReadOnly)) {
+    // What a pupil may put at the name must not stall or flood the reader:
+    // never a link, FIFO or device, and a bounded size.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int saved = errno;
+        read.problems << DetailsProblem{-1, saved == ELOOP ? QStringLiteral("це посилання, а не файл подробиць")
+                                                           : QStringLiteral("не вдалося прочитати: %1")
+                                                                 .arg(QString::fromLocal8Bit(std::strerror(saved)))};
+        return read;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        read.problems << DetailsProblem{-1, QStringLiteral("це не звичайний файл, не прочитано")};
+        return read;
+    }
+    if (st.st_size > LargestDetailsFile) {
+        ::close(fd);
+        read.problems << DetailsProblem{-1, QStringLiteral("файл завеликий (%1 байтів), не прочитано").arg(st.st_size)};
+        return read;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         read.problems << DetailsProblem{-1, QStringLiteral("не вдалося прочитати: %1").arg(file.errorString())};
         return read;
     }
-    // Line by line: a log of years of classes need not fit in memory.
-    constexpr qint64 LongestLine = 1 << 20;
+    // Line by line: a log of years of classes need not fit in memory. One
+    // buffer for every line: a buffer of a megabyte made per line would cost
+    // more than the line. A line too long to be a details object (a power
+    // cut's run of NUL bytes) is skipped, and the lines after it are read.
+    QByteArray buffer(LongestDetailsLine + 2, Qt::Uninitialized);
+    auto readLine = [&]() -> QByteArray {
+        // At most LongestDetailsLine + 1 bytes: one more than the longest
+        // line tells a line that is too long.
+        const qint64 n = file.readLine(buffer.data(), LongestDetailsLine + 2);
+        return n <= 0 ? QByteArray{} : QByteArray::fromRawData(buffer.constData(), n);
+    };
     qint64 offset = 0;
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine(LongestLine + 1);
+    while (!file.atEnd() && offset < st.st_size) {
+        const QByteArray line = readLine();
         const qint64 at = offset;
         offset += line.size();
         if (line.isEmpty())
             break;
-        if (!line.endsWith('\n')) {
-            if (line.size() > LongestLine) {
-                read.problems << DetailsProblem{at, QStringLiteral("задовгий рядок, пропущено")};
-                // Skip the rest of it.
-                while (!file.atEnd()) {
-                    const QByteArray rest = file.readLine(LongestLine + 1);
-                    offset += rest.size();
-                    if (rest.endsWith('\n'))
-                        break;
-                }
-                continue;
+        if (line.size() > LongestDetailsLine) {
+            read.problems << DetailsProblem{at, QStringLiteral("задовгий рядок, пропущено")};
+            bool ended = line.endsWith('\n');
+            while (!ended && !file.atEnd()) {
+                const QByteArray rest = readLine();
+                if (rest.isEmpty())
+                    break;
+                offset += rest.size();
+                ended = rest.endsWith('\n');
             }
+            continue;
+        }
+        if (!line.endsWith('\n')) {
             read.problems << DetailsProblem{at, QStringLiteral("неповний останній рядок (запис перервано), пропущено")};
             break;
         }
         if (line.trimmed().isEmpty())
             continue;
         if (auto d = fromJsonLine(line))
-            read.lines << DetailsLine{at, *d};
+            each(DetailsLine{at, std::move(*d)});
         else
             read.problems << DetailsProblem{at, QStringLiteral("рядок не є записом подробиць, пропущено")};
     }

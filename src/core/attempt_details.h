@@ -11,6 +11,7 @@
 // skips a line that a writer killed mid-write left torn at the end.
 
 #include "core/file_calls.h"
+#include "core/places.h"
 #include "core/results_file.h"
 
 #include <QByteArray>
@@ -93,7 +94,6 @@ QDateTime detailsNow();
 void setDetailsClock(std::function<QDateTime()> clock);  // empty: the real one
 
 QString machineName();
-QString userName();
 
 // The JSON line, with its newline.
 QByteArray toJsonLine(const AttemptDetails& details);
@@ -125,10 +125,18 @@ struct DetailsRead {
     QList<DetailsProblem> problems;
 };
 
+// The longest line read back (a longer one is skipped and reported), and the
+// largest details file read at all.
+inline constexpr qint64 LongestDetailsLine = qint64{1} << 20;
+inline constexpr qint64 LargestDetailsFile = qint64{1} << 30;
+
 // Reads the details log at path line by line. A missing file is no problem
 // (an older log has none). A last line without its newline (a writer killed
 // mid-write, or one writing right now) and a line that is no details object
 // are reported with their offset and skipped.
 DetailsRead readDetailsFile(const QString& path);
+// The same, each line given to `each` as it is read and not kept: a log of
+// years of classes is aggregated, never held.
+DetailsRead readDetailsLines(const QString& path, const std::function<void(DetailsLine&&)>& each);
 
 }  // namespace dpu

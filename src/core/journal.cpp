@@ -1,5 +1,7 @@
 #include "core/journal.h"
 
+#include "core/name_key.h"
+
 #include "core/output_file.h"
 
 #include <QFile>
@@ -8,12 +10,15 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <span>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace dpu::journal {
 
@@ -106,14 +111,18 @@ int collationKey(QChar c)
 
 Kind kindOf(const QString& storedKind)
 {
-    const QString k = storedKind.trimmed();
-    if (k == ControlKindTheory)
-        return Kind::Theory;
-    if (k == ControlKindDisassembly)
-        return Kind::Disassembly;
-    if (k == ControlKindAssembly)
-        return Kind::Assembly;
-    return Kind::Other;
+    const auto exactly = [](QStringView k) {
+        if (k == ControlKindTheory)
+            return Kind::Theory;
+        if (k == ControlKindDisassembly)
+            return Kind::Disassembly;
+        if (k == ControlKindAssembly)
+            return Kind::Assembly;
+        return Kind::Other;
+    };
+    // As the program writes it, first: no copy.
+    const Kind kind = exactly(storedKind);
+    return kind != Kind::Other ? kind : exactly(storedKind.trimmed());
 }
 
 std::optional<Kind> kindFromName(const QString& name)
@@ -147,19 +156,7 @@ Level levelOf(int score)
 
 QString levelName(Level level)
 {
-    switch (level) {
-    case Level::Low:
-        return QStringLiteral("Низький");
-    case Level::Medium:
-        return QStringLiteral("Середній");
-    case Level::Sufficient:
-        return QStringLiteral("Достатній");
-    case Level::High:
-        return QStringLiteral("Високий");
-    case Level::None:
-        break;
-    }
-    return {};
+    return level == Level::None ? QString{} : QString::fromUtf8(scoreLevelName(static_cast<ScoreLevel>(level)));
 }
 
 static_assert(static_cast<int>(Level::Low) == static_cast<int>(ScoreLevel::Low)
@@ -248,6 +245,91 @@ QString damage(const char* raw)
     return {};
 }
 
+// The common case without building any text: no length beyond its field
+// and not all zero.
+bool looksWhole(const char* raw)
+{
+    for (const FieldLimit& f : FieldLimits)
+        if (static_cast<unsigned char>(raw[f.field.offset]) > f.field.capacity)
+            return false;
+    return !allZero(raw);
+}
+
+// Windows-1251 is one byte a character: a table read once from the code
+// page's own decoder turns a field into text without a decoder per record.
+const std::array<char16_t, 256>& cp1251Table()
+{
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            const char c = static_cast<char>(b);
+            const QString one = fromCp1251(QByteArrayView{&c, 1});
+            t[static_cast<std::size_t>(b)] = one.size() == 1 ? one.at(0).unicode() : char16_t{0xfffd};
+        }
+        return t;
+    }();
+    return table;
+}
+
+// The field's text written over `out`: a string that is not shared keeps
+// its buffer, so a record read into the same Entry allocates nothing.
+void decodeField(QString& out, const char* raw, RecordField field)
+{
+    const auto length = std::min<std::size_t>(static_cast<unsigned char>(raw[field.offset]), field.capacity);
+    const char* chars = raw + field.offset + 1;
+    const std::array<char16_t, 256>& table = cp1251Table();
+    out.resize(static_cast<qsizetype>(length));
+    char16_t* to = reinterpret_cast<char16_t*>(out.data());
+    for (std::size_t i = 0; i < length; ++i)
+        to[i] = table[static_cast<unsigned char>(chars[i])];
+}
+
+// The groups, dates and kinds of a log repeat from record to record: each
+// distinct field is decoded once (and a date parsed once), remembered by its
+// stored bytes in a table of fixed size. Records then share these texts,
+// which also makes comparing them cheap.
+class FieldMemo {
+public:
+    struct Slot {
+        std::array<char, 1 + ControlKindField.capacity> bytes{};  // the length byte and the characters
+        bool used{false};
+        QString text;
+        std::optional<QDate> day;
+    };
+
+    FieldMemo(RecordField field, std::optional<SlashOrder> dates) : m_field{field}, m_dates{dates}, m_slots(Slots) {}
+
+    const Slot& at(const char* raw)
+    {
+        const char* stored = raw + m_field.offset;
+        const std::size_t n = 1 + std::min<std::size_t>(static_cast<unsigned char>(stored[0]), m_field.capacity);
+        std::uint32_t hash = 2166136261u;
+        for (std::size_t i = 0; i < n; ++i)
+            hash = (hash ^ static_cast<unsigned char>(stored[i])) * 16777619u;
+        Slot& slot = m_slots[hash % Slots];
+        if (!slot.used || std::memcmp(slot.bytes.data(), stored, n) != 0) {
+            std::memcpy(slot.bytes.data(), stored, n);
+            slot.text = QString();
+            decodeField(slot.text, raw, m_field);
+            if (m_dates)
+                slot.day = parseStoredDate(slot.text, *m_dates);
+            // The program's own kinds shared with their constants: compared
+            // by address before any character.
+            for (const QString* known : {&ControlKindTheory, &ControlKindDisassembly, &ControlKindAssembly})
+                if (slot.text == *known)
+                    slot.text = *known;
+            slot.used = true;
+        }
+        return slot;
+    }
+
+private:
+    static constexpr std::size_t Slots = 1024;
+    RecordField m_field;
+    std::optional<SlashOrder> m_dates;
+    std::vector<Slot> m_slots;
+};
+
 // Bytes of one file, read in pieces; read() is -1 with errno set on failure.
 struct Source {
     std::function<qint64(char*, qint64)> read;
@@ -296,18 +378,29 @@ ScanEnd scan(Source& source, const std::function<bool(qint64, const char*)>& onR
     }
 }
 
-Entry entryOf(const char* raw, const QString& file, qint64 at)
+// The fields a log repeats, decoded once each (see FieldMemo).
+struct FieldMemos {
+    explicit FieldMemos(SlashOrder order)
+        : group{TraineeGroupField, std::nullopt}, date{ControlDateField, order}, kind{ControlKindField, std::nullopt}
+    {
+    }
+    FieldMemo group;
+    FieldMemo date;
+    FieldMemo kind;
+};
+
+// A record over the previous one's Entry: the name decoded into its buffer
+// (see decodeField), the other fields shared from the memos.
+void decodeEntry(Entry& e, const char* raw, qint64 at, FieldMemos& memos)
 {
-    const TResultRecord r = TResultRecord::fromBytes(std::span<const char, ResultRecordSize>{raw, ResultRecordSize});
-    Entry e;
-    e.file = file;
     e.offset = at;
-    e.name = r.traineeName();
-    e.group = r.traineeGroup();
-    e.date = r.controlDate();
-    e.kind = r.controlKind();
-    e.score = r.Score;
-    return e;
+    decodeField(e.name, raw, TraineeNameField);
+    e.group = memos.group.at(raw).text;
+    const FieldMemo::Slot& date = memos.date.at(raw);
+    e.date = date.text;
+    e.day = date.day;
+    e.kind = memos.kind.at(raw).text;
+    e.score = static_cast<unsigned char>(raw[ScoreOffset]);
 }
 
 // A file's problems with its damaged runs cut short: the first records of a
@@ -381,14 +474,17 @@ int readSource(Source& source, const QString& file, Journal& journal, SlashOrder
         // are read together.
         int dayFirst = 0;
         int monthFirst = 0;
+        QString dateText;
         const ScanEnd first = scan(
             source,
             [&](qint64, const char* raw) {
-                if (!damage(raw).isEmpty())
+                // Only dates with a slash can be read two ways.
+                const auto length = std::min<std::size_t>(static_cast<unsigned char>(raw[ControlDateField.offset]),
+                                                          ControlDateField.capacity);
+                if (!std::memchr(raw + ControlDateField.offset + 1, '/', length) || !looksWhole(raw))
                     return true;
-                const TResultRecord r =
-                    TResultRecord::fromBytes(std::span<const char, ResultRecordSize>{raw, ResultRecordSize});
-                const std::optional<DateParts> p = splitDate(r.controlDate());
+                decodeField(dateText, raw, ControlDateField);
+                const std::optional<DateParts> p = splitDate(dateText);
                 if (p && !p->yearFirst && p->separator == u'/') {
                     if (p->first > 12 && p->second <= 12)
                         ++dayFirst;
@@ -405,17 +501,18 @@ int readSource(Source& source, const QString& file, Journal& journal, SlashOrder
         fileOrder = monthFirst > dayFirst ? SlashOrder::MonthFirst : SlashOrder::DayFirst;
     }
     DamageLog damageLog{file};
+    FieldMemos memos{fileOrder};
+    Entry e;
+    e.file = file;
     const ScanEnd end = scan(
         source,
         [&](qint64 at, const char* raw) {
-            const QString why = damage(raw);
-            if (!why.isEmpty()) {
-                damageLog.damaged(at, why);
+            if (!looksWhole(raw)) {
+                damageLog.damaged(at, damage(raw));
                 return true;
             }
             damageLog.good(at);
-            Entry e = entryOf(raw, file, at);
-            e.day = parseStoredDate(e.date, fileOrder);
+            decodeEntry(e, raw, at, memos);
             sink(e);
             return true;
         },
@@ -432,20 +529,6 @@ int readSource(Source& source, const QString& file, Journal& journal, SlashOrder
 EntrySink appendTo(Journal& journal)
 {
     return [&journal](const Entry& e) { journal.entries.append(e); };
-}
-
-// What a file that is no regular file is, for "це ..., а не файл результатів".
-QString notRegularText(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return QStringLiteral("тека");
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("пристрій");
-    if (S_ISFIFO(mode))
-        return QStringLiteral("канал (FIFO)");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("сокет");
-    return QStringLiteral("не звичайний файл");
 }
 
 }  // namespace
@@ -471,8 +554,8 @@ void readResultsFile(const QString& path, Journal& journal, SlashOrder order)
     readResultsFile(path, journal, order, appendTo(journal));
 }
 
-void readResultsFile(const QString& path, Journal& journal, SlashOrder order, const EntrySink& sink,
-                     const std::function<bool()>& stop)
+qint64 readResultsFile(const QString& path, Journal& journal, SlashOrder order, const EntrySink& sink,
+                       const std::function<bool()>& stop, qint64 byteLimit)
 {
     auto failed = [&](const QString& why) {
         journal.problems.append({path, -1, why});
@@ -482,35 +565,64 @@ void readResultsFile(const QString& path, Journal& journal, SlashOrder order, co
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         failed(output::systemErrorText(errno));
-        return;
+        return 0;
     }
+    qint64 read = 0;
     // Checked on the open file, so nothing can be swapped in after the check:
     // /dev/zero would never end and a FIFO would wait for ever.
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         failed(QStringLiteral("не вдалося прочитати: %1").arg(output::systemErrorText(errno)));
     } else if (!S_ISREG(st.st_mode)) {
-        failed(QStringLiteral("це %1, а не файл результатів").arg(notRegularText(st.st_mode)));
+        failed(QStringLiteral("це %1, а не файл результатів").arg(output::notRegularText(st.st_mode)));
     } else {
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        Source source{[fd](char* to, qint64 max) -> qint64 {
+        // No more than the size the file stated at the opening: a record
+        // appended meanwhile waits for the next reading, and a file that
+        // streams without end (/proc/self/pagemap, of size 0) ends.
+        const qint64 limit = byteLimit >= 0 ? std::min<qint64>(byteLimit, st.st_size) : st.st_size;
+        qint64 position = 0;
+        Source source{[fd, limit, &position](char* to, qint64 max) -> qint64 {
+                          max = std::min(max, limit - position);
+                          if (max <= 0)
+                              return 0;
                           for (;;) {
                               const ssize_t n = ::read(fd, to, static_cast<size_t>(max));
-                              if (n >= 0 || errno != EINTR)
+                              if (n >= 0) {
+                                  position += n;
+                                  return n;
+                              }
+                              if (errno != EINTR)
                                   return n;
                           }
                       },
-                      [fd] { return ::lseek(fd, 0, SEEK_SET) == 0; }};
+                      [fd, &position] {
+                          position = 0;
+                          return ::lseek(fd, 0, SEEK_SET) == 0;
+                      }};
         const int error = readSource(source, path, journal, order, sink, stop);
-        if (error != 0)
+        read = position;
+        if (error != 0) {
             failed(QStringLiteral("не вдалося прочитати: %1").arg(output::systemErrorText(error)));
+        } else if (byteLimit < 0 && read == st.st_size) {
+            // Bytes beyond the stated size while the size stays the same:
+            // no log grows that way.
+            // Eight bytes: /proc/self/pagemap gives whole entries only.
+            char more[8];
+            struct stat now {};
+            if (::pread(fd, more, sizeof more, read) > 0 && ::fstat(fd, &now) == 0 && now.st_size <= st.st_size)
+                failed(QStringLiteral("файл віддає більше байтів, ніж його розмір (%1 байт): це не файл "
+                                      "результатів, читання зупинено")
+                           .arg(QString::number(st.st_size)));
+        }
     }
     ::close(fd);
+    return read;
 }
 
 QString personKey(const QString& text)
 {
-    return text.simplified().toCaseFolded();
+    return nameKey(text);
 }
 
 bool Filter::matches(const Entry& entry) const
@@ -548,7 +660,9 @@ QList<Entry> filtered(const QList<Entry>& entries, const Filter& filter)
     return out;
 }
 
-bool lessUkrainian(const QString& a, const QString& b)
+namespace {
+
+bool lessUkrainianView(QStringView a, QStringView b)
 {
     const qsizetype n = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i) {
@@ -560,6 +674,13 @@ bool lessUkrainian(const QString& a, const QString& b)
     if (a.size() != b.size())
         return a.size() < b.size();
     return a < b;  // same letters: a stable order for different case
+}
+
+}  // namespace
+
+bool lessUkrainian(const QString& a, const QString& b)
+{
+    return lessUkrainianView(a, b);
 }
 
 namespace {
@@ -578,19 +699,72 @@ bool later(const std::optional<QDate>& day, qint64 sequence, const std::optional
 
 }  // namespace
 
+namespace {
+
+// `to` takes the text (simplified when asked) only when it differs: the
+// record's buffers stay unshared for the next record.
+void keep(QString& to, const QString& text, bool simplify)
+{
+    if (to == text)  // `to` holds a simplified text: so does `text`
+        return;
+    if (!simplify) {
+        if (to != text)
+            to = text;
+        return;
+    }
+    const bool plain = !text.isEmpty() && !text.front().isSpace() && !text.back().isSpace()
+                       && std::none_of(text.begin(), text.end(), [&](QChar c) { return c.isSpace() && c != u' '; })
+                       && !text.contains(QStringLiteral("  "));
+    if (plain || text.isEmpty()) {
+        if (to != text)
+            to = QString(text.constData(), text.size());
+        return;
+    }
+    const QString s = text.simplified();
+    if (to != s)
+        to = s;
+}
+
+}  // namespace
+
+qsizetype Summarizer::rowOf(const Entry& e)
+{
+    const QChar separator{0x1f};
+    m_spelling.resize(0);
+    m_spelling.append(e.group);
+    m_spelling.append(separator);
+    m_spelling.append(e.name);
+    if (const auto known = m_spellings.constFind(m_spelling); known != m_spellings.cend())
+        return *known;
+    const QString groupKey = personKey(e.group);
+    const QString key = groupKey + separator + personKey(e.name);
+    auto it = m_index.find(key);
+    if (it == m_index.end()) {
+        if (m_maxPupils >= 0 && m_rows.size() >= m_maxPupils)
+            return -1;
+        it = m_index.insert(key, m_rows.size());
+        m_rows.append(SummaryRow{});
+        m_keys.append(key);
+        m_groupKeyLengths.append(groupKey.size());
+    }
+    // Spellings of one trainee are few; a flood of them is not kept.
+    if (m_maxPupils < 0 || m_spellings.size() < 2 * m_maxPupils)
+        m_spellings.insert(QString(m_spelling.constData(), m_spelling.size()), *it);
+    return *it;
+}
+
 void Summarizer::add(const Entry& e)
 {
     const Kind kind = kindOf(e.kind);
     if (kind == Kind::Other)
         return;
     const qint64 sequence = m_sequence++;
-    const QString key = personKey(e.group) + QChar(0x1f) + personKey(e.name);
-    auto it = m_index.find(key);
-    if (it == m_index.end()) {
-        it = m_index.insert(key, m_rows.size());
-        m_rows.append(SummaryRow{});
+    const qsizetype at = rowOf(e);
+    if (at < 0) {
+        ++m_leftOut;
+        return;
     }
-    SummaryRow& row = m_rows[*it];
+    SummaryRow& row = m_rows[at];
     std::optional<Latest>& latest = row.latest[static_cast<int>(kind)];
     if (!latest) {
         latest = Latest{e.score, e.date, e.score, 1, e.day, sequence};
@@ -599,15 +773,15 @@ void Summarizer::add(const Entry& e)
         ++latest->attempts;
         if (later(e.day, sequence, latest->day, latest->sequence)) {
             latest->score = e.score;
-            latest->date = e.date;
+            keep(latest->date, e.date, false);
             latest->day = e.day;
             latest->sequence = sequence;
         }
     }
     if (row.lastSequence < 0 || later(e.day, sequence, row.lastDay, row.lastSequence)) {
-        row.name = e.name.simplified();
-        row.group = e.group.simplified();
-        row.lastDate = e.date;
+        keep(row.name, e.name, true);
+        keep(row.group, e.group, true);
+        keep(row.lastDate, e.date, false);
         row.lastDay = e.day;
         row.lastSequence = sequence;
     }
@@ -615,14 +789,28 @@ void Summarizer::add(const Entry& e)
 
 QList<SummaryRow> Summarizer::rows() const
 {
-    QList<SummaryRow> rows = m_rows;
-    std::stable_sort(rows.begin(), rows.end(), [](const SummaryRow& x, const SummaryRow& y) {
-        const QString gx = personKey(x.group);
-        const QString gy = personKey(y.group);
-        if (gx != gy)
-            return lessUkrainian(gx, gy);
-        return lessUkrainian(personKey(x.name), personKey(y.name));
+    // Sorted by the keys already made, not folded again per comparison.
+    struct Order {
+        QStringView group;
+        QStringView name;
+        qsizetype row;
+    };
+    std::vector<Order> order;
+    order.reserve(static_cast<std::size_t>(m_rows.size()));
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        const QString& key = m_keys[i];
+        const qsizetype cut = m_groupKeyLengths[i];
+        order.push_back({QStringView{key}.left(cut), QStringView{key}.mid(cut + 1), i});
+    }
+    std::stable_sort(order.begin(), order.end(), [](const Order& x, const Order& y) {
+        if (x.group != y.group)
+            return lessUkrainianView(x.group, y.group);
+        return lessUkrainianView(x.name, y.name);
     });
+    QList<SummaryRow> rows;
+    rows.reserve(m_rows.size());
+    for (const Order& o : order)
+        rows.append(m_rows[o.row]);
     return rows;
 }
 

@@ -93,8 +93,12 @@ inline constexpr int DamagedShownInARow = 3;
 // without a single record reads "не схоже на журнал результатів". A missing or
 // unreadable file and anything but a regular file (a folder, a device, a FIFO)
 // is reported and skipped. `stop` (when given) ends the reading early.
-void readResultsFile(const QString& path, Journal& journal, SlashOrder order, const EntrySink& sink,
-                     const std::function<bool()>& stop = {});
+// No more than the size the file states at the opening is read (and no more
+// than byteLimit when it is not negative); a file that gives bytes beyond
+// its stated size without growing (a /proc file) is cut off with an error.
+// Returns the bytes read.
+qint64 readResultsFile(const QString& path, Journal& journal, SlashOrder order, const EntrySink& sink,
+                       const std::function<bool()>& stop = {}, qint64 byteLimit = -1);
 // The same, appending the records to journal.entries.
 void readResultsFile(const QString& path, Journal& journal, SlashOrder order = SlashOrder::Auto);
 
@@ -125,7 +129,8 @@ struct Filter {
 
 QList<Entry> filtered(const QList<Entry>& entries, const Filter& filter);
 
-// The same trainee as typed on different days: blanks squeezed, case ignored.
+// The same trainee as typed on different days: core/name_key.h's folding
+// (case, blanks, apostrophes, Latin look-alikes).
 QString personKey(const QString& text);
 
 // A trainee's records of one kind: the latest, the best and how many.
@@ -158,13 +163,28 @@ struct SummaryRow {
 // not with the records.
 class Summarizer {
 public:
+    // maxPupils (when not negative): the records of any trainee beyond that
+    // many are left out and counted, so that a log of ever new names stays
+    // within a bound of memory.
+    explicit Summarizer(qsizetype maxPupils = -1) : m_maxPupils{maxPupils} {}
+
     void add(const Entry& entry);
     // Rows sorted by group, then name, in Ukrainian alphabetical order.
     QList<SummaryRow> rows() const;
+    // Records of trainees beyond maxPupils, not counted.
+    qint64 leftOut() const { return m_leftOut; }
 
 private:
+    qsizetype rowOf(const Entry& entry);
+
     QList<SummaryRow> m_rows;
-    QHash<QString, qsizetype> m_index;
+    QList<QString> m_keys;                  // each row's personKey(group) 0x1f personKey(name)
+    QList<qsizetype> m_groupKeyLengths;     // where its group's part ends
+    QHash<QString, qsizetype> m_index;      // by that key
+    QHash<QString, qsizetype> m_spellings;  // by group 0x1f name as stored: no folding per record
+    QString m_spelling;                     // the buffer of that lookup
+    qsizetype m_maxPupils{-1};
+    qint64 m_leftOut{0};
     qint64 m_sequence{0};
 };
 

@@ -40,23 +40,22 @@ QString systemErrorText(int errorNumber)
     }
 }
 
+QString notRegularText(unsigned mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("тека");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("пристрій");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("канал (FIFO)");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("сокет");
+    return QStringLiteral("не звичайний файл");
+}
+
 namespace {
 
 QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
-
-// What a file that is no regular file is, in words.
-QString notRegularText(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return QStringLiteral("це тека");
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("це пристрій");
-    if (S_ISFIFO(mode))
-        return QStringLiteral("це канал (FIFO)");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("це сокет");
-    return QStringLiteral("це не звичайний файл");
-}
 
 QString refusal(const QString& target, const QString& reason)
 {
@@ -110,7 +109,7 @@ QString checkTarget(const QString& target, const QStringList& inputs, const OwnK
         return refusal(target, systemErrorText(errno));
     }
     if (!S_ISREG(st.st_mode))
-        return refusal(target, notRegularText(st.st_mode));
+        return refusal(target, QStringLiteral("це ") + notRegularText(st.st_mode));
     const QString path = comparablePath(target);
     for (const QString& input : inputs) {
         struct stat in {};

@@ -19,6 +19,10 @@ namespace dpu::output {
 // "системна помилка N".
 QString systemErrorText(int errorNumber);
 
+// What a file that is no regular file is, by its st_mode, in words: "тека",
+// "пристрій", "канал (FIFO)", "сокет", else "не звичайний файл".
+QString notRegularText(unsigned mode);
+
 // Whether an existing regular file is the tool's own kind of output (an HTML
 // page it wrote, recognised by its generator marker, and so on).
 using OwnKind = std::function<bool(const QString& path)>;

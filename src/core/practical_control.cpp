@@ -5,6 +5,8 @@
 #include "core/result_record.h"
 #include "core/stages.h"
 
+#include <algorithm>
+
 namespace dpu {
 namespace {
 
@@ -50,6 +52,7 @@ PracticalOutcome PracticalControl::press(int x, int y)
     if (!ClickOnCurrentPart(Direction, Stage, x, y)) {
         out.cue = cue::Wrong;
         out.missed = true;
+        ++(Direction == DisassemblyPhase ? DisassemblyMisses : AssemblyMisses)[static_cast<std::size_t>(Stage)];
         chargeWrongPart();
         return out;
     }
@@ -57,11 +60,13 @@ PracticalOutcome PracticalControl::press(int x, int y)
     Stage += Direction;
     if (Stage == StageCount) {
         out.phaseDone = DisassemblyPhase;
+        DisassemblyEnd = detailsNow();
         Direction = AssemblyPhase;
         out.safetyText = safetyText(AssemblyPhase);
     }
     if (Stage == 1) {
         out.phaseDone = AssemblyPhase;
+        AssemblyEnd = detailsNow();
         out.finish = finishControl();
     }
     out.picture = Stage;
@@ -91,6 +96,55 @@ PracticalFinish PracticalControl::finishControl()
     return PracticalFinish{scoresMessage(DisassemblyScore, AssemblyScore),
                            cue::ControlDone,
                            {{{ControlKindDisassembly, DisassemblyScore}, {ControlKindAssembly, AssemblyScore}}}};
+}
+
+AttemptDetails PracticalControl::details(bool recorded, const QString& recordDate) const
+{
+    AttemptDetails d;
+    d.kind = PracticalKind;
+    d.ended = Finished ? EndedFinished : EndedAbandoned;
+    d.recorded = Finished && recorded;
+    d.date = d.recorded ? recordDate : todayControlDateText();
+    if (d.recorded) {
+        d.records << RecordRef{ControlKindDisassembly, recordDate, DisassemblyScore};
+        d.records << RecordRef{ControlKindAssembly, recordDate, AssemblyScore};
+    }
+    d.start = Start;
+    // A finished control ends at its last right press, so its time is its
+    // two phases' time; one broken off ends at the close.
+    d.end = Finished && AssemblyEnd ? *AssemblyEnd : detailsNow();
+
+    // The disassembly's stages are those whose part the trainee was to take
+    // off: all of them once the phase is done, else up to the one reached.
+    const bool inAssembly = Direction == AssemblyPhase;
+    PhaseDetails take;
+    take.phase = ControlKindDisassembly;
+    if (DisassemblyEnd)
+        take.seconds = static_cast<int>(Start.secsTo(*DisassemblyEnd));
+    const int lastTaken = inAssembly ? PartCount : Stage;
+    for (int s = 1; s <= lastTaken; ++s)
+        take.stageMisses << std::pair{s, DisassemblyMisses[static_cast<std::size_t>(s)]};
+    take.safetyUsed = DisassemblySafetyUsed;
+    take.safetyDone = DisassemblySafetyDone;
+    d.phases << take;
+
+    // The assembly's, from the disassembled stage down to the one reached.
+    if (inAssembly) {
+        PhaseDetails put;
+        put.phase = ControlKindAssembly;
+        if (AssemblyEnd && DisassemblyEnd)
+            put.seconds = static_cast<int>(DisassemblyEnd->secsTo(*AssemblyEnd));
+        for (int s = StageCount; s >= std::max(Stage, 2); --s)
+            put.stageMisses << std::pair{s, AssemblyMisses[static_cast<std::size_t>(s)]};
+        put.safetyUsed = AssemblySafetyUsed;
+        put.safetyDone = AssemblySafetyDone;
+        d.phases << put;
+        // Whole seconds of each phase add up to the whole: the duration is
+        // their sum, never a second more from the rounding.
+        if (Finished && take.seconds && put.seconds)
+            d.storedSeconds = *take.seconds + *put.seconds;
+    }
+    return d;
 }
 
 PracticalOutcome PracticalControl::safetyPress()

@@ -5,7 +5,9 @@
 // action a phase. Each call says what the window must do; the window only
 // shows it and plays it.
 
+#include "core/attempt_details.h"
 #include "core/results_file.h"
+#include "core/stages.h"
 #include "core/score_levels.h"
 
 #include <QString>
@@ -30,7 +32,7 @@ struct PracticalOutcome {
     std::optional<QString> heading;
     // The sound, or none where the press hit nothing that matters.
     const char* cue = nullptr;
-    // A wrong part: the attempt log counts it at the phase and stage, which a
+    // A wrong part: counted for the details at the phase and stage, which a
     // wrong press does not change.
     bool missed = false;
     // The phase the press completed (DisassemblyPhase or AssemblyPhase).
@@ -70,6 +72,12 @@ public:
     // The sixteenth right press has been made.
     bool finished() const { return Finished; }
 
+    // The attempt as the details log tells it: the misses of each stage the
+    // trainee reached, each phase's time and safety action, and the ending.
+    // The caller adds who; recorded says whether both records were written,
+    // recordDate the date text they were written with.
+    AttemptDetails details(bool recorded, const QString& recordDate) const;
+
 private:
     void chargeWrongPart();
     PracticalFinish finishControl();
@@ -84,6 +92,13 @@ private:
     bool DisassemblySafetyUsed{false};
     bool AssemblySafetyUsed{false};
     bool Finished{false};
+
+    // Wrong presses by phase and stage (1..StageCount).
+    std::array<int, StageCount + 1> DisassemblyMisses{};
+    std::array<int, StageCount + 1> AssemblyMisses{};
+    QDateTime Start{detailsNow()};
+    std::optional<QDateTime> DisassemblyEnd;
+    std::optional<QDateTime> AssemblyEnd;
 };
 
 }  // namespace dpu

@@ -28,17 +28,7 @@ bool ClickOnCurrentPart(int direction, int stage, int x, int y)
 
 QString levelText(int score)
 {
-    switch (scoreLevel(score)) {
-    case ScoreLevel::High:
-        return QStringLiteral("Високий рівень (");
-    case ScoreLevel::Sufficient:
-        return QStringLiteral("Достатній рівень (");
-    case ScoreLevel::Medium:
-        return QStringLiteral("Середній рівень (");
-    case ScoreLevel::Low:
-        break;
-    }
-    return QStringLiteral("Низький рівень (");
+    return QString::fromUtf8(scoreLevelName(scoreLevel(score))) + QStringLiteral(" рівень (");
 }
 
 QString scoresMessage(int disassemblyScore, int assemblyScore)

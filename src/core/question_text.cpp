@@ -1,6 +1,6 @@
 #include "core/question_text.h"
 
-#include "core/question_tool.h"
+#include "core/plural.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -136,14 +136,6 @@ bool hasControlCharacter(const QString& value)
     return false;
 }
 
-QString countOf(int n, const QString& one, const QString& few, const QString& many)
-{
-    const int last2 = std::abs(n) % 100;
-    const int last = last2 % 10;
-    const QString& form = last2 >= 11 && last2 <= 14 ? many : last == 1 ? one : last >= 2 && last <= 4 ? few : many;
-    return QString::number(n) + u' ' + form;
-}
-
 QString fieldName(int field)
 {
     return field >= 1 && field <= 3 ? AnswerKey + u' ' + QString::number(field) : keyOf(field);
@@ -266,14 +258,6 @@ QString questionText(std::span<const TQuestionRecord> records, QStringList* erro
     }
     Q_UNUSED(errors);
     return text;
-}
-
-QStringList recordProblems(std::span<const char, QuestionRecordSize> bytes, int number)
-{
-    QStringList problems;
-    for (const QuestionProblem& p : checkQuestionRecord(bytes, number))
-        problems << problemMessage(p);
-    return problems;
 }
 
 }  // namespace dpu

@@ -45,20 +45,8 @@ QString questionText(std::span<const TQuestionRecord> records, QStringList* erro
 // A value as the text writes it: control characters and "\" escaped.
 QString escapeValue(const QString& value);
 
-// "1 відповідь", "2 відповіді", "5 відповідей": n with the Ukrainian form for it.
-QString countOf(int n, const QString& one, const QString& few, const QString& many);
-inline QString countOf(int n, const char* one, const char* few, const char* many)
-{
-    return countOf(n, QString::fromUtf8(one), QString::fromUtf8(few), QString::fromUtf8(many));
-}
-
 // Whether a value holds a control character (which the program shows as a space).
 bool hasControlCharacter(const QString& value);
-
-// What is wrong with record number (1-based) as the program will read it,
-// from its raw bytes: a length beyond its field, not exactly one marked
-// answer, no picture name or one outside the current folder.
-QStringList recordProblems(std::span<const char, QuestionRecordSize> bytes, int number);
 
 // The field names of the text, for messages: "питання", "відповідь 2", "малюнок".
 QString fieldName(int field);  // 0 question, 1..3 answers, 4 picture

@@ -18,6 +18,15 @@ inline constexpr int ScoreLevelCount = 4;
 // The lowest score of each level, in level order: 0-3, 4-6, 7-9, 10-12.
 inline constexpr std::array<int, ScoreLevelCount> LevelFloors{0, 4, 7, 10};
 
+// Each level's name, in level order, as the closing messages, the journal and
+// the teacher's window write it (UTF-8).
+inline constexpr std::array<const char*, ScoreLevelCount> LevelNames{"Низький", "Середній", "Достатній", "Високий"};
+
+constexpr const char* scoreLevelName(ScoreLevel level)
+{
+    return LevelNames[static_cast<std::size_t>(level)];
+}
+
 // The highest score of a level.
 constexpr int levelCeiling(ScoreLevel level)
 {

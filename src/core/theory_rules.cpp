@@ -12,17 +12,7 @@ static_assert(QuestionCount == MaxScore);
 
 QString theoryLevelText(int rightCount)
 {
-    switch (scoreLevel(rightCount)) {
-    case ScoreLevel::Low:
-        return QStringLiteral("Низький рівень знань");
-    case ScoreLevel::Medium:
-        return QStringLiteral("Середній рівень знань");
-    case ScoreLevel::Sufficient:
-        return QStringLiteral("Достатній рівень знань");
-    case ScoreLevel::High:
-        break;
-    }
-    return QStringLiteral("Високий рівень знань");
+    return QString::fromUtf8(scoreLevelName(scoreLevel(rightCount))) + QStringLiteral(" рівень знань");
 }
 
 QString theoryResultMessage(int rightCount)

@@ -27,4 +27,14 @@ inline constexpr QRect AnswerButton1{96, 360, 433, 17};
 inline constexpr QRect AnswerButton2{96, 384, 441, 17};
 inline constexpr QRect AnswerButton3{96, 408, 441, 17};
 
+// The rest of the window, which the preview does not show.
+inline constexpr QRect OkButton{80, 456, 129, 33};
+inline constexpr QRect NextButton{416, 456, 129, 33};
+inline constexpr QRect ClockCaption{16, 520, 99, 16};
+inline constexpr QRect ClockBar{120, 520, 497, 16};
+// The feedback word, at this row, centred on FeedbackCentreWidth, not on
+// the window's width.
+inline constexpr QRect FeedbackLabel{224, 7, 7, 24};
+inline constexpr int FeedbackCentreWidth = 633;
+
 }  // namespace dpu::theory_layout

@@ -1,7 +1,7 @@
 # What the study course shows: the pictures kept inside the program (see
 # dpu_stored_pictures in src/CMakeLists.txt) and the caliber and bullet
 # pictures it reads by name from the run folder. Included from
-# src/CMakeLists.txt once dpu_lib exists.
+# src/CMakeLists.txt once dpu_course exists.
 
 # The course's large pictures, drawn by tools/coursepics, named as the windows
 # and the tool name them.
@@ -18,7 +18,7 @@ add_custom_command(
     COMMAND coursepics ${STORED_DIR}/course
     DEPENDS coursepics
     COMMENT "Drawing the study course's pictures")
-dpu_stored_pictures(course_picture_files ${COURSE_PICTURES})
+dpu_stored_pictures(dpu_course course_picture_files ${COURSE_PICTURES})
 
 # The eleven part pictures of the parts explorer, drawn by tools/partpics with
 # the same part drawings as the stage pictures; the program loads them as
@@ -34,7 +34,7 @@ add_custom_command(
     COMMAND partpics ${STORED_DIR}/course
     DEPENDS partpics
     COMMENT "Drawing the part pictures")
-dpu_stored_pictures(part_picture_files ${PART_PICTURES})
+dpu_stored_pictures(dpu_course part_picture_files ${PART_PICTURES})
 
 # The animation window's stored pictures: barrel section, piston rod, bullet
 # and chart, drawn by tools/animpics to the window rows the animation moves on.
@@ -46,7 +46,7 @@ add_custom_command(
     COMMAND animpics ${STORED_DIR}/course ${ANIMATION_PICTURE_NAMES}
     DEPENDS animpics
     COMMENT "Drawing the animation pictures")
-dpu_stored_pictures(animation_picture_files ${ANIMATION_PICTURES})
+dpu_stored_pictures(dpu_course animation_picture_files ${ANIMATION_PICTURES})
 
 # The two bullet pictures the animation reads by name from the run folder, and
 # their double-density versions.

@@ -16,7 +16,7 @@ namespace forms {
 CourseWindow::CourseWindow(const QString& caption)
 {
     setWindowTitle(caption);
-    setClientSize(792, 573);
+    setClientSize(tk::ActivityClientSize);
     setBorderIcons(false);
     placeCentred();
     setColour(tk::clWhite);

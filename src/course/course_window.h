@@ -19,7 +19,7 @@ class CourseWindow : public tk::Form {
     Q_OBJECT
 
 public:
-    // 792 x 573, single border, close box only, centred, white: each window
+    // tk::ActivityClientSize, single border, close box only, centred, white: each window
     // exactly covers the one that opened it.
     explicit CourseWindow(const QString& caption);
 

@@ -1,12 +1,14 @@
 #include "journal/csv_text.h"
 
+#include <algorithm>
+
 namespace dpu::csv {
 
-bool startsFormula(const QString& text)
+namespace {
+
+bool formulaStart(QChar c)
 {
-    if (text.isEmpty())
-        return false;
-    switch (text.front().unicode()) {
+    switch (c.unicode()) {
     case u'=':
     case u'+':
     case u'-':
@@ -19,6 +21,13 @@ bool startsFormula(const QString& text)
     }
 }
 
+}  // namespace
+
+bool startsFormula(const QString& text)
+{
+    return !text.isEmpty() && formulaStart(text.front());
+}
+
 QString cell(const QString& text)
 {
     QString out = startsFormula(text) ? u'\'' + text : text;
@@ -29,16 +38,83 @@ QString cell(const QString& text)
     return out;
 }
 
+namespace {
+
+// Writes the UTF-8 of text (no surrogates in it) at `to`; returns the end.
+char* putUtf8(char* to, QStringView text, bool doubleQuotes)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80) {
+            *to++ = static_cast<char>(u);
+            if (doubleQuotes && u == u'"')
+                *to++ = '"';
+        } else if (u < 0x800) {
+            *to++ = static_cast<char>(0xc0 | (u >> 6));
+            *to++ = static_cast<char>(0x80 | (u & 0x3f));
+        } else {
+            *to++ = static_cast<char>(0xe0 | (u >> 12));
+            *to++ = static_cast<char>(0x80 | ((u >> 6) & 0x3f));
+            *to++ = static_cast<char>(0x80 | (u & 0x3f));
+        }
+    }
+    return to;
+}
+
+bool hasSurrogate(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); });
+}
+
+}  // namespace
+
+void appendUtf8(QByteArray& out, QStringView text)
+{
+    if (hasSurrogate(text)) {
+        out += text.toUtf8();
+        return;
+    }
+    const qsizetype at = out.size();
+    out.resize(at + 3 * text.size());
+    char* end = putUtf8(out.data() + at, text, false);
+    out.resize(end - out.constData());
+}
+
+void appendCell(QByteArray& out, QStringView text)
+{
+    const bool formula = !text.isEmpty() && formulaStart(text.front());
+    const bool quoted = std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c == u',' || c == u'"' || c == u'\n' || c == u'\r';
+    });
+    if (hasSurrogate(text)) {  // rare: the long way
+        QByteArray cellBytes = cell(text.toString()).toUtf8();
+        out += cellBytes;
+        return;
+    }
+    const qsizetype at = out.size();
+    // At most: quotes around, the apostrophe, three bytes a character or two for a quote.
+    out.resize(at + 3 + 3 * text.size());
+    char* to = out.data() + at;
+    if (quoted)
+        *to++ = '"';
+    if (formula)
+        *to++ = '\'';
+    to = putUtf8(to, text, quoted);
+    if (quoted)
+        *to++ = '"';
+    out.resize(to - out.constData());
+}
+
 QByteArray line(const QStringList& cells)
 {
-    QString text;
+    QByteArray out;
     for (qsizetype i = 0; i < cells.size(); ++i) {
         if (i > 0)
-            text += u',';
-        text += cell(cells[i]);
+            out += ',';
+        appendCell(out, cells[i]);
     }
-    text += QStringLiteral("\r\n");
-    return text.toUtf8();
+    out += "\r\n";
+    return out;
 }
 
 }  // namespace dpu::csv

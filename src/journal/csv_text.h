@@ -17,6 +17,12 @@ bool startsFormula(const QString& text);
 // (quotes doubled) when it holds a comma, a quote or a line end.
 QString cell(const QString& text);
 
+// The text's UTF-8 appended to `out`, without a temporary string.
+void appendUtf8(QByteArray& out, QStringView text);
+
+// The same cell appended to `out` in UTF-8, without a string of its own.
+void appendCell(QByteArray& out, QStringView text);
+
 // The cells of one line, joined by commas and ended by CRLF, in UTF-8.
 QByteArray line(const QStringList& cells);
 

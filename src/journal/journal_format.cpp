@@ -1,5 +1,6 @@
 #include "journal/journal_format.h"
 
+#include "core/plural.h"
 #include "journal/csv_text.h"
 
 #include <QFile>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <vector>
 
 namespace dpu::journal {
@@ -263,15 +265,7 @@ QString scoreCell(const std::optional<Latest>& latest)
 
 QString pupilsWord(qsizetype n)
 {
-    const qsizetype last2 = n % 100;
-    const qsizetype last = n % 10;
-    if (last2 >= 11 && last2 <= 14)
-        return QStringLiteral("учнів");
-    if (last == 1)
-        return QStringLiteral("учень");
-    if (last >= 2 && last <= 4)
-        return QStringLiteral("учні");
-    return QStringLiteral("учнів");
+    return pluralForm(n, QStringLiteral("учень"), QStringLiteral("учні"), QStringLiteral("учнів"));
 }
 
 }  // namespace
@@ -281,25 +275,114 @@ QString summaryCellText(const std::optional<Latest>& latest)
     return latestCell(latest);
 }
 
+namespace {
+
+const QStringList& tableHeader()
+{
+    static const QStringList header{QStringLiteral("Ім'я"), QStringLiteral("Група"), QStringLiteral("Дата"),
+                                    QStringLiteral("Вид контролю"), QStringLiteral("Бал"), QStringLiteral("Рівень"),
+                                    QStringLiteral("Звідки")};
+    return header;
+}
+
+constexpr int ScoreColumn = 4;
+
+// A record's score (one byte) as text, made once.
+QString scoreText(int score)
+{
+    static const std::array<QString, 256> texts = [] {
+        std::array<QString, 256> t;
+        for (int i = 0; i < 256; ++i)
+            t[static_cast<std::size_t>(i)] = QString::number(i);
+        return t;
+    }();
+    if (score < 0 || score > 255)
+        return QString::number(score);
+    return texts[static_cast<std::size_t>(score)];
+}
+
+// printable() without a copy when there is nothing to replace.
+QStringView shown(QString& buffer, const QString& text)
+{
+    const bool clean = std::none_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x20 || (u >= 0x7f && u <= 0x9f);
+    });
+    if (clean)
+        return text;
+    buffer = printable(text);
+    return buffer;
+}
+
+}  // namespace
+
+void TableLayout::measure(const Entry& e)
+{
+    if (!e.source.isEmpty())
+        m_wide = true;
+    const std::array<qsizetype, 7> sizes{e.name.size(),   e.group.size(),
+                                         e.date.size(),   e.kind.size(),
+                                         scoreText(e.score).size(), scoreLevel(e.score).size(),
+                                         e.source.size()};
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+        m_width[i] = std::max(m_width[i], sizes[i]);
+}
+
+void TableLayout::appendLine(QByteArray& out, const std::array<QStringView, 7>& cells) const
+{
+    thread_local QString line;
+    line.resize(0);
+    const int columns = m_wide ? 7 : 6;
+    for (int i = 0; i < columns; ++i) {
+        if (i > 0)
+            line += QStringLiteral("  ");
+        const qsizetype pad = std::max<qsizetype>(0, width(i) - cells[i].size());
+        if (i == ScoreColumn)
+            line.resize(line.size() + pad, u' ');
+        line += cells[i];
+        if (i != ScoreColumn)
+            line.resize(line.size() + pad, u' ');
+    }
+    qsizetype end = line.size();
+    while (end > 0 && line[end - 1] == u' ')
+        --end;
+    csv::appendUtf8(out, QStringView{line}.left(end));
+    out += '\n';
+}
+
+qsizetype TableLayout::width(int column) const
+{
+    return std::max(m_width[static_cast<std::size_t>(column)], tableHeader()[column].size());
+}
+
+void TableLayout::appendHeader(QByteArray& out) const
+{
+    const QStringList& h = tableHeader();
+    appendLine(out, {h[0], h[1], h[2], h[3], h[4], h[5], h[6]});
+    std::array<QString, 7> rule;
+    for (int i = 0; i < 7; ++i)
+        rule[static_cast<std::size_t>(i)] = QString(width(i), u'-');
+    appendLine(out, {rule[0], rule[1], rule[2], rule[3], rule[4], rule[5], rule[6]});
+}
+
+void TableLayout::appendRow(QByteArray& out, const Entry& e) const
+{
+    thread_local std::array<QString, 5> buffers;
+    appendLine(out, {shown(buffers[0], e.name), shown(buffers[1], e.group), shown(buffers[2], e.date),
+                     shown(buffers[3], e.kind), scoreText(e.score), scoreLevel(e.score),
+                     shown(buffers[4], e.source)});
+}
+
 QString formatTable(const QList<Entry>& entries)
 {
-    // Records of a class folder: a column more, the machine and account.
-    const bool wide = std::any_of(entries.begin(), entries.end(), [](const Entry& e) { return !e.source.isEmpty(); });
-    QList<QStringList> rows;
-    for (const Entry& e : entries) {
-        rows << QStringList{printable(e.name), printable(e.group), printable(e.date), printable(e.kind),
-                            QString::number(e.score), scoreLevel(e.score)};
-        if (wide)
-            rows.last() << printable(e.source);
-    }
-    QStringList header{QStringLiteral("Ім'я"), QStringLiteral("Група"), QStringLiteral("Дата"),
-                       QStringLiteral("Вид контролю"), QStringLiteral("Бал"), QStringLiteral("Рівень")};
-    std::vector<bool> right{false, false, false, false, true, false};
-    if (wide) {
-        header << QStringLiteral("Звідки");
-        right.push_back(false);
-    }
-    return alignColumns(header, rows, right);
+    TableLayout layout;
+    for (const Entry& e : entries)
+        layout.measure(e);
+    QByteArray out;
+    layout.appendHeader(out);
+    for (const Entry& e : entries)
+        layout.appendRow(out, e);
+    return QString::fromUtf8(out);
 }
 
 QByteArray csvHeader()
@@ -309,9 +392,112 @@ QByteArray csvHeader()
                     QStringLiteral("Вид контролю"), QStringLiteral("Бал"), QStringLiteral("Рівень")});
 }
 
+namespace {
+
+// csvText into a buffer that is used again for every cell.
+QStringView csvTextView(QString& buffer, const QString& text)
+{
+    const bool clean = std::none_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n') || (u >= 0x7f && u <= 0x9f);
+    });
+    if (clean)
+        return text;
+    buffer = csvText(text);
+    return buffer;
+}
+
+void appendNumber(QByteArray& out, qint64 n)
+{
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* at = end;
+    const bool negative = n < 0;
+    quint64 v = negative ? 0 - static_cast<quint64>(n) : static_cast<quint64>(n);
+    do {
+        *--at = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    if (negative)
+        *--at = '-';
+    out.append(at, end - at);
+}
+
+// A JSON string as QJsonDocument writes it: quotes, backslash and control
+// characters escaped, the rest in UTF-8.
+void appendJsonString(QByteArray& out, const QString& text)
+{
+    static constexpr char Hex[] = "0123456789abcdef";
+    if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); })) {
+        // Rare (a file name from the command line): Qt's own writer decides.
+        const QByteArray wrapped = QJsonDocument{QJsonArray{text}}.toJson(QJsonDocument::Compact);
+        out.append(wrapped.constData() + 1, wrapped.size() - 2);
+        return;
+    }
+    const qsizetype at = out.size();
+    out.resize(at + 2 + 6 * text.size());  // at most \u00XX a character
+    char* to = out.data() + at;
+    *to++ = '"';
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80) {
+            if (u >= 0x20 && u != u'"' && u != u'\\') {
+                *to++ = static_cast<char>(u);
+                continue;
+            }
+            *to++ = '\\';
+            switch (u) {
+            case u'"': *to++ = '"'; break;
+            case u'\\': *to++ = '\\'; break;
+            case 0x8: *to++ = 'b'; break;
+            case 0xc: *to++ = 'f'; break;
+            case 0xa: *to++ = 'n'; break;
+            case 0xd: *to++ = 'r'; break;
+            case 0x9: *to++ = 't'; break;
+            default:
+                *to++ = 'u';
+                *to++ = '0';
+                *to++ = '0';
+                *to++ = Hex[u >> 4];
+                *to++ = Hex[u & 0xf];
+            }
+        } else if (u < 0x800) {
+            *to++ = static_cast<char>(0xc0 | (u >> 6));
+            *to++ = static_cast<char>(0x80 | (u & 0x3f));
+        } else {
+            *to++ = static_cast<char>(0xe0 | (u >> 12));
+            *to++ = static_cast<char>(0x80 | ((u >> 6) & 0x3f));
+            *to++ = static_cast<char>(0x80 | (u & 0x3f));
+        }
+    }
+    *to++ = '"';
+    out.resize(to - out.constData());
+}
+
+}  // namespace
+
+void appendCsvRecord(QByteArray& out, const Entry& e)
+{
+    thread_local QString buffer;
+    csv::appendCell(out, csvTextView(buffer, e.name));
+    out += ',';
+    csv::appendCell(out, csvTextView(buffer, e.group));
+    out += ',';
+    csv::appendCell(out, csvTextView(buffer, e.date));
+    out += ',';
+    csv::appendCell(out, csvTextView(buffer, e.kind));
+    out += ',';
+    appendNumber(out, e.score);
+    out += ',';
+    csv::appendCell(out, scoreLevel(e.score));
+    out += "\r\n";
+}
+
 QByteArray csvRecord(const Entry& e)
 {
-    return csvLine({e.name, e.group, e.date, e.kind, QString::number(e.score), scoreLevel(e.score)});
+    QByteArray out;
+    appendCsvRecord(out, e);
+    return out;
 }
 
 QByteArray formatCsv(const QList<Entry>& entries)
@@ -327,21 +513,48 @@ QByteArray jsonBegin()
     return QByteArrayLiteral("{\n    \"records\": [");
 }
 
+void appendJsonRecord(QByteArray& out, const Entry& e, bool first)
+{
+    // The keys in QJsonObject's order (sorted), as the compact writer puts them.
+    out += first ? "\n        " : ",\n        ";
+    auto text = [&out](const char* key, const QString& value) {
+        out += key;
+        appendJsonString(out, value);
+    };
+    text("{\"date\":", e.date);
+    text(",\"file\":", e.file);
+    text(",\"group\":", e.group);
+    out += ",\"isoDate\":";
+    if (e.day) {
+        char iso[16];
+        const int n = std::snprintf(iso, sizeof iso, "\"%04d-%02d-%02d\"", e.day->year(), e.day->month(), e.day->day());
+        if (e.day->year() >= 0 && e.day->year() <= 9999 && n > 0)
+            out.append(iso, n);
+        else
+            appendJsonString(out, e.day->toString(Qt::ISODate));
+    } else {
+        out += "null";
+    }
+    text(",\"kind\":", e.kind);
+    const Level level = levelOf(e.score);
+    if (level == Level::None)
+        out += ",\"level\":null";
+    else
+        text(",\"level\":", levelName(level));
+    text(",\"name\":", e.name);
+    out += ",\"offset\":";
+    appendNumber(out, e.offset);
+    out += ",\"score\":";
+    appendNumber(out, e.score);
+    text(",\"source\":", e.source);
+    out += '}';
+}
+
 QByteArray jsonRecord(const Entry& e, bool first)
 {
-    QJsonObject o;
-    o[u"file"] = e.file;
-    o[u"source"] = e.source;
-    o[u"offset"] = e.offset;
-    o[u"name"] = e.name;
-    o[u"group"] = e.group;
-    o[u"date"] = e.date;
-    o[u"isoDate"] = e.day ? QJsonValue{e.day->toString(Qt::ISODate)} : QJsonValue{};
-    o[u"kind"] = e.kind;
-    o[u"score"] = e.score;
-    o[u"level"] = optionalLevel(e.score);
-    return (first ? QByteArrayLiteral("\n        ") : QByteArrayLiteral(",\n        ")) +
-           QJsonDocument{o}.toJson(QJsonDocument::Compact);
+    QByteArray out;
+    appendJsonRecord(out, e, first);
+    return out;
 }
 
 QByteArray jsonEnd(const QList<Problem>& problems, bool anyRecord)

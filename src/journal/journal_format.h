@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 namespace dpu::journal {
 
 // The pieces of the CSV and JSON outputs, written as the records are read.
@@ -17,9 +19,28 @@ QByteArray csvRecord(const Entry& entry);
 QByteArray jsonBegin();
 QByteArray jsonRecord(const Entry& entry, bool first);
 QByteArray jsonEnd(const QList<Problem>& problems, bool anyRecord);
+// The same record appended to a buffer that is written out in large pieces.
+void appendCsvRecord(QByteArray& out, const Entry& entry);
+void appendJsonRecord(QByteArray& out, const Entry& entry, bool first);
 
 // Records, one a line: name, group, date, kind, score, level.
 QString formatTable(const QList<Entry>& entries);
+
+// The same table without keeping its rows: every record measured first (a
+// first reading), then the header and each row written (a second reading).
+class TableLayout {
+public:
+    void measure(const Entry& entry);
+    void appendHeader(QByteArray& out) const;
+    void appendRow(QByteArray& out, const Entry& entry) const;
+
+private:
+    qsizetype width(int column) const;
+    void appendLine(QByteArray& out, const std::array<QStringView, 7>& cells) const;
+
+    std::array<qsizetype, 7> m_width{};
+    bool m_wide{false};  // records of a class folder: a column more, the machine and account
+};
 // UTF-8 with a byte order mark, CRLF line ends and RFC 4180 quoting: what
 // LibreOffice and Excel open with the Cyrillic intact. A cell that would
 // start a formula gets a leading apostrophe.

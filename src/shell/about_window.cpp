@@ -58,7 +58,7 @@ QPlainTextEdit* makeMemo(QWidget* parent, const QRect& geometry, const QStringLi
 TAbout::TAbout()
 {
     setWindowTitle(QStringLiteral("Про програму"));
-    setClientSize(792, 573);
+    setClientSize(tk::ActivityClientSize);
     setBorderIcons(false);
     placeCentred();
     setColour(tk::clWhite);

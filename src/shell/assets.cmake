@@ -1,5 +1,5 @@
 # What the main window and the About window show and play, built from the
-# editable sources in data/. Included from src/CMakeLists.txt once dpu_lib
+# editable sources in data/. Included from src/CMakeLists.txt once dpu_shell
 # exists; STORED_DIR is where the pictures kept inside the program are drawn.
 
 # Pictures stored inside the program (not read from the run folder): the main
@@ -20,7 +20,7 @@ add_custom_command(
     DEPENDS svgrender ${PICTURE_SOURCES}/background.svg ${PICTURE_SOURCES}/emblem.svg
             ${PICTURE_SOURCES}/mainicon.svg
     COMMENT "Rendering the stored pictures")
-dpu_stored_pictures(stored_pictures ${STORED_PICTURES} ${STORED_DIR}/mainicon.ico)
+dpu_stored_pictures(dpu_shell stored_pictures ${STORED_PICTURES} ${STORED_DIR}/mainicon.ico)
 
 # The background music the main window plays, compiled from its ABC score
 # straight into the run folder.

@@ -1,5 +1,6 @@
 #include "slideshow/slideshow_window.h"
 
+#include "core/stages.h"
 #include "toolkit/colours.h"
 #include "toolkit/fonts.h"
 
@@ -8,12 +9,12 @@ namespace forms {
 TFormtren::TFormtren() : Timer(this, 1000, false, [this] { TimerTimer(); })
 {
     setWindowTitle(QStringLiteral("ПОСЛІДОВНІСТЬ НЕПОВНОГО РОЗБИРАННЯ АВТОМАТА КАЛАШНИКОВА"));
-    setClientSize(792, 573);
+    setClientSize(tk::ActivityClientSize);
     setBorderIcons(false);
     placeCentred();
     setColour(tk::clWhite);
 
-    Image1 = new tk::Picture(this, QRect(24, 32, 738, 372));
+    Image1 = new tk::Picture(this, QRect(24, 32, dpu::StagePictureWidth, dpu::StagePictureHeight));
     Label1 = new tk::Label(this, QRect(16, 416, 777, 33), QString(), tk::FontSpec{11, tk::clRed, false}, false);
     Label2 = new tk::Label(this, QRect(40, 4, 0, 24), QString(), tk::FontSpec{19, tk::clBlue, false}, true);
     Label3 = new tk::Label(this, QRect(15, 550, 794, 25),

@@ -110,6 +110,11 @@ QPushButton* makeButton(QWidget* parent, const QRect& geometry, const QString& t
     return button;
 }
 
+void centreAcross(QWidget* control, const QWidget* window)
+{
+    control->move((window->frameGeometry().width() - control->width()) / 2, control->y());
+}
+
 QCheckBox* makeCheckBox(QWidget* parent, const QRect& geometry, bool checked)
 {
     auto* box = new QCheckBox(parent);

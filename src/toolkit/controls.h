@@ -23,6 +23,12 @@ QPushButton* makeButton(QWidget* parent, const QRect& geometry, const QString& t
                         const FontSpec& font, bool handCursor = true);
 
 // A check box with no text of its own.
+// Moves the control to the middle of the window across, as the theory test
+// has always centred its picture and question: on the window's outer width,
+// frame included (a widget inside another window has none). A control wider
+// than that gets a negative left and is cut at both sides.
+void centreAcross(QWidget* control, const QWidget* window);
+
 QCheckBox* makeCheckBox(QWidget* parent, const QRect& geometry, bool checked);
 
 // Click of a button, through the guard.

@@ -9,11 +9,16 @@
 // showModal() returns.
 
 #include <QPointer>
+#include <QSize>
 #include <QWidget>
 
 class QAbstractButton;
 
 namespace tk {
+
+// The client size of the main menu's activity windows: the slideshow, the
+// course, the practical control and the About window.
+inline constexpr QSize ActivityClientSize{792, 573};
 
 enum ModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
 
@@ -47,6 +52,7 @@ public:
 protected:
     // Window layout: fixed single border, given client size.
     void setClientSize(int width, int height);
+    void setClientSize(QSize size) { setClientSize(size.width(), size.height()); }
     // System menu with close box; minimise too when asked. Never maximise.
     void setBorderIcons(bool minimize);
     void placeAt(int left, int top);

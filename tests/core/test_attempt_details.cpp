@@ -286,3 +286,42 @@ TEST_F(DetailsFileTest, ALineThatIsNoDetailsIsSkippedWithItsOffset)
     EXPECT_EQ(read.problems[1].offset, good.size() + 10);
     EXPECT_FALSE(dpu::readDetailsFile(m_dir.filePath(QStringLiteral("none"))).exists);
 }
+
+namespace {
+
+// What a pupil can put where the teacher's tools read a details file: each
+// read ends at once, reports the file, and loses no good line.
+TEST_F(DetailsFileTest, HostileFilesAreReportedAndNeverStallTheReader)
+{
+    const QByteArray good = dpu::toJsonLine(theory(QStringLiteral("Перший"), 7));
+    const QByteArray last = dpu::toJsonLine(theory(QStringLiteral("Останній"), 9));
+
+    // A FIFO at the name: opened without waiting for a writer.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+    dpu::DetailsRead read = dpu::readDetailsFile(path());
+    EXPECT_TRUE(read.lines.isEmpty());
+    ASSERT_EQ(read.problems.size(), 1);
+    EXPECT_EQ(read.problems[0].offset, -1);
+    ASSERT_TRUE(QFile::remove(path()));
+
+    // A link to an endless device: never followed.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path()));
+    read = dpu::readDetailsFile(path());
+    EXPECT_TRUE(read.lines.isEmpty());
+    ASSERT_EQ(read.problems.size(), 1);
+    EXPECT_TRUE(read.problems[0].message.contains(QStringLiteral("посилання")));
+    ASSERT_TRUE(QFile::remove(path()));
+
+    // A 2 MiB line (a power cut's NUL bytes) between good ones: skipped and
+    // reported, the lines after it read.
+    put(good + QByteArray(2 << 20, '\0') + '\n' + last);
+    read = dpu::readDetailsFile(path());
+    ASSERT_EQ(read.lines.size(), 2);
+    EXPECT_EQ(read.lines[1].details.name, QStringLiteral("Останній"));
+    EXPECT_EQ(read.lines[1].offset, good.size() + (2 << 20) + 1);
+    ASSERT_EQ(read.problems.size(), 1);
+    EXPECT_EQ(read.problems[0].offset, good.size());
+    EXPECT_TRUE(read.problems[0].message.contains(QStringLiteral("задовгий")));
+}
+
+}  // namespace

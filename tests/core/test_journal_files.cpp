@@ -13,6 +13,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -229,6 +231,82 @@ TEST_F(JournalFiles, FileThatIsNoLogGivesOneLineAndADamagedRunOneSpan)
         ASSERT_EQ(j.problems.size(), 1);
         EXPECT_TRUE(j.problems[0].message.contains(u"а не файл результатів")) << j.problems[0].message.toStdString();
         EXPECT_TRUE(j.fileFailed);
+    }
+}
+
+TEST_F(JournalFiles, FileThatStreamsPastItsSizeIsCutOffAndTooManyNamesAreSaidSo)
+{
+    // Size 0, and bytes without end: read no further than the size, and said.
+    Journal j;
+    readResultsFile(QStringLiteral("/proc/self/pagemap"), j);
+    ASSERT_EQ(j.problems.size(), 1);
+    EXPECT_TRUE(j.problems[0].message.contains(u"більше байтів, ніж його розмір")) << j.problems[0].message.toStdString();
+    EXPECT_TRUE(j.fileFailed);
+    EXPECT_TRUE(j.entries.isEmpty());
+
+    // One name more than the summary holds: the rest left out, and said so.
+    constexpr int Bound = 10000;
+    QByteArray bytes;
+    dpu::TResultRecord r;
+    r.setTraineeGroup(QStringLiteral("Б-11"));
+    r.setControlDate(QStringLiteral("14.12.2026"));
+    r.setControlKind(Theory);
+    for (int i = 0; i <= Bound; ++i) {
+        r.setTraineeName(QStringLiteral("Учень %1").arg(i, 5, 10, QChar(u'0')));
+        r.Score = 9;
+        const dpu::ResultRecordBytes b = r.toBytes();
+        bytes.append(b.data(), qsizetype(b.size()));
+    }
+    put(path(QStringLiteral("many.bn")), bytes);
+    const Outcome run = cli({"--summary", "--csv", path(QStringLiteral("many.bn"))});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(QString::fromUtf8(run.err).contains(u"у підсумку не більше 10000 учнів: записів інших учнів (1)"))
+        << run.err.toStdString();
+    EXPECT_EQ(run.out.count("\r\n"), Bound + 1);
+
+    Summarizer bounded{2};
+    Entry e;
+    e.kind = Theory;
+    for (const char* name : {"Іван", "Олена", "іван", "Петро", "Петро"}) {
+        e.name = QString::fromUtf8(name);
+        bounded.add(e);
+    }
+    ASSERT_EQ(bounded.rows().size(), 2);
+    EXPECT_EQ(bounded.rows()[0].latest[0]->attempts, 2) << "a spelling of a known trainee still counts";
+    EXPECT_EQ(bounded.leftOut(), 2);
+}
+
+TEST(JournalWriters, RecordsAppendedInPlaceAreTheCellsAndObjectsOfTheDocuments)
+{
+    const QString texts[] = {QStringLiteral("Коваль Олена"), QStringLiteral("a,\"b\""), QStringLiteral("=1+1"),
+                             QStringLiteral("\tx"), QStringLiteral("ряд\nдругий\r"), QStringLiteral("back\\slash"),
+                             QString(QChar(0x7f)) + QChar(0x1) + QChar(0x1f) + QChar(0x8) + QChar(0xc),
+                             QStringLiteral("€‰ЁёЇїҐґ"), QString(), QStringLiteral("😀 emoji")};
+    for (const QString& t : texts) {
+        SCOPED_TRACE(t.toStdString());
+        QByteArray cell;
+        dpu::csv::appendCell(cell, t);
+        EXPECT_EQ(cell, dpu::csv::cell(t).toUtf8());
+
+        Entry e;
+        e.file = t;
+        e.source = t;
+        e.name = t;
+        e.group = t;
+        e.date = t;
+        e.kind = t;
+        e.offset = 95 * 12345678901LL;
+        for (int score : {0, 12, 255}) {
+            e.score = score;
+            e.day = score == 12 ? std::optional<QDate>{} : std::optional<QDate>{QDate{score == 0 ? 987 : 2026, 3, 5}};
+            QJsonObject o{{"file", e.file}, {"source", e.source}, {"offset", e.offset}, {"name", e.name},
+                          {"group", e.group}, {"date", e.date}, {"kind", e.kind}, {"score", e.score},
+                          {"isoDate", e.day ? QJsonValue{e.day->toString(Qt::ISODate)} : QJsonValue{}},
+                          {"level", levelOf(score) == Level::None ? QJsonValue{} : QJsonValue{levelName(levelOf(score))}}};
+            QByteArray json;
+            appendJsonRecord(json, e, true);
+            EXPECT_EQ(json, "\n        " + QJsonDocument{o}.toJson(QJsonDocument::Compact));
+        }
     }
 }
 

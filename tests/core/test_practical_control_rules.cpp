@@ -344,3 +344,38 @@ TEST(PracticalControlRules, AStagePictureThatFailsKeepsThePreviousStagesCharge)
         EXPECT_EQ(m.disassemblyScore(), shown ? 10 : 11);
     }
 }
+
+// What the details log is told: the misses of each stage reached, in the
+// order the trainee met them, the safety actions, and the ending.
+TEST(PracticalControlRules, WhatTheDetailsLogIsTold)
+{
+    PracticalControl m = at(DisassemblyPhase, 3);
+    const std::optional<QPoint> wrong = otherRemainingPart(m);
+    ASSERT_TRUE(wrong);
+    ASSERT_TRUE(press(m, *wrong).missed);
+    ASSERT_TRUE(press(m, *wrong).missed);
+    dpu::AttemptDetails broken = m.details(true, QStringLiteral("15.12.2026"));
+    EXPECT_EQ(broken.ended, dpu::EndedAbandoned);
+    EXPECT_FALSE(broken.recorded) << "no record without the finish";
+    ASSERT_EQ(broken.phases.size(), 1);
+    const QList<std::pair<int, int>> upToThree{{1, 0}, {2, 0}, {3, 2}};
+    EXPECT_EQ(broken.phases[0].stageMisses, upToThree);
+    EXPECT_FALSE(broken.phases[0].seconds);
+
+    while (!m.finished())
+        pressDue(m);
+    const dpu::AttemptDetails done = m.details(true, QStringLiteral("15.12.2026"));
+    EXPECT_EQ(done.ended, dpu::EndedFinished);
+    EXPECT_TRUE(done.recorded);
+    ASSERT_EQ(done.records.size(), 2);
+    EXPECT_EQ(done.records[0].kind, dpu::ControlKindDisassembly);
+    EXPECT_EQ(done.records[1].score, m.assemblyScore());
+    ASSERT_EQ(done.phases.size(), 2);
+    EXPECT_EQ(done.phases[0].stageMisses.size(), dpu::PartCount);
+    // The assembly's stages from the disassembled one down to the second.
+    ASSERT_EQ(done.phases[1].stageMisses.size(), dpu::StageCount - 1);
+    EXPECT_EQ(done.phases[1].stageMisses.first().first, dpu::StageCount);
+    EXPECT_EQ(done.phases[1].stageMisses.last().first, 2);
+    EXPECT_TRUE(done.phases[0].seconds && done.phases[1].seconds);
+    EXPECT_FALSE(m.details(false, QStringLiteral("15.12.2026")).recorded) << "records that failed";
+}

@@ -7,6 +7,7 @@
 #include "core/io_error.h"
 #include "core/question_file.h"
 #include "core/question_text.h"
+#include "core/question_tool.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "core/io_error.h"
 #include "core/question_file.h"
 #include "core/question_text.h"
+#include "core/question_tool.h"
 
 #include <QDir>
 #include <QFile>

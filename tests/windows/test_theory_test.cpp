@@ -8,9 +8,12 @@
 #include "control/theory_test_window.h"
 #include "core/question_file.h"
 #include "core/result_record.h"
+#include "teacher/question_preview.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -157,6 +160,40 @@ TEST_F(TheoryTestTest, TheWindowAtItsStart)
     EXPECT_EQ(FormT->Label1->y(), 286);
     EXPECT_EQ(FormT->focusWidget(), FormT->but_ok);
     EXPECT_TRUE(m_errors.empty());
+}
+
+// The teacher's preview of a question shows it as this window does: the
+// picture, the question and the answers at the same places, centred alike.
+TEST_F(TheoryTestTest, TheTeachersPreviewShowsAQuestionAsTheWindowDoes)
+{
+    openTest();
+    ASSERT_EQ(shownRecord(), 0);
+    dpu::teacher::QuestionPreview preview;
+    preview.showQuestion(question(0), QFileInfo(runFile(dpu::QuestionFileName)).absolutePath());
+    ASSERT_TRUE(preview.pictureProblem().isEmpty()) << preview.pictureProblem().toStdString();
+    EXPECT_EQ(preview.size(), FormT->size());
+
+    const QLabel* picture = nullptr;
+    const QLabel* line = nullptr;
+    for (const QLabel* label : preview.findChildren<QLabel*>()) {
+        if (!label->pixmap().isNull())
+            picture = label;
+        else if (label->text() == FormT->Label1->text())
+            line = label;
+    }
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(picture->geometry(), FormT->Image1->geometry());
+    EXPECT_EQ(line->geometry(), FormT->Label1->geometry());
+    EXPECT_EQ(line->font().pixelSize(), FormT->Label1->font().pixelSize());
+
+    const QList<QRadioButton*> answers = preview.findChildren<QRadioButton*>();
+    ASSERT_EQ(answers.size(), 3);
+    for (int n = 1; n <= 3; ++n) {
+        EXPECT_EQ(answers[n - 1]->geometry(), button(n)->geometry());
+        EXPECT_EQ(answers[n - 1]->text(), button(n)->text());
+    }
+    EXPECT_EQ(preview.findChild<QGroupBox*>()->geometry(), FormT->answer->geometry());
 }
 
 // Tab and Shift+Tab stop at OK, ДАЛІ and the chosen answer only: with no

@@ -1,6 +1,6 @@
 #include "journal_cli.h"
 
-#include "journal_stats.h"
+#include "journal/journal_stats.h"
 
 #include "core/class_folder.h"
 #include "core/class_setting.h"
@@ -13,12 +13,20 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace dpu::journal {
 
 namespace {
 
 const QString ProgramName = QStringLiteral("dpu-journal");
+
+// Standard output goes out in pieces of this size.
+constexpr qsizetype OutputPiece = 64 * 1024;
+
+// The summary and the printed register hold one row per trainee: beyond
+// this many (a log of ever new names) the rest is left out, and said so.
+constexpr qsizetype SummaryPupilsBound = 10000;
 
 enum class Output { Table, Csv, Json };
 
@@ -189,13 +197,10 @@ Options parse(const QStringList& arguments)
 // where the launcher starts the program.
 QString defaultResultsFile()
 {
-    const QString here = QStringLiteral("bonuses.bn");
+    const QString here = QLatin1String(ResultsFileName);
     if (QFileInfo::exists(here))
         return here;
-    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    if (!dataHome.startsWith(u'/'))  // relative or empty: ignored
-        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
-    const QString own = dataHome + QStringLiteral("/dpu/bonuses.bn");
+    const QString own = ownWorkingFolder() + u'/' + here;
     return QFileInfo::exists(own) ? own : here;
 }
 
@@ -365,9 +370,15 @@ Outcome runJournal(const QStringList& arguments, QDate today, const OutputSink& 
         if (!configured.isEmpty())
             o.classFolder = configured;
     }
+    QList<Problem> classProblems;
     if (o.classFolder) {
-        const QStringList classFiles = classResultFiles(*o.classFolder);
-        if (classFiles.isEmpty()) {
+        // Nothing in the class folder is hidden: what cannot be read or is
+        // no trainee's own file is a problem line.
+        const ClassScan scan = scanClass(*o.classFolder);
+        const QStringList& classFiles = scan.files;
+        for (const ClassProblem& p : scan.problems)
+            classProblems.append({p.path, -1, p.message});
+        if (classFiles.isEmpty() && classProblems.isEmpty()) {
             classProblem = QStringLiteral("%1: %2: немає файлів результатів (тека недоступна або її не підготовлено "
                                        "командою dpu-class-setup)\n")
                             .arg(ProgramName, *o.classFolder);
@@ -404,25 +415,60 @@ Outcome runJournal(const QStringList& arguments, QDate today, const OutputSink& 
     }
 
     Journal journal;
+    journal.problems = classProblems;
     // The details logs beside the results logs: the printed register, the
     // table's list of attempts without a score and the statistics need them;
     // CSV, JSON and the summary stream the records alone.
     const bool withDetails = o.htmlFile || o.questions || o.times || (!o.summary && o.output == Output::Table);
-    Attempts attempts;
+    // What the details give each output, gathered as their lines stream:
+    // the questions' tally, the rows of --times (without the questions),
+    // the register's statistics, the table's attempts without a score.
+    QuestionTally questionTally;
+    QList<Attempt> timed;
+    GroupStatistics statistics;
+    Attempts apart;
+    const auto takeAttempt = [&](Attempt&& a) {
+        if (!attemptMatches(o.filter, a.details, o.slashOrder))
+            return;
+        if (o.questions) {
+            questionTally.add(a.details);
+        } else if (o.times) {
+            lighten(a);
+            timed << std::move(a);
+        } else if (o.htmlFile) {
+            statistics.add(a);
+        } else if (!a.hasRecord) {
+            lighten(a);
+            apart.list << std::move(a);
+        }
+    };
     auto stop = [&] { return outputFailed; };
+    // Standard output in large pieces, not a write per record.
+    QByteArray buffer;
+    auto flush = [&] {
+        if (!buffer.isEmpty())
+            emit(buffer);
+        buffer.resize(0);
+    };
+    auto flushSome = [&] {
+        if (buffer.size() >= OutputPiece)
+            flush();
+    };
+    std::vector<qint64> fileBytes;  // read of each file, for a second reading of the same bytes
     auto readAll = [&](const EntrySink& each) {
         QString source;  // the machine and account of a class's file
-        QList<Entry> ofFile;  // every record of the file, for the details to match
+        Entry withSource;
+        std::optional<DetailsBeside> details;
         const EntrySink matching = [&](const Entry& e) {
-            if (withDetails)
-                ofFile.append(e);
+            if (details)
+                details->record(e);
             if (!o.filter.matches(e))
                 return;
             if (source.isEmpty()) {
                 each(e);
                 return;
             }
-            Entry withSource = e;
+            withSource = e;
             withSource.source = source;
             each(withSource);
         };
@@ -430,18 +476,19 @@ Outcome runJournal(const QStringList& arguments, QDate today, const OutputSink& 
             if (outputFailed)
                 break;
             source = classSourceOf(file);
-            ofFile.clear();
-            readResultsFile(file, journal, o.slashOrder, matching, stop);
             if (withDetails)
-                readDetailsBeside(file, ofFile, attempts, journal.problems);
+                details.emplace(file);
+            fileBytes.push_back(readResultsFile(file, journal, o.slashOrder, matching, stop));
+            if (details) {
+                details->finish(takeAttempt, journal.problems);
+                details.reset();
+            }
         }
     };
-    auto chosenAttempts = [&] { return filteredAttempts(attempts.list, o.filter, o.slashOrder); };
-
     if (o.questions || o.times) {
         readAll([](const Entry&) {});
-        const QList<Attempt> chosen = chosenAttempts();
-        const QList<QuestionRow> rows = questionStats(chosen);
+        const QList<Attempt>& chosen = timed;
+        const QList<QuestionRow> rows = questionTally.rows();
         switch (o.output) {
         case Output::Table:
             emit((o.questions ? formatQuestionsTable(rows) : formatTimesTable(chosen)).toUtf8());
@@ -454,12 +501,18 @@ Outcome runJournal(const QStringList& arguments, QDate today, const OutputSink& 
             break;
         }
     } else if (o.htmlFile || o.summary) {
-        Summarizer summary;
+        Summarizer summary{SummaryPupilsBound};
         readAll([&](const Entry& e) { summary.add(e); });
+        if (summary.leftOut() > 0) {
+            classProblem += QStringLiteral("%1: у підсумку не більше %2 учнів: записів інших учнів (%3) не враховано\n")
+                                .arg(ProgramName, QString::number(SummaryPupilsBound),
+                                     QString::number(summary.leftOut()));
+            run.exitCode = 1;
+        }
         const QList<SummaryRow> rows = summary.rows();
         if (o.htmlFile) {
             const QByteArray page =
-                formatHtml(rows, PageInfo{today, o.files, describe(o.filter), statisticsHtml(chosenAttempts())});
+                formatHtml(rows, PageInfo{today, o.files, describe(o.filter), statistics.html()});
             if (!pageToFile) {
                 emit(page);
             } else {
@@ -487,23 +540,53 @@ Outcome runJournal(const QStringList& arguments, QDate today, const OutputSink& 
     } else {
         switch (o.output) {
         case Output::Table: {
-            // The table is aligned to its widest cell, so it keeps what it shows.
-            QList<Entry> entries;
-            readAll([&](const Entry& e) { entries.append(e); });
-            emit((formatTable(entries) + formatAttemptsApart(chosenAttempts())).toUtf8());
+            // The columns are as wide as their widest cell: the records are
+            // measured in a first reading and written in a second one of the
+            // same bytes, never kept.
+            TableLayout layout;
+            readAll([&](const Entry& e) { layout.measure(e); });
+            layout.appendHeader(buffer);
+            Journal again;  // the problems were told by the first reading
+            for (qsizetype i = 0; i < o.files.size() && i < qsizetype(fileBytes.size()) && !outputFailed; ++i) {
+                const QString source = classSourceOf(o.files[i]);
+                Entry withSource;
+                readResultsFile(
+                    o.files[i], again, o.slashOrder,
+                    [&](const Entry& e) {
+                        if (!o.filter.matches(e))
+                            return;
+                        if (source.isEmpty()) {
+                            layout.appendRow(buffer, e);
+                        } else {
+                            withSource = e;
+                            withSource.source = source;
+                            layout.appendRow(buffer, withSource);
+                        }
+                        flushSome();
+                    },
+                    stop, fileBytes[static_cast<std::size_t>(i)]);
+            }
+            buffer += formatAttemptsApart(apart.list).toUtf8();
+            flush();
             break;
         }
         case Output::Csv:
-            emit(csvHeader());
-            readAll([&](const Entry& e) { emit(csvRecord(e)); });
+            buffer += csvHeader();
+            readAll([&](const Entry& e) {
+                appendCsvRecord(buffer, e);
+                flushSome();
+            });
+            flush();
             break;
         case Output::Json: {
-            emit(jsonBegin());
+            buffer += jsonBegin();
             bool first = true;
             readAll([&](const Entry& e) {
-                emit(jsonRecord(e, first));
+                appendJsonRecord(buffer, e, first);
                 first = false;
+                flushSome();
             });
+            flush();
             emit(jsonEnd(journal.problems, !first));
             break;
         }

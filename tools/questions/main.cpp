@@ -8,7 +8,7 @@
 // the picture decoders and the process.
 
 #include "question_cli.h"
-#include "question_picture_look.h"
+#include "toolkit/question_picture_look.h"
 
 #include "core/output_file.h"
 

@@ -2,6 +2,8 @@
 
 #include "core/question_file.h"
 #include "core/output_file.h"
+#include "core/plural.h"
+#include "core/question_store.h"
 #include "core/question_text.h"
 #include "core/theory_rules.h"
 
@@ -22,8 +24,7 @@ namespace {
 constexpr int FieldCount = QuestionFieldCount;
 constexpr int RecordSize = static_cast<int>(QuestionRecordSize);
 
-// Inputs larger than this are no question file or text a teacher wrote.
-constexpr qint64 MaxInputSize = 16 * 1024 * 1024;
+constexpr qint64 MaxInputSize = QuestionInputLimit;
 
 // A question file as the tool writes it: whole records, every length within
 // its field. Anything else already there is not written over.
@@ -201,11 +202,7 @@ int Tool::build(const QString& textPath, const QString& outPath)
         say(QStringLiteral("%1 не записано").arg(outPath));
         return 1;
     }
-    QByteArray out;
-    for (const auto& r : parsed.records) {
-        const auto b = r.toBytes();
-        out.append(b.data(), static_cast<qsizetype>(b.size()));
-    }
+    const QByteArray out = joinQuestionRecords(parsed.records);
     // The text is built as written: a dump and a build must give back any
     // file, odd marks included. What the test would trip over is then told
     // as check tells it, pictures looked up beside the file written.
@@ -274,62 +271,6 @@ int Tool::check(const QString& path)
 
 }  // namespace
 
-bool readRegularFile(const QString& path, qint64 maxSize, QByteArray& bytes, QString& problem)
-{
-    const QByteArray name = QFile::encodeName(path);
-    if (name.isEmpty() || name.contains('\0')) {
-        problem = QStringLiteral("неправильне ім'я файлу");
-        return false;
-    }
-    // Without O_NONBLOCK the open of a FIFO waits for a writer forever.
-    int fd;
-    do {
-        fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        problem = output::systemErrorText(errno);
-        return false;
-    }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        problem = output::systemErrorText(errno);
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        problem = S_ISDIR(st.st_mode)    ? QStringLiteral("це тека, а не файл")
-                  : S_ISFIFO(st.st_mode) ? QStringLiteral("це канал (FIFO), а не звичайний файл")
-                  : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? QStringLiteral("це пристрій, а не звичайний файл")
-                                                               : QStringLiteral("це не звичайний файл");
-        return false;
-    }
-    if (st.st_size > maxSize) {
-        problem = QStringLiteral("файл завеликий (понад %1 байтів)").arg(maxSize);
-        return false;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    bytes.clear();
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            problem = output::systemErrorText(errno);
-            return false;
-        }
-        if (n == 0)
-            return true;
-        bytes.append(buffer, n);
-        if (bytes.size() > maxSize) {  // grew while we read
-            problem = QStringLiteral("файл завеликий (понад %1 байтів)").arg(maxSize);
-            return false;
-        }
-    }
-}
 
 int runQuestionTool(const QStringList& arguments, const PictureLooker& lookPicture, int outFd, std::FILE* err)
 {

@@ -4,6 +4,7 @@
 // and its age, the clock and the ending. Each call says what the window must
 // do next; the window only shows it, plays it and writes the record.
 
+#include "core/attempt_details.h"
 #include "core/question_file.h"
 
 #include <QString>
@@ -72,6 +73,11 @@ public:
 
     TheoryEnding ending() const;
 
+    // The attempt as the details log tells it: each question as the trainee
+    // met it, in the order of the deck, the times and the ending. The caller
+    // adds who; recordDate is the date text the record was written with.
+    AttemptDetails details(const QString& recordDate) const;
+
     const QuestionDeck& deck() const { return Deck; }
     int currentQuestion() const { return CurrentQuestion; }
     int rightCount() const { return RightCount; }
@@ -83,14 +89,22 @@ public:
     bool recorded() const { return Recorded; }
 
 private:
+    // The question at CurrentQuestion comes onto the screen.
+    void ShowCurrent(TheoryStep& step);
     void ShowRight(TheoryStep& step);
     void ShowWrong(TheoryStep& step);
     void FinishTest(TheoryStep& step);
 
     // Questions and RightAnswers, and the loading's SlotPool, PoolTop, DrawnPos.
     QuestionDeck Deck;
-    TQuestionRecord HeldQuestion{};
-    std::uint8_t HeldRight{0};
+    // What happened to each question, slot by slot with the deck (its text is
+    // the deck's).
+    std::array<AskedQuestion, QuestionCount> Asked{};
+    QDateTime Start{detailsNow()};
+    // When the result was known (the last answer, the clock run out): the
+    // attempt ends there, not when its box is closed.
+    std::optional<QDateTime> End;
+    bool TimedOut{false};
     std::uint8_t CurrentQuestion{0};
     std::uint8_t RightCount{0};
     std::uint16_t Ticks{0};

@@ -1,4 +1,4 @@
-#include "question_picture_look.h"
+#include "toolkit/question_picture_look.h"
 
 #include "toolkit/picture_file.h"
 

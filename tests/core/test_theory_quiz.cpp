@@ -4,7 +4,7 @@
 // ticks after the end, the 601st tick and the word's second tick are here.
 
 #include "core/cue_names.h"
-#include "core/theory_test.h"
+#include "core/theory_quiz.h"
 
 #include <gtest/gtest.h>
 
@@ -260,6 +260,33 @@ TEST(TheoryTestSequence, WhatTheDetailsLogIsTold)
     EXPECT_EQ(test.ticks(), dpu::TheoryTestTicks + 1);
     // A record that could not be written leaves the test ended, unrecorded.
     EXPECT_FALSE(test.recorded());
+    // The attempt the model gives: its slots in the deck's order, the one put
+    // off at the end with its count, the one on the screen asked but not
+    // judged, those never reached not asked.
+    const dpu::AttemptDetails unrecorded = test.details(QStringLiteral("15.12.2026"));
+    EXPECT_EQ(unrecorded.ended, dpu::EndedFinished);
+    EXPECT_TRUE(unrecorded.timedOut);
+    EXPECT_FALSE(unrecorded.recorded);
+    EXPECT_TRUE(unrecorded.records.isEmpty());
+    ASSERT_EQ(unrecorded.questions.size(), dpu::QuestionCount);
+    const auto& q = unrecorded.questions;
+    EXPECT_EQ(q[0].text, QStringLiteral("0"));
+    EXPECT_EQ(q[0].answer, 2);
+    EXPECT_EQ(q[0].right, false);
+    EXPECT_TRUE(q[1].judged && !q[1].answer);
+    EXPECT_EQ(q[4].text, QStringLiteral("5"));
+    EXPECT_EQ(q[4].right, true);
+    EXPECT_EQ(q[4].putOff, 0);
+    EXPECT_TRUE(q[5].asked && !q[5].judged);
+    EXPECT_FALSE(q[6].asked);
+    EXPECT_EQ(q[11].text, QStringLiteral("4"));
+    EXPECT_TRUE(q[11].asked && !q[11].judged);
+    EXPECT_EQ(q[11].putOff, 1);
     test.setRecorded();
     EXPECT_TRUE(test.recorded());
+    const dpu::AttemptDetails recorded = test.details(QStringLiteral("15.12.2026"));
+    EXPECT_TRUE(recorded.recorded);
+    EXPECT_EQ(recorded.date, QStringLiteral("15.12.2026"));
+    ASSERT_EQ(recorded.records.size(), 1);
+    EXPECT_EQ(recorded.records[0].score, 1);
 }

@@ -1,4 +1,4 @@
-#include "core/theory_test.h"
+#include "core/theory_quiz.h"
 
 #include "core/cue_names.h"
 #include "core/theory_rules.h"
@@ -9,7 +9,9 @@ namespace dpu {
 
 void TheoryTest::load(QuestionFile& file, const QString& path, RandomGenerator& random)
 {
+    Start = detailsNow();
     loadQuestions(Deck, file, path, random);
+    Asked[0].asked = true;
 }
 
 TheoryStep TheoryTest::answer(int chosen)
@@ -30,12 +32,18 @@ TheoryStep TheoryTest::answer(int chosen)
             ShowWrong(step);
     }
     step.judged = judged;
+    AskedQuestion& asked = Asked[CurrentQuestion];
+    asked.asked = true;
+    asked.judged = true;
+    asked.answer = judged.chosen;
+    asked.answerText = chosen ? Deck.Questions[CurrentQuestion].answer(chosen).text() : QString();
+    asked.right = judged.right;
     if (CurrentQuestion == QuestionCount - 1) {
         FinishTest(step);
         return step;
     }
     ++CurrentQuestion;
-    step.show = CurrentQuestion;
+    ShowCurrent(step);
     return step;
 }
 
@@ -45,18 +53,18 @@ TheoryStep TheoryTest::putOff()
     if (Ended)
         return step;
     step.cue = cue::PutOff;
-    // The question and its right answer go to the end; those after it move
-    // up, so the index stays and the next question comes onto the screen.
-    HeldQuestion = Deck.Questions[CurrentQuestion];
-    HeldRight = Deck.RightAnswers[CurrentQuestion];
-    for (int i = CurrentQuestion; i <= QuestionCount - 2; ++i) {
-        Deck.Questions[i] = Deck.Questions[i + 1];
-        Deck.RightAnswers[i] = Deck.RightAnswers[i + 1];
-    }
-    Deck.Questions[QuestionCount - 1] = HeldQuestion;
-    Deck.RightAnswers[QuestionCount - 1] = HeldRight;
+    // The question, its right answer and its story go to the end; those
+    // after it move up, so the index stays and the next question comes onto
+    // the screen.
+    ++Asked[CurrentQuestion].putOff;
+    const auto toEnd = [this](auto& slots) {
+        std::rotate(slots.begin() + CurrentQuestion, slots.begin() + CurrentQuestion + 1, slots.end());
+    };
+    toEnd(Deck.Questions);
+    toEnd(Deck.RightAnswers);
+    toEnd(Asked);
     step.putOff = CurrentQuestion;
-    step.show = CurrentQuestion;
+    ShowCurrent(step);
     return step;
 }
 
@@ -75,7 +83,7 @@ TheoryStep TheoryTest::tick()
     }
     step.clock = std::min<int>(Ticks, TheoryTestTicks);
     if (Ticks > TheoryTestTicks) {
-        step.timedOut = true;
+        step.timedOut = TimedOut = true;
         FinishTest(step);
     }
     return step;
@@ -84,6 +92,32 @@ TheoryStep TheoryTest::tick()
 TheoryEnding TheoryTest::ending() const
 {
     return {cue::TestDone, theoryResultMessage(RightCount), RightCount};
+}
+
+AttemptDetails TheoryTest::details(const QString& recordDate) const
+{
+    AttemptDetails d;
+    d.kind = ControlKindTheory;
+    d.ended = Ended ? EndedFinished : EndedAbandoned;
+    d.recorded = Ended && Recorded;
+    d.date = d.recorded ? recordDate : todayControlDateText();
+    if (d.recorded)
+        d.records << RecordRef{ControlKindTheory, recordDate, RightCount};
+    d.start = Start;
+    d.end = End.value_or(detailsNow());
+    d.timedOut = TimedOut;
+    for (int i = 0; i < QuestionCount; ++i) {
+        AskedQuestion q = Asked[static_cast<std::size_t>(i)];
+        q.text = Deck.Questions[static_cast<std::size_t>(i)].Question.text();
+        d.questions << q;
+    }
+    return d;
+}
+
+void TheoryTest::ShowCurrent(TheoryStep& step)
+{
+    step.show = CurrentQuestion;
+    Asked[CurrentQuestion].asked = true;
 }
 
 void TheoryTest::ShowRight(TheoryStep& step)
@@ -105,6 +139,7 @@ void TheoryTest::FinishTest(TheoryStep& step)
 {
     // The ending clears the word at once, the last answer's included.
     Ended = true;
+    End = detailsNow();
     Word.clear();
     step.ended = true;
 }

@@ -1,4 +1,4 @@
-#include "journal_stats.h"
+#include "journal/journal_stats.h"
 
 #include "journal/csv_text.h"
 
@@ -113,34 +113,71 @@ QString html(const QString& text)
 
 }  // namespace
 
+DetailsBeside::DetailsBeside(const QString& resultsPath) : m_path{detailsPathFor(resultsPath)}
+{
+    // A first reading for the records the attempts name; the attempts
+    // themselves come in the second (finish), one at a time.
+    const DetailsRead read = readDetailsLines(m_path, [this](DetailsLine&& line) {
+        const AttemptDetails& d = line.details;
+        if (d.ended == EndedFinished && d.recorded)
+            for (const RecordRef& r : d.records)
+                ++m_needed[recordKey(d.name, d.group, r.date, r.kind, r.score)];
+    });
+    m_exists = read.exists;
+    m_problems = read.problems;
+}
+
+void DetailsBeside::record(const Entry& e)
+{
+    if (m_needed.isEmpty())
+        return;
+    const auto needed = m_needed.constFind(recordKey(e.name, e.group, e.date, e.kind, e.score));
+    if (needed == m_needed.cend())
+        return;
+    int& have = m_have[needed.key()];
+    have = std::min(have + 1, *needed);
+}
+
+void DetailsBeside::finish(const std::function<void(Attempt&&)>& each, QList<Problem>& problems)
+{
+    for (const DetailsProblem& p : m_problems)
+        problems << Problem{m_path, p.offset, p.message};
+    if (m_exists) {
+        readDetailsLines(m_path, [&](DetailsLine&& line) {
+            Attempt a{m_path, line.offset, std::move(line.details), false};
+            const AttemptDetails& d = a.details;
+            if (d.ended == EndedFinished && d.recorded && !d.records.isEmpty()) {
+                bool all = true;
+                for (const RecordRef& r : d.records) {
+                    int& left = m_have[recordKey(d.name, d.group, r.date, r.kind, r.score)];
+                    if (left > 0)
+                        --left;
+                    else
+                        all = false;
+                }
+                a.hasRecord = all;
+            }
+            each(std::move(a));
+        });
+    }
+    m_problems.clear();
+    m_needed.clear();
+    m_have.clear();
+}
+
+void DetailsBeside::finish(Attempts& attempts, QList<Problem>& problems)
+{
+    finish([&attempts](Attempt&& a) { attempts.list << std::move(a); }, problems);
+}
+
 void readDetailsBeside(const QString& resultsPath, const QList<Entry>& entries, Attempts& attempts,
                        QList<Problem>& problems)
 {
-    const QString path = detailsPathFor(resultsPath);
-    const DetailsRead read = readDetailsFile(path);
-    for (const DetailsProblem& p : read.problems)
-        problems << Problem{path, p.offset, p.message};
-
-    QHash<QString, int> records;
+    DetailsBeside details{resultsPath};
     for (const Entry& e : entries)
         if (e.file == resultsPath)
-            ++records[recordKey(e.name, e.group, e.date, e.kind, e.score)];
-    for (const DetailsLine& line : read.lines) {
-        Attempt a{path, line.offset, line.details, false};
-        const AttemptDetails& d = line.details;
-        if (d.ended == EndedFinished && d.recorded && !d.records.isEmpty()) {
-            bool all = true;
-            for (const RecordRef& r : d.records) {
-                int& left = records[recordKey(d.name, d.group, r.date, r.kind, r.score)];
-                if (left > 0)
-                    --left;
-                else
-                    all = false;
-            }
-            a.hasRecord = all;
-        }
-        attempts.list << a;
-    }
+            details.record(e);
+    details.finish(attempts, problems);
 }
 
 bool attemptMatches(const Filter& filter, const AttemptDetails& d, SlashOrder order)
@@ -170,30 +207,48 @@ QList<Attempt> filteredAttempts(const QList<Attempt>& attempts, const Filter& fi
     return out;
 }
 
-QList<QuestionRow> questionStats(const QList<Attempt>& attempts)
+void QuestionTally::add(const AttemptDetails& d)
 {
-    QList<QuestionRow> rows;
-    QHash<QString, qsizetype> at;
-    for (const Attempt& a : attempts) {
-        if (a.details.kind != ControlKindTheory)
+    if (d.kind != ControlKindTheory)
+        return;
+    for (const AskedQuestion& q : d.questions) {
+        if (!q.asked)
             continue;
-        for (const AskedQuestion& q : a.details.questions) {
-            if (!q.asked)
-                continue;
-            auto it = at.find(q.text);
-            if (it == at.end()) {
-                it = at.insert(q.text, rows.size());
-                rows << QuestionRow{q.text};
-            }
-            QuestionRow& row = rows[*it];
-            ++row.asked;
-            if (!q.judged)
-                ++row.unanswered;
-            else if (q.right == true)
-                ++row.right;
-            else if (q.right == false)
-                ++row.wrong;
+        auto it = m_at.find(q.text);
+        if (it == m_at.end()) {
+            it = m_at.insert(q.text, m_rows.size());
+            m_rows << QuestionRow{q.text};
+            m_wrongAnswers.append(QList<std::pair<QString, int>>());
         }
+        QuestionRow& row = m_rows[*it];
+        ++row.asked;
+        if (!q.judged)
+            ++row.unanswered;
+        else if (q.right == true)
+            ++row.right;
+        else if (q.right == false) {
+            ++row.wrong;
+            auto& counts = m_wrongAnswers[*it];
+            auto c = std::find_if(counts.begin(), counts.end(),
+                                  [&](const std::pair<QString, int>& x) { return x.first == q.answerText; });
+            if (c == counts.end())
+                counts.append(std::make_pair(q.answerText, 1));
+            else
+                ++c->second;
+        }
+    }
+}
+
+QList<QuestionRow> QuestionTally::rows() const
+{
+    QList<QuestionRow> rows = m_rows;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        int most = 0;
+        for (const auto& [answer, count] : m_wrongAnswers[i])
+            if (count > most && !answer.isEmpty()) {
+                most = count;
+                rows[i].commonWrong = answer;
+            }
     }
     std::stable_sort(rows.begin(), rows.end(), [](const QuestionRow& a, const QuestionRow& b) {
         // Compared as cross products: no rounding decides an order.
@@ -209,16 +264,33 @@ QList<QuestionRow> questionStats(const QList<Attempt>& attempts)
     return rows;
 }
 
-QString formatQuestionsTable(const QList<QuestionRow>& rows)
+QList<QuestionRow> questionStats(const QList<Attempt>& attempts)
+{
+    QuestionTally tally;
+    for (const Attempt& a : attempts)
+        tally.add(a.details);
+    return tally.rows();
+}
+
+QStringList questionsHeader()
+{
+    return {QStringLiteral("Питання"), QStringLiteral("Задано"), QStringLiteral("Правильно"),
+            QStringLiteral("Неправильно"), QStringLiteral("Без відповіді"), QStringLiteral("Помилок")};
+}
+
+QList<QStringList> questionsCells(const QList<QuestionRow>& rows)
 {
     QList<QStringList> cells;
     for (const QuestionRow& r : rows)
         cells << QStringList{printable(r.question), QString::number(r.asked), QString::number(r.right),
                              QString::number(r.wrong), QString::number(r.unanswered),
                              QStringLiteral("%1%").arg(qRound(r.wrongShare() * 100))};
-    return columns({QStringLiteral("Питання"), QStringLiteral("Задано"), QStringLiteral("Правильно"),
-                    QStringLiteral("Неправильно"), QStringLiteral("Без відповіді"), QStringLiteral("Помилок")},
-                   cells, {false, true, true, true, true, true});
+    return cells;
+}
+
+QString formatQuestionsTable(const QList<QuestionRow>& rows)
+{
+    return columns(questionsHeader(), questionsCells(rows), {false, true, true, true, true, true});
 }
 
 QByteArray formatQuestionsCsv(const QList<QuestionRow>& rows)
@@ -252,7 +324,19 @@ QString endedText(const Attempt& a)
     return a.details.timedOut ? QStringLiteral("час вийшов") : EndedFinished;
 }
 
-QString formatTimesTable(const QList<Attempt>& attempts)
+QStringList timesHeader()
+{
+    return {QStringLiteral("Учень"), QStringLiteral("Група"), QStringLiteral("Вид"), QStringLiteral("Початок"),
+            QStringLiteral("Тривалість"), QStringLiteral("Розбирання"), QStringLiteral("Збирання"),
+            QStringLiteral("Як завершено")};
+}
+
+QString clockText(std::optional<qint64> seconds)
+{
+    return clock(seconds);
+}
+
+QList<QStringList> timesCells(const QList<Attempt>& attempts)
 {
     QList<QStringList> cells;
     for (const Attempt* a : timesOrder(attempts)) {
@@ -267,10 +351,12 @@ QString formatTimesTable(const QList<Attempt>& attempts)
                              practical ? clock(phaseSeconds(d, ControlKindAssembly)) : QString(),
                              endedText(*a)};
     }
-    return columns({QStringLiteral("Учень"), QStringLiteral("Група"), QStringLiteral("Вид"), QStringLiteral("Початок"),
-                    QStringLiteral("Тривалість"), QStringLiteral("Розбирання"), QStringLiteral("Збирання"),
-                    QStringLiteral("Як завершено")},
-                   cells, {false, false, false, false, true, true, true, false});
+    return cells;
+}
+
+QString formatTimesTable(const QList<Attempt>& attempts)
+{
+    return columns(timesHeader(), timesCells(attempts), {false, false, false, false, true, true, true, false});
 }
 
 QByteArray formatTimesCsv(const QList<Attempt>& attempts)
@@ -321,6 +407,33 @@ QByteArray formatTimesJson(const QList<Attempt>& attempts, const QList<Problem>&
     return QJsonDocument{QJsonObject{{QStringLiteral("attempts"), out}, {QStringLiteral("problems"), problemsJson(problems)}}}.toJson();
 }
 
+QString doneText(const Attempt& a)
+{
+    if (!a.done.isNull())
+        return a.done;
+    const AttemptDetails& d = a.details;
+    // What the trainee got through: answers, or stages passed (the
+    // stage on the screen when it was broken off is not passed).
+    int answered = 0;
+    for (const AskedQuestion& q : d.questions)
+        answered += q.judged ? 1 : 0;
+    int stages = 0;
+    for (const PhaseDetails& p : d.phases)
+        stages += int(p.stageMisses.size());
+    if (d.ended == EndedAbandoned)
+        stages = std::max(0, stages - 1);
+    return d.kind == PracticalKind ? QStringLiteral("стадій пройдено: %1").arg(stages)
+                                   : QStringLiteral("відповідей: %1").arg(answered);
+}
+
+void lighten(Attempt& a)
+{
+    a.done = doneText(a);
+    a.details.questions = {};
+    for (PhaseDetails& p : a.details.phases)
+        p.stageMisses = {};
+}
+
 QString formatAttemptsApart(const QList<Attempt>& attempts)
 {
     QList<Attempt> apart;
@@ -332,18 +445,7 @@ QString formatAttemptsApart(const QList<Attempt>& attempts)
     QList<QStringList> cells;
     for (const Attempt* a : timesOrder(apart)) {
         const AttemptDetails& d = a->details;
-        // What the trainee got through: answers, or stages passed (the
-        // stage on the screen when it was broken off is not passed).
-        int answered = 0;
-        for (const AskedQuestion& q : d.questions)
-            answered += q.judged ? 1 : 0;
-        int stages = 0;
-        for (const PhaseDetails& p : d.phases)
-            stages += int(p.stageMisses.size());
-        if (d.ended == EndedAbandoned)
-            stages = std::max(0, stages - 1);
-        const QString done = d.kind == PracticalKind ? QStringLiteral("стадій пройдено: %1").arg(stages)
-                                                     : QStringLiteral("відповідей: %1").arg(answered);
+        const QString done = doneText(*a);
         cells << QStringList{printable(d.name), printable(d.group), printable(d.kind), startText(d),
                              clock(d.seconds()), done, endedText(*a)};
     }
@@ -363,43 +465,43 @@ std::optional<int> medianSeconds(QList<int> seconds)
     return n % 2 ? seconds[n / 2] : (seconds[n / 2 - 1] + seconds[n / 2]) / 2;
 }
 
-QString statisticsHtml(const QList<Attempt>& attempts)
+void GroupStatistics::add(const Attempt& a)
+{
+    const QString key = personKey(a.details.group);
+    auto it = m_groups.find(key);
+    if (it == m_groups.end()) {
+        it = m_groups.insert(key, Group{});
+        it->shownName = a.details.group.simplified();
+    }
+    it->questions.add(a.details);
+    if (a.details.kind != PracticalKind || a.details.ended != EndedFinished)
+        return;
+    if (const auto s = phaseSeconds(a.details, ControlKindDisassembly))
+        it->take << *s;
+    if (const auto s = phaseSeconds(a.details, ControlKindAssembly))
+        it->put << *s;
+}
+
+QString GroupStatistics::html() const
 {
     // Groups in Ukrainian order, as the register's sections go.
-    QList<QString> keys;
-    QHash<QString, QList<Attempt>> byGroup;
-    QHash<QString, QString> shownName;
-    for (const Attempt& a : attempts) {
-        const QString key = personKey(a.details.group);
-        if (!byGroup.contains(key)) {
-            keys << key;
-            shownName[key] = a.details.group.simplified();
-        }
-        byGroup[key] << a;
-    }
+    QList<QString> keys = m_groups.keys();
     std::sort(keys.begin(), keys.end(), lessUkrainian);
 
     QString page;
     for (const QString& key : keys) {
-        const QList<Attempt>& group = byGroup[key];
-        QList<QuestionRow> hardest = questionStats(group);
+        const Group& group = m_groups[key];
+        QList<QuestionRow> hardest = group.questions.rows();
         hardest.erase(std::remove_if(hardest.begin(), hardest.end(), [](const QuestionRow& r) { return r.wrong == 0; }),
                       hardest.end());
         if (hardest.size() > 5)
             hardest.resize(5);
-        QList<int> take, put;
-        for (const Attempt& a : group) {
-            if (a.details.kind != PracticalKind || a.details.ended != EndedFinished)
-                continue;
-            if (const auto s = phaseSeconds(a.details, ControlKindDisassembly))
-                take << *s;
-            if (const auto s = phaseSeconds(a.details, ControlKindAssembly))
-                put << *s;
-        }
+        const QList<int>& take = group.take;
+        const QList<int>& put = group.put;
         if (hardest.isEmpty() && take.isEmpty() && put.isEmpty())
             continue;
 
-        const QString name = shownName[key].isEmpty() ? QStringLiteral("(групу не вказано)") : html(shownName[key]);
+        const QString name = group.shownName.isEmpty() ? QStringLiteral("(групу не вказано)") : journal::html(group.shownName);
         page += QStringLiteral("<section class=\"group stats\">\n<h2>Група %1: подробиці спроб</h2>\n").arg(name);
         if (!hardest.isEmpty()) {
             page += QStringLiteral("<h3>Найважчі питання</h3>\n<table>\n<thead><tr><th>№</th><th>Питання</th>"
@@ -410,7 +512,7 @@ QString statisticsHtml(const QList<Attempt>& attempts)
                 page += QStringLiteral("<tr><td class=\"n\">%1</td><td class=\"name\">%2</td><td class=\"score\">%3</td>"
                                        "<td class=\"score\">%4</td><td class=\"score\">%5%</td></tr>\n")
                             .arg(++n)
-                            .arg(html(r.question))
+                            .arg(journal::html(r.question))
                             .arg(r.asked)
                             .arg(r.wrong)
                             .arg(qRound(r.wrongShare() * 100));
@@ -425,6 +527,14 @@ QString statisticsHtml(const QList<Attempt>& attempts)
         page += QStringLiteral("</section>\n");
     }
     return page;
+}
+
+QString statisticsHtml(const QList<Attempt>& attempts)
+{
+    GroupStatistics statistics;
+    for (const Attempt& a : attempts)
+        statistics.add(a);
+    return statistics.html();
 }
 
 }  // namespace dpu::journal

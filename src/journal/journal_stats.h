@@ -8,8 +8,11 @@
 #include "core/journal.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
+
+#include <functional>
 
 namespace dpu::journal {
 
@@ -22,7 +25,17 @@ struct Attempt {
     // False for a broken-off one, and for one whose record could not be
     // written (or is missing from the log).
     bool hasRecord{false};
+    // What the trainee got through, when the questions and stages are no
+    // longer kept (see lighten); null while they are.
+    QString done;
 };
+
+// "відповідей: 7", "стадій пройдено: 5": what an attempt got through.
+QString doneText(const Attempt& attempt);
+// The attempt without its questions and stages, which a list of attempts
+// (--times, the attempts without a score) does not show: a log of many
+// attempts is held in a fraction of the memory.
+void lighten(Attempt& attempt);
 
 struct Attempts {
     QList<Attempt> list;  // file order
@@ -34,6 +47,24 @@ struct Attempts {
 // details log adds nothing; damaged lines go to `problems` with their offset.
 void readDetailsBeside(const QString& resultsPath, const QList<Entry>& entries, Attempts& attempts,
                        QList<Problem>& problems);
+
+// The same as the records stream past: only the records some finished
+// attempt names are counted, so a log is never kept whole to be matched.
+class DetailsBeside {
+public:
+    explicit DetailsBeside(const QString& resultsPath);  // reads "X.details" for the records it names
+    void record(const Entry& entry);                     // each record of X.bn, in file order
+    // Reads "X.details" again and gives each attempt to `each`, never kept here.
+    void finish(const std::function<void(Attempt&&)>& each, QList<Problem>& problems);
+    void finish(Attempts& attempts, QList<Problem>& problems);
+
+private:
+    QString m_path;
+    bool m_exists{false};
+    QList<DetailsProblem> m_problems;
+    QHash<QString, int> m_needed;  // record key -> records the attempts name
+    QHash<QString, int> m_have;    // of them, found in the log
+};
 
 // An attempt passes when its who, when and kind pass (a practical control's
 // line passes for either of its two kinds).
@@ -48,12 +79,29 @@ struct QuestionRow {
     int right{0};       // answered right
     int wrong{0};       // answered wrong (OK with nothing chosen is wrong)
     int unanswered{0};  // shown but never answered: time ran out or the test was broken off
+    QString commonWrong;  // the wrong answer chosen most often (the first of equals), empty for none
     double wrongShare() const { return asked ? double(wrong) / asked : 0.0; }
 };
 
 // One row per question text, hardest first: the largest share of wrong
 // answers, then the most wrong answers, then the most often asked.
 QList<QuestionRow> questionStats(const QList<Attempt>& attempts);
+
+// The same, one attempt at a time: memory grows with the questions.
+class QuestionTally {
+public:
+    void add(const AttemptDetails& details);
+    QList<QuestionRow> rows() const;  // hardest first, as questionStats
+
+private:
+    QList<QuestionRow> m_rows;
+    QHash<QString, qsizetype> m_at;
+    QList<QList<std::pair<QString, int>>> m_wrongAnswers;  // per row, in first-chosen order
+};
+
+// The questions table as the text and the teacher's window show it.
+QStringList questionsHeader();
+QList<QStringList> questionsCells(const QList<QuestionRow>& rows);
 
 QString formatQuestionsTable(const QList<QuestionRow>& rows);
 QByteArray formatQuestionsCsv(const QList<QuestionRow>& rows);
@@ -62,7 +110,13 @@ QByteArray formatQuestionsJson(const QList<QuestionRow>& rows, const QList<Probl
 // How an attempt ended, in words: "завершено", "перервано", "без запису".
 QString endedText(const Attempt& attempt);
 
-// Each attempt's duration, sorted by group, trainee, kind and start.
+// Each attempt's duration, sorted by group, trainee, kind and start: the
+// heading and the cells the text and the teacher's window show.
+QStringList timesHeader();
+QList<QStringList> timesCells(const QList<Attempt>& attempts);
+// "m:ss", a dash for none.
+QString clockText(std::optional<qint64> seconds);
+
 QString formatTimesTable(const QList<Attempt>& attempts);
 QByteArray formatTimesCsv(const QList<Attempt>& attempts);
 QByteArray formatTimesJson(const QList<Attempt>& attempts, const QList<Problem>& problems);
@@ -75,6 +129,23 @@ QString formatAttemptsApart(const QList<Attempt>& attempts);
 // share of wrong answers and the median time of each phase of the practical
 // control. XHTML sections; empty when the details say nothing.
 QString statisticsHtml(const QList<Attempt>& attempts);
+
+// The same, one attempt at a time: memory grows with the groups and questions
+// (and a number a finished practical control).
+class GroupStatistics {
+public:
+    void add(const Attempt& attempt);
+    QString html() const;
+
+private:
+    struct Group {
+        QString shownName;
+        QuestionTally questions;
+        QList<int> take;
+        QList<int> put;
+    };
+    QHash<QString, Group> m_groups;
+};
 
 // The median of whole seconds (the lower middle one of an even count).
 std::optional<int> medianSeconds(QList<int> seconds);
