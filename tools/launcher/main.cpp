@@ -14,6 +14,7 @@
 #include "core/class_folder.h"
 #include "core/class_setting.h"
 #include "core/places.h"
+#include "core/question_file.h"
 #include "core/utf8_character_type.h"
 #include "tools/launcher/working_folder.h"
 
@@ -234,10 +235,20 @@ int main(int argc, char* argv[])
     const QString refused = dpu::launcher::refusal(own);
     if (!refused.isEmpty())
         stop(refused);
-    const QString filled = classFolder.isEmpty() ? dpu::launcher::fillOwnFolder(own, installed)
-                                                 : dpu::launcher::fillClassFolder(own, installed, classFolder);
+    QString questionsRefused;
+    const QString filled = classFolder.isEmpty()
+                               ? dpu::launcher::fillOwnFolder(own, installed)
+                               : dpu::launcher::fillClassFolder(own, installed, classFolder, &questionsRefused);
     if (!filled.isEmpty())
         stop(filled);
+    if (!questionsRefused.isEmpty()) {
+        std::fprintf(stderr, "dpu: %s\n", qPrintable(questionsRefused));
+        tell(QMessageBox::Warning,
+             QStringLiteral("Файл питань класу %1 не можна використати для тесту: %2.\n\n"
+                            "Тест буде проведено за питаннями, встановленими разом із програмою. "
+                            "Повідомте про це викладача.")
+                 .arg(classFolder + u'/' + dpu::QuestionFileName, questionsRefused));
+    }
     if (!classFolder.isEmpty())
         moveToClass(classFolder, own, true);
 

@@ -2,6 +2,8 @@
 
 #include "core/class_folder.h"
 #include "core/question_file.h"
+#include "core/question_tool.h"
+#include "toolkit/question_picture_look.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -120,7 +122,28 @@ QString fillOwnFolder(const QString& work, const QString& installed)
     return {};
 }
 
-QString fillClassFolder(const QString& work, const QString& installed, const QString& classFolder)
+QString classQuestionsProblem(const QString& path)
+{
+    QByteArray bytes;
+    QString problem;
+    if (!readRegularFile(path, QuestionInputLimit, bytes, problem))
+        return problem;
+    QStringList errors;
+    for (const QuestionProblem& p : checkQuestionFile(bytes, QFileInfo{path}.absolutePath(), lookQuestionPicture))
+        if (p.kind == QuestionProblem::Kind::Error)
+            errors << problemMessage(p);
+    if (errors.isEmpty())
+        return {};
+    // A few are enough for the box; dpu-questions check lists them all.
+    constexpr int Shown = 3;
+    QString text = QStringList{errors.mid(0, Shown)}.join(QStringLiteral("; "));
+    if (errors.size() > Shown)
+        text += QStringLiteral(" та ще %1").arg(errors.size() - Shown);
+    return text;
+}
+
+QString fillClassFolder(const QString& work, const QString& installed, const QString& classFolder,
+                        QString* questionsRefused)
 {
     const QString filled = fillOwnFolder(work, installed);
     if (!filled.isEmpty())
@@ -135,6 +158,16 @@ QString fillClassFolder(const QString& work, const QString& installed, const QSt
         const QString name = file.fileName();
         if (isResultsFile(name) || name.endsWith(u'~') || name.endsWith(QLatin1String(".conf")))
             continue;
+        // A broken class question file would be asked anyway and give
+        // recorded zeros: the installed questions stand in for it.
+        if (name == QuestionFileName) {
+            const QString problem = classQuestionsProblem(file.absoluteFilePath());
+            if (!problem.isEmpty()) {
+                if (questionsRefused)
+                    *questionsRefused = problem;
+                continue;
+            }
+        }
         sources.insert(name, file.absoluteFilePath());
     }
     for (auto it = sources.cbegin(); it != sources.cend(); ++it) {

@@ -24,8 +24,16 @@ QString fillOwnFolder(const QString& work, const QString& installed);
 // The account's own folder for a class: as fillOwnFolder, then the files at
 // the top of the class folder (its query.tst and pictures; never a link)
 // copied over the installed ones whenever they differ, the installed
-// question file again when the class has none. Nothing is written to the
+// question file again when the class has none. The class's question file is
+// checked first as dpu-questions checks it (its pictures included): one the
+// test could not use is not copied, the installed one is, and
+// `questionsRefused` says why for the trainee. Nothing is written to the
 // class folder. Returns an empty string, or the error.
-QString fillClassFolder(const QString& work, const QString& installed, const QString& classFolder);
+QString fillClassFolder(const QString& work, const QString& installed, const QString& classFolder,
+                        QString* questionsRefused = nullptr);
+
+// Why the class's question file `path` cannot be used by the test (its first
+// problems, in the teacher's words); empty when it can.
+QString classQuestionsProblem(const QString& path);
 
 }  // namespace dpu::launcher

@@ -1,0 +1,109 @@
+// The class's question file as the launcher takes it: one the test could use
+// replaces the installed questions; a damaged one, or one whose picture is
+// missing, is left on the share and the installed questions are asked, with
+// the reason for the trainee's box.
+
+#include "core/question_file.h"
+#include "tools/launcher/working_folder.h"
+#include "tools/questions/question_cli.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// Twelve questions whose texts start with `tag`, each showing q.bmp,
+// compiled by dpu-questions into `folder`/query.tst beside a real q.bmp.
+void makeQuestions(const QString& folder, const QByteArray& tag)
+{
+    QByteArray text;
+    for (int i = 0; i < 12; ++i)
+        text += "питання: " + tag + " " + QByteArray::number(i) + "?\nвідповідь: !так\nвідповідь: ні\n"
+                "відповідь: можливо\nмалюнок: q.bmp\n";
+    QDir().mkpath(folder);
+    writeAll(folder + QStringLiteral("/questions.txt"), text);
+    QImage picture(40, 30, QImage::Format_RGB888);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(folder + QStringLiteral("/q.bmp")));
+    std::FILE* err = std::tmpfile();
+    const int out = ::dup(STDOUT_FILENO);
+    const auto anyPicture = [](const QString&, const QString&) { return dpu::PictureLook{QString(), QSize(40, 30)}; };
+    ASSERT_EQ(dpu::runQuestionTool({QStringLiteral("build"), folder + QStringLiteral("/questions.txt"),
+                                    QStringLiteral("-o"), folder + u'/' + dpu::QuestionFileName},
+                                   anyPicture, out, err),
+              0);
+    std::fclose(err);
+    QFile::remove(folder + QStringLiteral("/questions.txt"));
+}
+
+TEST(ClassQuestions, OnlyAFileTheTestCanUseReplacesTheInstalledQuestions)
+{
+    struct Case {
+        const char* name;
+        void (*spoil)(const QString& classFolder);
+        bool used;
+    };
+    const Case cases[] = {
+        {"whole, with its picture", [](const QString&) {}, true},
+        {"cut short", [](const QString& c) {
+             const QString q = c + u'/' + dpu::QuestionFileName;
+             writeAll(q, readAll(q).left(1000));
+         }, false},
+        {"picture missing", [](const QString& c) { QFile::remove(c + QStringLiteral("/q.bmp")); }, false},
+        {"empty", [](const QString& c) { writeAll(c + u'/' + dpu::QuestionFileName, {}); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        const QString installed = root.filePath(QStringLiteral("installed"));
+        const QString classFolder = root.filePath(QStringLiteral("class"));
+        const QString work = root.filePath(QStringLiteral("work"));
+        makeQuestions(installed, "Встановлене");
+        makeQuestions(classFolder, "Класне");
+        c.spoil(classFolder);
+        // The teacher's file is written later than the installation: the
+        // launcher tells copies apart by size and time.
+        for (const QString& name : QDir(classFolder).entryList(QDir::Files)) {
+            QFile f(classFolder + u'/' + name);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            f.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime);
+        }
+        const QByteArray classQuestions = readAll(classFolder + u'/' + dpu::QuestionFileName);
+        QDir().mkpath(work);
+
+        QString refused;
+        EXPECT_EQ(dpu::launcher::fillClassFolder(work, installed, classFolder, &refused), QString());
+        const QByteArray asked = readAll(work + u'/' + dpu::QuestionFileName);
+        if (c.used) {
+            EXPECT_EQ(refused, QString());
+            EXPECT_EQ(asked, classQuestions);
+        } else {
+            EXPECT_FALSE(refused.isEmpty());
+            EXPECT_EQ(asked, readAll(installed + u'/' + dpu::QuestionFileName)) << "the installed questions are asked";
+            EXPECT_EQ(readAll(classFolder + u'/' + dpu::QuestionFileName), classQuestions) << "the share is left as it is";
+        }
+    }
+}
+
+}  // namespace
