@@ -13,9 +13,11 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   libx11-dev xvfb xdotool x11-utils x11-xkb-utils imagemagick sox
   dpkg-dev desktop-file-utils file python3
+  poppler-utils
   acl
   clang-14 libclang-rt-14-dev
   qt6-translations-l10n
+  openbox lintian appstream python3-markdown
 )
 
 missing=()

@@ -6,8 +6,8 @@
 # The results log must exist before the first registration. Touch never
 # truncates, so results written into the run folder survive a rebuild.
 add_custom_target(results_file ALL
-    COMMAND ${CMAKE_COMMAND} -E touch ${DPU_RUN_DIR}/bonuses.bn
-    COMMENT "Results file bonuses.bn")
+    COMMAND ${CMAKE_COMMAND} -E touch ${DPU_RUN_DIR}/${DPU_PLACE_ResultsFileName}
+    COMMENT "Results file ${DPU_PLACE_ResultsFileName}")
 
 # The seven sound cues, synthesised by tools/cuesynth straight into the run
 # folder. The names are the ones the two controls play, read from their one

@@ -30,10 +30,16 @@ void resetDetailsFailureShown()
 
 void writeAttemptDetails(dpu::AttemptDetails details)
 {
+    showDetailsFailure(appendAttemptDetails(std::move(details)));
+}
+
+std::optional<QString> appendAttemptDetails(dpu::AttemptDetails details)
+{
     details.host = dpu::machineName();
     details.user = dpu::userName();
     try {
         dpu::appendDetailsLine(detailsFileName(), dpu::toJsonLine(details));
+        return std::nullopt;
     } catch (const dpu::Failure& e) {
         const QString text =
             (details.recorded ? QStringLiteral("Результат записано, але подробиці спроби не вдалося записати у файл %1: %2")
@@ -42,11 +48,17 @@ void writeAttemptDetails(dpu::AttemptDetails details)
         std::fprintf(stderr, "dpu: %s\n", text.toUtf8().constData());
         // Once a run: every later trainee at this machine would meet the
         // same box, and the teacher has been told.
-        if (!failureShown()) {
-            failureShown() = true;
-            tk::showErrorBox(text);
-        }
+        if (failureShown())
+            return std::nullopt;
+        failureShown() = true;
+        return text;
     }
+}
+
+void showDetailsFailure(const std::optional<QString>& text)
+{
+    if (text)
+        tk::showErrorBox(*text);
 }
 
 }  // namespace forms

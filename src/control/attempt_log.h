@@ -17,6 +17,12 @@ QString detailsFileName();
 // a run, and only told on standard error after that.
 void writeAttemptDetails(dpu::AttemptDetails details);
 
+// The same in two steps, for a line written while the signals that end the
+// program are held off (no box may wait for the trainee then): the append,
+// which returns the text of a failure still to be shown, and the showing.
+std::optional<QString> appendAttemptDetails(dpu::AttemptDetails details);
+void showDetailsFailure(const std::optional<QString>& text);
+
 // For tests: the next failure is shown again.
 void resetDetailsFailureShown();
 

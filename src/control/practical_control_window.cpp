@@ -55,16 +55,21 @@ void TZBORKA::FormClose()
     // The launch resumes the music after this window: it must find the music
     // file in the player, not the last cue.
     tk::SoundOutput::instance().RestoreMusic();
-    // After the two records, or in their place when the control was broken
-    // off; once per window.
-    if (!DetailsWritten) {
-        DetailsWritten = true;
-        const dpu::TResultRecord& rec = FormReg->ResultRec;
-        dpu::AttemptDetails details = Model.details(Recorded, rec.controlDate());
-        details.name = rec.traineeName();
-        details.group = rec.traineeGroup();
-        writeAttemptDetails(std::move(details));
-    }
+    // In place of the two records when the control was broken off.
+    showDetailsFailure(appendDetails());
+}
+
+std::optional<QString> TZBORKA::appendDetails()
+{
+    // One line per window, at the records or at the close, whichever comes first.
+    if (DetailsWritten)
+        return std::nullopt;
+    DetailsWritten = true;
+    const dpu::TResultRecord& rec = FormReg->ResultRec;
+    dpu::AttemptDetails details = Model.details(Recorded, rec.controlDate());
+    details.name = rec.traineeName();
+    details.group = rec.traineeGroup();
+    return appendAttemptDetails(std::move(details));
 }
 
 void TZBORKA::Image1MouseDown(Qt::MouseButton, int x, int y)
@@ -113,8 +118,13 @@ void TZBORKA::finish(const dpu::PracticalFinish& result)
 
     // Records that could not be written end the finish here; the window stays
     // open at assembly stage 1, where no press can reach the finish again.
-    if (AppendControlResults(result.records)) {
-        Recorded = true;
+    // The details line right after the records, while a logout still waits.
+    std::optional<QString> detailsFailure;
+    if (AppendControlResults(result.records, [&] {
+            Recorded = true;
+            detailsFailure = appendDetails();
+        })) {
+        showDetailsFailure(detailsFailure);
         close();
     }
 }

@@ -39,6 +39,8 @@ protected:
 private:
     void WrongPartClick(const char* cue);
     void finish(const dpu::PracticalFinish& result);
+    // The attempt's line of the details log, once; a failure still to show.
+    std::optional<QString> appendDetails();
 
     // Direction, Stage, the scores and the safety flags: the rules decide,
     // the window shows what they say.

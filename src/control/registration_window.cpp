@@ -1,5 +1,6 @@
 #include "control/registration_window.h"
 
+#include "core/termination_hold.h"
 #include "toolkit/colours.h"
 #include "toolkit/fonts.h"
 #include "toolkit/message_boxes.h"
@@ -9,6 +10,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 
 namespace forms {
 
@@ -72,30 +74,35 @@ void TFormReg::But_CancelClick()
 
 namespace {
 
-// The error box of the failure; false when there was none.
-bool failed(const std::function<void()>& step)
+// The error box of the failure; false when there was none. The hold spans
+// the step and what follows a success, and ends before any box.
+bool failed(const std::function<void()>& step, const std::function<void()>& recorded)
 {
+    std::optional<dpu::TerminationHold> hold{std::in_place};
     try {
         step();
-        return false;
     } catch (const std::exception& e) {
+        hold.reset();
         tk::showErrorBox(QString::fromUtf8(e.what()));
+        return true;
     }
-    return true;
+    if (recorded)
+        recorded();
+    return false;
 }
 
 }  // namespace
 
-bool AppendControlResults(std::span<const dpu::ResultEntry> entries)
+bool AppendControlResults(std::span<const dpu::ResultEntry> entries, const std::function<void()>& recorded)
 {
     dpu::ResultsFile& file = FormReg->ResultsFile;
-    if (!failed([&] { dpu::appendResults(file, FormReg->ResultRec, entries); }))
+    if (!failed([&] { dpu::appendResults(file, FormReg->ResultRec, entries); }, recorded))
         return true;
     // A lock kept a little too long, a log put back by the teacher: another
     // try may well work, and a control done over again costs a lesson. A
     // failed close leaves nothing unwritten and nothing to try again.
     while (file.unwrittenCount() > 0 && tk::askYesNo(QStringLiteral("Спробувати записати ще раз?"))) {
-        if (!failed([&] { file.retry(); }))
+        if (!failed([&] { file.retry(); }, recorded))
             return true;
     }
     return false;

@@ -3,11 +3,13 @@
 // appending; ТАК puts the name and group into the record buffer the control
 // then fills in and appends.
 
+#include "core/places.h"
 #include "core/result_record.h"
 #include "core/results_file.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 
+#include <functional>
 #include <span>
 
 class QFrame;
@@ -54,9 +56,13 @@ inline TFormReg* FormReg = nullptr;
 // trainee is asked whether to try again, and what stays unwritten goes in
 // ahead of the next control's records. True once the records are in the log
 // and it is closed.
-bool AppendControlResults(std::span<const dpu::ResultEntry> entries);
+//
+// `recorded` runs right after the records went in, while a logout's signal is
+// still held off: what it writes (the attempt's details line) lands with the
+// records or, like them, not at all. It must not wait for the trainee.
+bool AppendControlResults(std::span<const dpu::ResultEntry> entries, const std::function<void()>& recorded = {});
 
 // The results log, read and appended by bare name from the current folder.
-inline const QString ResultsFileName = QStringLiteral("bonuses.bn");
+inline const QString ResultsFileName = QLatin1String(dpu::ResultsFileName);
 
 }  // namespace forms

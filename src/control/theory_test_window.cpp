@@ -158,16 +158,22 @@ void TFormT::FormClose()
 {
     Timer1.setEnabled(false);
     tk::SoundOutput::instance().RestoreMusic();
-    // After the record, or in its place when the test was broken off. A
-    // test window closes once: the details are written once.
-    if (!DetailsWritten) {
-        DetailsWritten = true;
-        const dpu::TResultRecord& rec = FormReg->ResultRec;
-        dpu::AttemptDetails details = Test.details(rec.controlDate());
-        details.name = rec.traineeName();
-        details.group = rec.traineeGroup();
-        writeAttemptDetails(std::move(details));
-    }
+    // In place of the record when the test was broken off.
+    showDetailsFailure(appendDetails());
+}
+
+std::optional<QString> TFormT::appendDetails()
+{
+    // A test window's attempt has one line, written at the record or at the
+    // close, whichever comes first.
+    if (DetailsWritten)
+        return std::nullopt;
+    DetailsWritten = true;
+    const dpu::TResultRecord& rec = FormReg->ResultRec;
+    dpu::AttemptDetails details = Test.details(rec.controlDate());
+    details.name = rec.traineeName();
+    details.group = rec.traineeGroup();
+    return appendAttemptDetails(std::move(details));
 }
 
 void FinishTest()
@@ -182,8 +188,13 @@ void FinishTest()
     // A record that could not be written ends the finish here: the window
     // stays open, clock off, and the test stays ended.
     const std::array<dpu::ResultEntry, 1> record{{{QString(dpu::ControlKindTheory), ending.score}}};
-    if (AppendControlResults(record)) {
-        FormT->Test.setRecorded();
+    // The details line right after the record, while a logout still waits.
+    std::optional<QString> detailsFailure;
+    if (AppendControlResults(record, [&] {
+            FormT->Test.setRecorded();
+            detailsFailure = FormT->appendDetails();
+        })) {
+        showDetailsFailure(detailsFailure);
         FormT->close();
     }
 }

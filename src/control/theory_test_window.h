@@ -54,6 +54,9 @@ protected:
     void FormClose() override;
 
 private:
+    friend void FinishTest();
+    // The attempt's line of the details log, once; a failure still to show.
+    std::optional<QString> appendDetails();
     void loadPicture(const QString& name);
     // Plays, shows and tells what a step of the test says, in its order.
     void showStep(const dpu::TheoryStep& step);

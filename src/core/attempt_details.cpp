@@ -10,8 +10,9 @@
 #include <QSysInfo>
 
 #include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <unistd.h>
 
 namespace dpu {
@@ -98,6 +99,8 @@ QString detailsPathFor(const QString& resultsPath)
 
 qint64 AttemptDetails::seconds() const
 {
+    if (storedSeconds)
+        return *storedSeconds;
     if (!start.isValid() || !end.isValid())
         return 0;
     return std::max<qint64>(0, start.secsTo(end));
@@ -117,14 +120,6 @@ void setDetailsClock(std::function<QDateTime()> clock)
 QString machineName()
 {
     return QSysInfo::machineHostName();
-}
-
-QString userName()
-{
-    // The account the program runs under, not what the environment claims.
-    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name)
-        return QString::fromLocal8Bit(pw->pw_name);
-    return QString::number(::geteuid());
 }
 
 QByteArray toJsonLine(const AttemptDetails& d)
@@ -197,6 +192,9 @@ std::optional<AttemptDetails> fromJsonLine(const QByteArray& line)
     }
     d.start = QDateTime::fromString(o[u"start"].toString(), Qt::ISODate);
     d.end = QDateTime::fromString(o[u"end"].toString(), Qt::ISODate);
+    // A figure out of any attempt's range is no duration (a damaged line).
+    if (const double s = o[u"seconds"].toDouble(-1); s >= 0 && s < 1e9)
+        d.storedSeconds = static_cast<qint64>(s);
     d.host = o[u"host"].toString();
     d.user = o[u"user"].toString();
     d.timedOut = o[u"timed_out"].toBool();
@@ -287,42 +285,68 @@ DetailsRead readDetailsFile(const QString& path)
 DetailsRead readDetailsLines(const QString& path, const std::function<void(DetailsLine&&)>& each)
 {
     DetailsRead read;
-    QFile file{path};
-    if (!file.exists())
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0 && errno == ENOENT)
         return read;
     read.exists = true;
-    if (!file.open(QIODevice::ReadOnly)) {
+    // What a pupil may put at the name must not stall or flood the reader:
+    // never a link, FIFO or device, and a bounded size.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int saved = errno;
+        read.problems << DetailsProblem{-1, saved == ELOOP ? QStringLiteral("це посилання, а не файл подробиць")
+                                                           : QStringLiteral("не вдалося прочитати: %1")
+                                                                 .arg(QString::fromLocal8Bit(std::strerror(saved)))};
+        return read;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        read.problems << DetailsProblem{-1, QStringLiteral("це не звичайний файл, не прочитано")};
+        return read;
+    }
+    if (st.st_size > LargestDetailsFile) {
+        ::close(fd);
+        read.problems << DetailsProblem{-1, QStringLiteral("файл завеликий (%1 байтів), не прочитано").arg(st.st_size)};
+        return read;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         read.problems << DetailsProblem{-1, QStringLiteral("не вдалося прочитати: %1").arg(file.errorString())};
         return read;
     }
     // Line by line: a log of years of classes need not fit in memory. One
     // buffer for every line: a buffer of a megabyte made per line would cost
-    // more than the line.
-    constexpr qint64 LongestLine = 1 << 20;
-    QByteArray buffer(LongestLine + 2, Qt::Uninitialized);
+    // more than the line. A line too long to be a details object (a power
+    // cut's run of NUL bytes) is skipped, and the lines after it are read.
+    QByteArray buffer(LongestDetailsLine + 2, Qt::Uninitialized);
     auto readLine = [&]() -> QByteArray {
-        const qint64 n = file.readLine(buffer.data(), LongestLine + 2);  // at most LongestLine + 1 bytes
+        // At most LongestDetailsLine + 1 bytes: one more than the longest
+        // line tells a line that is too long.
+        const qint64 n = file.readLine(buffer.data(), LongestDetailsLine + 2);
         return n <= 0 ? QByteArray{} : QByteArray::fromRawData(buffer.constData(), n);
     };
     qint64 offset = 0;
-    while (!file.atEnd()) {
+    while (!file.atEnd() && offset < st.st_size) {
         const QByteArray line = readLine();
         const qint64 at = offset;
         offset += line.size();
         if (line.isEmpty())
             break;
-        if (!line.endsWith('\n')) {
-            if (line.size() > LongestLine) {
-                read.problems << DetailsProblem{at, QStringLiteral("задовгий рядок, пропущено")};
-                // Skip the rest of it.
-                while (!file.atEnd()) {
-                    const QByteArray rest = readLine();
-                    offset += rest.size();
-                    if (rest.endsWith('\n'))
-                        break;
-                }
-                continue;
+        if (line.size() > LongestDetailsLine) {
+            read.problems << DetailsProblem{at, QStringLiteral("задовгий рядок, пропущено")};
+            bool ended = line.endsWith('\n');
+            while (!ended && !file.atEnd()) {
+                const QByteArray rest = readLine();
+                if (rest.isEmpty())
+                    break;
+                offset += rest.size();
+                ended = rest.endsWith('\n');
             }
+            continue;
+        }
+        if (!line.endsWith('\n')) {
             read.problems << DetailsProblem{at, QStringLiteral("неповний останній рядок (запис перервано), пропущено")};
             break;
         }

@@ -11,6 +11,7 @@
 // skips a line that a writer killed mid-write left torn at the end.
 
 #include "core/file_calls.h"
+#include "core/places.h"
 #include "core/results_file.h"
 
 #include <QByteArray>
@@ -79,7 +80,12 @@ struct AttemptDetails {
     QList<AskedQuestion> questions;
     // practical
     QList<PhaseDetails> phases;
+    // The duration as the line stores it ("seconds"), measured to the
+    // millisecond when written; the times above keep whole seconds only.
+    std::optional<qint64> storedSeconds;
 
+    // The attempt's one duration: the stored figure when there is one (every
+    // reader shows the same), else from start to end.
     qint64 seconds() const;
 };
 
@@ -88,7 +94,6 @@ QDateTime detailsNow();
 void setDetailsClock(std::function<QDateTime()> clock);  // empty: the real one
 
 QString machineName();
-QString userName();
 
 // The JSON line, with its newline.
 QByteArray toJsonLine(const AttemptDetails& details);
@@ -120,6 +125,11 @@ struct DetailsRead {
     QList<DetailsLine> lines;
     QList<DetailsProblem> problems;
 };
+
+// The longest line read back (a longer one is skipped and reported), and the
+// largest details file read at all.
+inline constexpr qint64 LongestDetailsLine = qint64{1} << 20;
+inline constexpr qint64 LargestDetailsFile = qint64{1} << 30;
 
 // Reads the details log at path line by line. A missing file is no problem
 // (an older log has none). A last line without its newline (a writer killed

@@ -1,5 +1,6 @@
 #include "core/class_folder.h"
 
+#include "core/attempt_details.h"
 #include "core/result_record.h"
 
 #include <QDir>
@@ -7,7 +8,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,7 +20,7 @@ namespace {
 
 QString errnoText(int errorNumber)
 {
-    return QString::fromLocal8Bit(std::strerror(errorNumber));
+    return systemErrorText(errorNumber);
 }
 
 // Where the whole units of `data` end: records of 95 bytes, or lines.
@@ -134,14 +137,13 @@ private:
 void noStop(MoveStep) {}
 
 // One file's move (see moveWaitingRecords); `moved` gets the units moved.
-QString moveFile(const QString& local, const QString& target, const QString& name, bool records,
+QString moveFile(const QString& local, const QString& destination, const QString& name, bool records,
                  const std::function<void(MoveStep)>& stop, FileCalls& calls, int& moved)
 {
     moved = 0;
     const QString source = local + u'/' + name;
     const QString batch = source + QStringLiteral(".waiting");
     const QString place = source + QStringLiteral(".waiting-at");
-    const QString destination = target + u'/' + name;
     auto failed = [&](const QString& what, int errorNumber) {
         return QStringLiteral("%1: %2").arg(what, errnoText(errorNumber));
     };
@@ -269,68 +271,217 @@ QString moveFile(const QString& local, const QString& target, const QString& nam
 
 }  // namespace
 
-QString shortHostName()
+QString systemErrorText(int errorNumber)
 {
-    char name[256] = {};
-    if (::gethostname(name, sizeof name - 1) != 0)
-        return QStringLiteral("localhost");
-    QString host = QString::fromLocal8Bit(name);
-    const qsizetype dot = host.indexOf(u'.');
-    if (dot > 0)
-        host.truncate(dot);
-    return host.isEmpty() ? QStringLiteral("localhost") : host;
-}
-
-QString accountFolderName(const QString& host, const QString& user)
-{
-    QString name = host + u'-' + user;
-    for (QChar& c : name) {
-        if (c == u'/' || c.unicode() < 0x20 || c.unicode() == 0x7f)
-            c = u'_';
+    switch (errorNumber) {
+    case ENOSPC:
+        return QStringLiteral("диск заповнено");
+    case EDQUOT:
+        return QStringLiteral("вичерпано квоту на диску");
+    case EROFS:
+        return QStringLiteral("теку змонтовано лише для читання");
+    case ENOENT:
+        return QStringLiteral("немає такого файлу чи теки");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("немає доступу");
+    case ELOOP:
+        return QStringLiteral("на місці файлу — посилання");
+    case EIO:
+        return QStringLiteral("помилка читання чи запису (збій диска або мережі)");
+    case ENOTCONN:
+    case ESTALE:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ETIMEDOUT:
+    case ENETUNREACH:
+        return QStringLiteral("мережевий диск недоступний");
+    default:
+        return QString::fromLocal8Bit(std::strerror(errorNumber));
     }
-    if (name.startsWith(u'.'))
-        name[0] = u'_';
-    return name;
 }
 
-QString classWorkingFolder(const QString& classFolder, const QString& host, const QString& user)
+namespace {
+
+QString ownerName(uid_t uid)
 {
-    return classFolder + u'/' + QLatin1String(ClassResultsFolder) + u'/' + accountFolderName(host, user);
+    if (const passwd* pw = ::getpwuid(uid); pw && pw->pw_name)
+        return QString::fromLocal8Bit(pw->pw_name);
+    return QString::number(uid);
+}
+
+QString kindOf(mode_t mode)
+{
+    if (S_ISLNK(mode))
+        return QStringLiteral("посилання");
+    if (S_ISDIR(mode))
+        return QStringLiteral("тека");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("канал (FIFO)");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("пристрій");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("сокет");
+    return QStringLiteral("файл");
+}
+
+// The entries of a folder opened without following a link; false when it
+// cannot be listed (errno set).
+bool listFolder(const QString& path, QStringList& names)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        const int saved = errno;
+        ::close(fd);
+        errno = saved;
+        return false;
+    }
+    names.clear();
+    errno = 0;
+    while (const dirent* e = ::readdir(dir)) {
+        const QByteArray n{e->d_name};
+        if (n != "." && n != "..")
+            names << QFile::decodeName(n);
+    }
+    const int saved = errno;
+    ::closedir(dir);
+    names.sort();
+    errno = saved;
+    return saved == 0;
+}
+
+}  // namespace
+
+ClassScan scanClass(const QString& folder)
+{
+    ClassScan scan;
+    const QString results = classResultsFolder(folder);
+    struct stat st {};
+    if (::lstat(QFile::encodeName(results).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return scan;
+    auto problem = [&](const QString& path, const QString& message) { scan.problems.append({path, message}); };
+    QStringList trainees;
+    if (!listFolder(results, trainees)) {
+        problem(results, QStringLiteral("не вдалося прочитати теку: %1").arg(systemErrorText(errno)));
+        return scan;
+    }
+    for (const QString& trainee : trainees) {
+        const QString path = results + u'/' + trainee;
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+            problem(path, QStringLiteral("не вдалося прочитати: %1").arg(systemErrorText(errno)));
+            continue;
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            problem(path, QStringLiteral("%1 на місці теки учня (теки учнів створює dpu-class-setup)")
+                              .arg(kindOf(st.st_mode)));
+            continue;
+        }
+        const uid_t owner = st.st_uid;
+        if (ownerName(owner) != trainee) {
+            problem(path, QStringLiteral("тека належить користувачеві %1, а не %2 (її створила не dpu-class-setup)")
+                              .arg(ownerName(owner), trainee));
+            continue;
+        }
+        QStringList names;
+        if (!listFolder(path, names)) {
+            problem(path, QStringLiteral("не вдалося прочитати теку учня: %1").arg(systemErrorText(errno)));
+            continue;
+        }
+        for (const QString& name : names) {
+            const QString file = path + u'/' + name;
+            if (::lstat(QFile::encodeName(file).constData(), &st) != 0) {
+                problem(file, QStringLiteral("не вдалося прочитати: %1").arg(systemErrorText(errno)));
+                continue;
+            }
+            const bool results = name.endsWith(QLatin1String(ClassResultsSuffix));
+            const bool details = name.endsWith(QStringLiteral(".details"));
+            if (!results && !details) {
+                problem(file, QStringLiteral("зайвий запис (%1) у теці учня").arg(kindOf(st.st_mode)));
+                continue;
+            }
+            if (!S_ISREG(st.st_mode)) {
+                problem(file, QStringLiteral("це %1, а не файл результатів").arg(kindOf(st.st_mode)));
+                continue;
+            }
+            if (st.st_uid != owner) {
+                problem(file, QStringLiteral("файл належить користувачеві %1, а не %2")
+                                  .arg(ownerName(st.st_uid), trainee));
+                continue;
+            }
+            if (results)
+                scan.files << file;
+        }
+    }
+    return scan;
 }
 
 QStringList classResultFiles(const QString& folder)
 {
-    QStringList files;
-    const QDir results{folder + u'/' + QLatin1String(ClassResultsFolder)};
-    const QStringList accounts = results.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
-    for (const QString& account : accounts) {
-        const QFileInfo file{results.filePath(account) + u'/' + QLatin1String(ResultsFileName)};
-        if (file.isFile() && !file.isSymLink() && !QFileInfo{results.filePath(account)}.isSymLink())
-            files << file.filePath();
-    }
-    return files;
+    return scanClass(folder).files;
 }
 
-QString classSourceOf(const QString& resultsFile)
+QString prepareClassResultsFile(const QString& classFolder, const QString& user, const QString& host)
 {
-    const QFileInfo file{resultsFile};
-    const QDir account = file.absoluteDir();
-    QDir results = account;
-    if (!results.cdUp() || results.dirName() != QLatin1String(ClassResultsFolder))
-        return {};
-    return account.dirName();
+    struct stat st {};
+    if (::stat(QFile::encodeName(classFolder).constData(), &st) != 0)
+        return systemErrorText(errno);
+    // A folder the account may not search hides what is in it: that, and
+    // not a missing results folder, is what the teacher must mend.
+    if (::access(QFile::encodeName(classFolder).constData(), X_OK) != 0)
+        return QStringLiteral("немає права відкривати її вміст (%1)").arg(systemErrorText(errno));
+    const QString results = classResultsFolder(classFolder);
+    if (::stat(QFile::encodeName(results).constData(), &st) != 0 && errno != ENOENT)
+        return QStringLiteral("тека %1 у ній недоступна (%2)")
+            .arg(QLatin1String(ClassResultsFolder), systemErrorText(errno));
+    if (::stat(QFile::encodeName(results).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return QStringLiteral("у ній немає теки %1 (її готує команда dpu-class-setup)")
+            .arg(QLatin1String(ClassResultsFolder));
+    const QString own = classTraineeFolder(classFolder, user);
+    if (::lstat(QFile::encodeName(own).constData(), &st) != 0) {
+        if (errno == ENOENT)
+            return QStringLiteral("у ній ще немає теки учня %1 (її створює адміністратор командою "
+                                  "dpu-class-setup ТЕКА --add %1)")
+                .arg(user);
+        return QStringLiteral("тека %1: %2").arg(own, systemErrorText(errno));
+    }
+    if (!S_ISDIR(st.st_mode))
+        return QStringLiteral("%1 — це %2, а не тека учня").arg(own, kindOf(st.st_mode));
+    if (st.st_uid != ::geteuid())
+        return QStringLiteral("тека %1 належить користувачеві %2").arg(own, ownerName(st.st_uid));
+    const QString file = classResultsFile(classFolder, user, host);
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                          0640);
+    if (fd < 0)
+        return QStringLiteral("файл %1: %2").arg(file, systemErrorText(errno));
+    const bool ok = ::fstat(fd, &st) == 0;
+    ::close(fd);
+    if (!ok || !S_ISREG(st.st_mode))
+        return QStringLiteral("%1 — це %2, а не файл результатів").arg(file, kindOf(st.st_mode));
+    if (st.st_uid != ::geteuid())
+        return QStringLiteral("файл %1 належить користувачеві %2").arg(file, ownerName(st.st_uid));
+    return {};
+}
+
+MoveResult moveWaitingRecordsInto(const QString& local, const QString& targetLog,
+                                  const std::function<void(MoveStep)>& stop, FileCalls& calls)
+{
+    const std::function<void(MoveStep)>& step = stop ? stop : std::function<void(MoveStep)>{noStop};
+    MoveResult result;
+    result.error = moveFile(local, targetLog, QLatin1String(ResultsFileName), true, step, calls, result.records);
+    if (!result.error.isEmpty())
+        return result;
+    result.error = moveFile(local, detailsPathFor(targetLog), QLatin1String(DetailsFileName), false, step, calls,
+                            result.detailLines);
+    return result;
 }
 
 MoveResult moveWaitingRecords(const QString& local, const QString& target, const std::function<void(MoveStep)>& stop,
                               FileCalls& calls)
 {
-    const std::function<void(MoveStep)>& step = stop ? stop : std::function<void(MoveStep)>{noStop};
-    MoveResult result;
-    result.error = moveFile(local, target, QLatin1String(ResultsFileName), true, step, calls, result.records);
-    if (!result.error.isEmpty())
-        return result;
-    result.error = moveFile(local, target, QLatin1String(DetailsFileName), false, step, calls, result.detailLines);
-    return result;
+    return moveWaitingRecordsInto(local, target + u'/' + QLatin1String(ResultsFileName), stop, calls);
 }
 
 int waitingRecordCount(const QString& local)

@@ -1,14 +1,18 @@
 #pragma once
 // A class on a shared network folder (Samba or NFS, mounted at the same path
-// on every machine). Each account of each machine keeps its own working
-// folder there, results/<host>-<user>/, so every results file has exactly one
-// writer and no record depends on a lock across machines. Files put at the
-// top of the class folder (the teacher's query.tst and its pictures) stand
-// in for the installed ones. Records written on a machine while the share
-// was away wait in the account's local working folder and are moved into its
-// class file at the next start with the share back.
+// on every machine). dpu-class-setup makes each trainee's own folder,
+// results/<user>/ (see core/places.h); pupils cannot make, rename or remove
+// anything in results/ itself, so no pupil can take or hide a classmate's
+// name. In it each machine the trainee works on has its own results file
+// <host>.bn (and <host>.details), so every file has exactly one writer and no
+// record depends on a lock across machines. The program itself always runs
+// in the account's local working folder: its records are moved into the
+// class file when it ends and at each start, and wait there while the share
+// is away, read-only or full. Files put at the top of the class folder (the
+// teacher's query.tst and its pictures) stand in for the installed ones.
 
 #include "core/file_calls.h"
+#include "core/places.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,28 +21,37 @@
 
 namespace dpu {
 
-inline constexpr char ClassResultsFolder[] = "results";
-inline constexpr char ResultsFileName[] = "bonuses.bn";
-inline constexpr char DetailsFileName[] = "bonuses.details";
+// A system error as the trainee or teacher reads it: disk full, quota,
+// read-only, no access and the like named in Ukrainian.
+QString systemErrorText(int errorNumber);
 
-// The host name as this machine gives it, up to its first dot.
-QString shortHostName();
+// What a walk of a class folder found that the teacher must see: an entry
+// that is a link, foreign, unreadable or not of the class's layout.
+struct ClassProblem {
+    QString path;
+    QString message;
+};
 
-// "<host>-<user>", with anything that cannot stand in one folder name
-// (a slash, a leading dot, control characters) replaced by "_".
-QString accountFolderName(const QString& host, const QString& user);
+struct ClassScan {
+    QStringList files;  // <class>/results/<user>/<host>.bn, sorted
+    QList<ClassProblem> problems;
+};
 
-// <class>/results/<host>-<user>
-QString classWorkingFolder(const QString& classFolder, const QString& host, const QString& user);
-
-// Every results file of the class: <class>/results/*/bonuses.bn that is a
-// regular file (never a link), sorted by their folder's name. A folder that
-// is no class folder (no results/ in it) gives nothing.
+// Walks <class>/results without following a link: every regular results file
+// of a trainee's folder owned by that trainee is listed; everything else there
+// (links, foreign owners, folders or files the layout has no place for,
+// anything that cannot be read) is a problem. A folder that is no class folder
+// (no results/ in it) gives nothing, and no problem.
+ClassScan scanClass(const QString& folder);
+// scanClass(folder).files
 QStringList classResultFiles(const QString& folder);
 
-// The "<host>-<user>" a class results file belongs to; empty for a file that
-// lies in no class folder.
-QString classSourceOf(const QString& resultsFile);
+// Makes sure this account can append to its results file in the class
+// (classResultsFile(classFolder, user, host)), creating it when missing:
+// the trainee's folder must be a real folder of this account (never a link),
+// the file a regular file of this account. Empty when it can be used, else
+// the cause in Ukrainian.
+QString prepareClassResultsFile(const QString& classFolder, const QString& user, const QString& host);
 
 // Waiting records moved from a local working folder into a class one.
 struct MoveResult {
@@ -51,13 +64,17 @@ struct MoveResult {
 enum class MoveStep { BatchTaken, LocalEmptied, PlaceNoted, BeforeWrite, Written, BatchDropped };
 
 // Moves the whole records of <local>/bonuses.bn, and the whole lines of
-// <local>/bonuses.details when there is one, to the end of the same files in
-// <target>, in order, each exactly once, and empties the local files. Safe
+// <local>/bonuses.details when there is one, to the end of the results file
+// `targetLog` and its details file (detailsPathFor), in order, each exactly once, and empties the local files. Safe
 // against a crash at any point: the waiting part is first set aside
 // (<name>.waiting, with the place it goes to in <name>.waiting-at), so the
 // next call finishes the move without losing or doubling a record. The
 // target file is locked the way the program locks it while appending.
 // `stop` is for tests: called at each step, it may throw to end the move.
+MoveResult moveWaitingRecordsInto(const QString& local, const QString& targetLog,
+                                  const std::function<void(MoveStep)>& stop = {},
+                                  FileCalls& calls = FileCalls::system());
+// The same into <target>/bonuses.bn.
 MoveResult moveWaitingRecords(const QString& local, const QString& target,
                               const std::function<void(MoveStep)>& stop = {},
                               FileCalls& calls = FileCalls::system());

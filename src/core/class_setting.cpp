@@ -5,14 +5,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-// The build names the system configuration folder of its prefix; a build
-// that does not (the fuzz targets) reads the usual one.
-#ifndef DPU_SYSCONFDIR
-#define DPU_SYSCONFDIR "/etc"
-#endif
-#ifndef DPU_BINDIR
-#define DPU_BINDIR "bin"
-#endif
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace dpu {
 
@@ -33,47 +30,7 @@ QByteArray keyOf(const QByteArray& line)
     return eq > 0 ? trimmed.left(eq).trimmed() : QByteArray{};
 }
 
-QString& namedSettingFile()
-{
-    static QString path;
-    return path;
-}
-
 }  // namespace
-
-void useSettingFile(const QString& path)
-{
-    namedSettingFile() = path;
-}
-
-QString settingFilePathFor(const QString& prefix)
-{
-    // GNUInstallDirs' rule for the system configuration folder of a prefix.
-    const QString clean = QDir::cleanPath(prefix);
-    if (clean == u"/usr")
-        return QStringLiteral("/etc/dpu/dpu.conf");
-    if (clean.startsWith(u"/opt/"))
-        return QStringLiteral("/etc") + clean + QStringLiteral("/dpu/dpu.conf");
-    return clean + QStringLiteral("/etc/dpu/dpu.conf");
-}
-
-QString settingFilePath()
-{
-    if (!namedSettingFile().isEmpty())
-        return namedSettingFile();
-    // The Debian package is made from a build configured for another prefix
-    // (CPack installs it under /usr), so an installed program finds its
-    // prefix from where it runs: <prefix>/bin/dpu-journal reads
-    // /etc/dpu/dpu.conf under /usr and <prefix>/etc/dpu/dpu.conf elsewhere.
-    const QFileInfo self{QFileInfo{QStringLiteral("/proc/self/exe")}.canonicalFilePath()};
-    const QDir folder = self.absoluteDir();
-    if (!self.filePath().isEmpty() && folder.dirName() == QStringLiteral(DPU_BINDIR)) {
-        QDir prefix = folder;
-        if (prefix.cdUp())
-            return settingFilePathFor(prefix.absolutePath());
-    }
-    return QStringLiteral(DPU_SYSCONFDIR "/dpu/dpu.conf");
-}
 
 Setting parseSetting(const QByteArray& text)
 {
@@ -97,15 +54,41 @@ Setting parseSetting(const QByteArray& text)
 
 Setting readSetting(const QString& path)
 {
-    QFile file{path};
-    if (!file.exists())
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0 && errno == ENOENT)
         return {};
-    if (!file.open(QIODevice::ReadOnly)) {
-        Setting setting;
-        setting.problems.append({0, QStringLiteral("не вдалося прочитати %1: %2").arg(path, file.errorString())});
+    Setting setting;
+    auto problem = [&](const QString& why) {
+        setting.problems.append({0, QStringLiteral("не вдалося прочитати %1: %2").arg(path, why)});
         return setting;
+    };
+    // Opened without waiting on a FIFO, and read only as a small regular file:
+    // whatever the name leads to must not stall or flood every program.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return problem(QString::fromLocal8Bit(std::strerror(errno)));
+    QByteArray text;
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (regular && st.st_size <= LargestSettingFile) {
+        text.resize(static_cast<qsizetype>(st.st_size));
+        qsizetype done = 0;
+        while (done < text.size()) {
+            const ssize_t n = ::read(fd, text.data() + done, static_cast<size_t>(text.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        text.truncate(done);
     }
-    return parseSetting(file.readAll());
+    ::close(fd);
+    if (!regular)
+        return problem(QStringLiteral("це не звичайний файл"));
+    if (st.st_size > LargestSettingFile)
+        return problem(QStringLiteral("файл завеликий (%1 байтів)").arg(st.st_size));
+    return parseSetting(text);
 }
 
 QString classFolderSetting(const Setting& setting)

@@ -5,6 +5,8 @@
 // its results in its own working folder. The launcher, dpu-journal and
 // dpu-class-setup all read and write it through this unit.
 
+#include "core/places.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -14,17 +16,8 @@ namespace dpu {
 
 inline constexpr char ClassFolderKey[] = "class_folder";
 
-// Where the setting lives: the file named by useSettingFile when one is,
-// else the file of the installation the running program belongs to
-// (settingFilePathFor its prefix), else the one under the system
-// configuration folder of the build.
-QString settingFilePath();
-// Names the setting's file for this process, so that a test never reads or
-// touches the machine's real one; an empty path goes back to the usual place.
-void useSettingFile(const QString& path);
-// Where the setting lives for an installation prefix: /etc/dpu/dpu.conf for
-// /usr, /etc/opt/NAME/dpu/dpu.conf for /opt/NAME, else PREFIX/etc/dpu/dpu.conf.
-QString settingFilePathFor(const QString& prefix);
+// The largest setting file read: a few lines of text.
+inline constexpr qint64 LargestSettingFile = 64 * 1024;
 
 struct SettingProblem {
     int line{0};  // from 1

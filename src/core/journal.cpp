@@ -1,5 +1,7 @@
 #include "core/journal.h"
 
+#include "core/name_key.h"
+
 #include "core/output_file.h"
 
 #include <QFile>
@@ -620,7 +622,7 @@ qint64 readResultsFile(const QString& path, Journal& journal, SlashOrder order, 
 
 QString personKey(const QString& text)
 {
-    return text.simplified().toCaseFolded();
+    return nameKey(text);
 }
 
 bool Filter::matches(const Entry& entry) const

@@ -129,7 +129,8 @@ struct Filter {
 
 QList<Entry> filtered(const QList<Entry>& entries, const Filter& filter);
 
-// The same trainee as typed on different days: blanks squeezed, case ignored.
+// The same trainee as typed on different days: core/name_key.h's folding
+// (case, blanks, apostrophes, Latin look-alikes).
 QString personKey(const QString& text);
 
 // A trainee's records of one kind: the latest, the best and how many.

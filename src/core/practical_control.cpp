@@ -110,7 +110,9 @@ AttemptDetails PracticalControl::details(bool recorded, const QString& recordDat
         d.records << RecordRef{ControlKindAssembly, recordDate, AssemblyScore};
     }
     d.start = Start;
-    d.end = detailsNow();
+    // A finished control ends at its last right press, so its time is its
+    // two phases' time; one broken off ends at the close.
+    d.end = Finished && AssemblyEnd ? *AssemblyEnd : detailsNow();
 
     // The disassembly's stages are those whose part the trainee was to take
     // off: all of them once the phase is done, else up to the one reached.
@@ -137,6 +139,10 @@ AttemptDetails PracticalControl::details(bool recorded, const QString& recordDat
         put.safetyUsed = AssemblySafetyUsed;
         put.safetyDone = AssemblySafetyDone;
         d.phases << put;
+        // Whole seconds of each phase add up to the whole: the duration is
+        // their sum, never a second more from the rounding.
+        if (Finished && take.seconds && put.seconds)
+            d.storedSeconds = *take.seconds + *put.seconds;
     }
     return d;
 }

@@ -1,12 +1,19 @@
 #include "core/question_tool.h"
 
+#include "core/output_file.h"
 #include "core/question_file.h"
 #include "core/plural.h"
 #include "core/question_text.h"
 #include "core/theory_rules.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace dpu {
 namespace {
@@ -52,6 +59,16 @@ QList<QuestionProblem> checkQuestionRecord(std::span<const char, QuestionRecordS
         if (hasControlCharacter(texts[field]))
             problem(field, QStringLiteral("«%1»: керівний символ у тексті (програма покаже замість нього пробіл)")
                                .arg(escapeValue(texts[field])));
+    // An empty question or answer shows as a blank line or button: no test.
+    if (texts[0].trimmed().isEmpty())
+        problem(0, QStringLiteral("текст питання порожній"));
+    for (int n = 1; n <= 3; ++n) {
+        QString answer = texts[n];
+        if (answer.startsWith(QChar(u'!')))
+            answer.remove(0, 1);
+        if (answer.trimmed().isEmpty())
+            problem(n, QStringLiteral("текст відповіді порожній"));
+    }
     const QString picture = r.PictureFile.text();
     if (picture.isEmpty())
         problem(PictureFieldNumber, QStringLiteral("ім'я малюнка порожнє"));
@@ -109,6 +126,63 @@ QStringList recordProblems(std::span<const char, QuestionRecordSize> bytes, int 
     for (const QuestionProblem& p : checkQuestionRecord(bytes, number))
         problems << problemMessage(p);
     return problems;
+}
+
+bool readRegularFile(const QString& path, qint64 maxSize, QByteArray& bytes, QString& problem)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (name.isEmpty() || name.contains('\0')) {
+        problem = QStringLiteral("неправильне ім'я файлу");
+        return false;
+    }
+    // Without O_NONBLOCK the open of a FIFO waits for a writer forever.
+    int fd;
+    do {
+        fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        problem = output::systemErrorText(errno);
+        return false;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        problem = output::systemErrorText(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        problem = S_ISDIR(st.st_mode)    ? QStringLiteral("це тека, а не файл")
+                  : S_ISFIFO(st.st_mode) ? QStringLiteral("це канал (FIFO), а не звичайний файл")
+                  : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? QStringLiteral("це пристрій, а не звичайний файл")
+                                                               : QStringLiteral("це не звичайний файл");
+        return false;
+    }
+    if (st.st_size > maxSize) {
+        problem = QStringLiteral("файл завеликий (понад %1 байтів)").arg(maxSize);
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    bytes.clear();
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            problem = output::systemErrorText(errno);
+            return false;
+        }
+        if (n == 0)
+            return true;
+        bytes.append(buffer, n);
+        if (bytes.size() > maxSize) {  // grew while we read
+            problem = QStringLiteral("файл завеликий (понад %1 байтів)").arg(maxSize);
+            return false;
+        }
+    }
 }
 
 }  // namespace dpu

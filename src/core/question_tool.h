@@ -20,6 +20,15 @@
 
 namespace dpu {
 
+// A question file or text larger than this is no file a teacher wrote; the
+// tool and the editor refuse it unread.
+constexpr qint64 QuestionInputLimit = 16 * 1024 * 1024;
+
+// Reads a whole regular file of at most maxSize bytes. A FIFO, a device or a
+// folder is refused before anything is read (it could block or never end);
+// problem then says why in Ukrainian words.
+bool readRegularFile(const QString& path, qint64 maxSize, QByteArray& bytes, QString& problem);
+
 struct QuestionProblem {
     enum class Kind { Error, Note };  // a note does not make the file unfit
     int record{0};   // 1-based; 0 for the file as a whole

@@ -202,6 +202,10 @@ void ResultsFile::append(std::span<const TResultRecord> records)
     all.insert(all.end(), records.begin(), records.end());
     if (!all.empty()) {
         try {
+            // An opening that failed at the registration is made again: its
+            // cause may be gone, and if not, the error says what it is.
+            if (m_fd < 0 && !m_path.isEmpty())
+                open(m_path);
             write(all);
         } catch (...) {
             m_unwritten = std::move(all);
@@ -214,11 +218,10 @@ void ResultsFile::append(std::span<const TResultRecord> records)
 
 void ResultsFile::retry()
 {
-    if (m_fd < 0) {
-        if (m_path.isEmpty())
-            throw InOutError{InOutError::FileAccessDenied};
+    if (m_fd < 0 && m_path.isEmpty())
+        throw InOutError{InOutError::FileAccessDenied};
+    if (m_fd < 0)
         open(m_path);
-    }
     append({});
 }
 

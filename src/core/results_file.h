@@ -71,7 +71,9 @@ public:
     bool isOpen() const { return m_fd >= 0; }
 
     // Appends like write(), with the records an earlier append() could not
-    // write going first, then closes the file. When the write fails, all of
+    // write going first, then closes the file. When not open, the name last
+    // given to open() is opened first, so an opening that failed before is
+    // made again and its own error thrown. When the write fails, all of
     // them are kept for the next append() or retry() and the error thrown; a
     // failed close throws too, the records being in the file by then.
     void append(std::span<const TResultRecord> records);

@@ -43,8 +43,7 @@ TheoryStep TheoryTest::answer(int chosen)
         return step;
     }
     ++CurrentQuestion;
-    step.show = CurrentQuestion;
-    Asked[CurrentQuestion].asked = true;
+    ShowCurrent(step);
     return step;
 }
 
@@ -65,8 +64,7 @@ TheoryStep TheoryTest::putOff()
     toEnd(Deck.RightAnswers);
     toEnd(Asked);
     step.putOff = CurrentQuestion;
-    step.show = CurrentQuestion;
-    Asked[CurrentQuestion].asked = true;
+    ShowCurrent(step);
     return step;
 }
 
@@ -106,7 +104,7 @@ AttemptDetails TheoryTest::details(const QString& recordDate) const
     if (d.recorded)
         d.records << RecordRef{ControlKindTheory, recordDate, RightCount};
     d.start = Start;
-    d.end = detailsNow();
+    d.end = End.value_or(detailsNow());
     d.timedOut = TimedOut;
     for (int i = 0; i < QuestionCount; ++i) {
         AskedQuestion q = Asked[static_cast<std::size_t>(i)];
@@ -114,6 +112,12 @@ AttemptDetails TheoryTest::details(const QString& recordDate) const
         d.questions << q;
     }
     return d;
+}
+
+void TheoryTest::ShowCurrent(TheoryStep& step)
+{
+    step.show = CurrentQuestion;
+    Asked[CurrentQuestion].asked = true;
 }
 
 void TheoryTest::ShowRight(TheoryStep& step)
@@ -135,6 +139,7 @@ void TheoryTest::FinishTest(TheoryStep& step)
 {
     // The ending clears the word at once, the last answer's included.
     Ended = true;
+    End = detailsNow();
     Word.clear();
     step.ended = true;
 }

@@ -89,6 +89,8 @@ public:
     bool recorded() const { return Recorded; }
 
 private:
+    // The question at CurrentQuestion comes onto the screen.
+    void ShowCurrent(TheoryStep& step);
     void ShowRight(TheoryStep& step);
     void ShowWrong(TheoryStep& step);
     void FinishTest(TheoryStep& step);
@@ -99,6 +101,9 @@ private:
     // the deck's).
     std::array<AskedQuestion, QuestionCount> Asked{};
     QDateTime Start{detailsNow()};
+    // When the result was known (the last answer, the clock run out): the
+    // attempt ends there, not when its box is closed.
+    std::optional<QDateTime> End;
     bool TimedOut{false};
     std::uint8_t CurrentQuestion{0};
     std::uint8_t RightCount{0};

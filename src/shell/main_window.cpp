@@ -76,10 +76,22 @@ void Tdpu::FormCreate()
         tk::showErrorBox(QString::fromUtf8(e.what()));
         return;
     }
-    if (StartMusicAfterFirstPaint)
-        MusicPending = true;
-    else
+    if (!StartMusicAfterFirstPaint) {
         startMusic();
+        return;
+    }
+    // The device is quick to open, the music slow to load: a machine without
+    // sound is told before the window shows, the music starts after its
+    // first paint.
+    try {
+        tk::MediaPlayer::openAudioDevice();
+    } catch (const std::exception& e) {
+        MusicAvailable = false;
+        Playenable->setChecked(false);
+        tk::showErrorBox(QString::fromUtf8(e.what()));
+        return;
+    }
+    MusicPending = true;
 }
 
 void Tdpu::startMusic()

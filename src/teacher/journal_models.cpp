@@ -1,7 +1,9 @@
 #include "teacher/journal_models.h"
 
 #include "core/class_folder.h"
+#include "core/name_key.h"
 #include "journal/journal_format.h"
+#include "teacher/plain_text.h"
 
 #include <QBrush>
 #include <QColor>
@@ -41,11 +43,22 @@ void RecordsModel::setEntries(QList<Entry> entries)
     endResetModel();
 }
 
+void RecordsModel::appendEntries(const QList<Entry>& entries)
+{
+    if (entries.isEmpty())
+        return;
+    const int first = static_cast<int>(m_entries.size());
+    beginInsertRows({}, first, first + static_cast<int>(entries.size()) - 1);
+    m_entries << entries;
+    endInsertRows();
+}
+
 void RecordsModel::setDetails(QHash<QString, QHash<qint64, RecordDetails>> details)
 {
-    beginResetModel();
+    // Two columns change, the rows stay: the views keep their place.
     m_details = std::move(details);
-    endResetModel();
+    if (!m_entries.isEmpty())
+        Q_EMIT dataChanged(index(0, Machine), index(static_cast<int>(m_entries.size()) - 1, Time));
 }
 
 RecordDetails RecordsModel::detailsOf(const Entry& e) const
@@ -72,15 +85,21 @@ QVariant RecordsModel::data(const QModelIndex& index, int role) const
         return {};
     const Entry& e = m_entries.at(index.row());
     const journal::Level level = journal::levelOf(e.score);
-    if (role == Qt::DisplayRole || role == SortRole || role == Qt::ToolTipRole) {
+    // A cell's tooltip is its text as written: a name is never markup.
+    if (role == Qt::ToolTipRole) {
+        if (index.column() == Date && !e.day)
+            return plainTip(QStringLiteral("Дату «%1» не вдалося прочитати").arg(journal::printable(e.date)));
+        if (index.column() == File)
+            return plainTip(QStringLiteral("%1, зсув %2").arg(e.file, QString::number(e.offset)));
+        return plainTip(data(index, Qt::DisplayRole).toString());
+    }
+    if (role == Qt::DisplayRole || role == SortRole) {
         switch (index.column()) {
         case Name: return journal::printable(e.name);
         case Group: return journal::printable(e.group);
         case Date:
             if (role == SortRole)
                 return dayKey(e.day);
-            if (role == Qt::ToolTipRole && !e.day)
-                return QStringLiteral("Дату «%1» не вдалося прочитати").arg(journal::printable(e.date));
             return journal::printable(e.date);
         case Kind: return journal::printable(e.kind);
         case Score: return role == SortRole ? QVariant(e.score) : QVariant(QString::number(e.score));
@@ -88,8 +107,6 @@ QVariant RecordsModel::data(const QModelIndex& index, int role) const
         case Machine: return detailsOf(e).machine;
         case Time: return detailsOf(e).time;
         case File: {
-            if (role == Qt::ToolTipRole)
-                return QStringLiteral("%1, зсув %2").arg(e.file).arg(e.offset);
             // In a class folder the account says more than the path.
             const QString account = classSourceOf(e.file);
             return account.isEmpty() ? e.file : account;
@@ -138,6 +155,7 @@ void RecordsFilter::setFilter(const journal::Filter& filter)
 void RecordsFilter::setSearchText(const QString& text)
 {
     m_search = text.simplified();
+    m_searchKey = nameKey(m_search);
     invalidateFilter();
 }
 
@@ -154,8 +172,9 @@ bool RecordsFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const
     for (int c = 0; c < RecordsModel::ColumnCount; ++c) {
         if (c == RecordsModel::File)
             continue;
-        const QString text = records->index(sourceRow, c).data(Qt::DisplayRole).toString().simplified();
-        if (text.contains(m_search, Qt::CaseInsensitive))
+        // Folded as names are: "демʼян" finds "Дем'ян".
+        const QString text = nameKey(records->index(sourceRow, c).data(Qt::DisplayRole).toString());
+        if (text.contains(m_searchKey))
             return true;
     }
     return false;
@@ -209,7 +228,7 @@ QVariant SummaryModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         if (column == Name)
-            return journal::printable(row.name);
+            return row.name.trimmed().isEmpty() ? QStringLiteral("(без імені)") : journal::printable(row.name);
         if (column == Group)
             return journal::printable(row.group);
         if (column == LastDate)
@@ -229,7 +248,7 @@ QVariant SummaryModel::data(const QModelIndex& index, int role) const
         return data(index, Qt::DisplayRole);
     case Qt::ToolTipRole:
         if (latest && *latest)
-            return QStringLiteral("Останній бал %1 від %2").arg((*latest)->score).arg(journal::printable((*latest)->date));
+            return plainTip(QStringLiteral("Останній бал %1 від %2").arg(QString::number((*latest)->score), journal::printable((*latest)->date)));
         return {};
     case Qt::BackgroundRole:
         if (latest && *latest && journal::isBelowSufficient(journal::levelOf((*latest)->score)))

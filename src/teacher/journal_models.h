@@ -27,6 +27,8 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
 
     void setEntries(QList<journal::Entry> entries);
+    // Records added at the end (a log that grew): the views keep their place.
+    void appendEntries(const QList<journal::Entry>& entries);
     const QList<journal::Entry>& entries() const { return m_entries; }
     const journal::Entry& entry(int row) const { return m_entries.at(row); }
 
@@ -77,6 +79,7 @@ protected:
 private:
     journal::Filter m_filter;
     QString m_search;
+    QString m_searchKey;
 };
 
 // One row per trainee and group, from core's summarize().

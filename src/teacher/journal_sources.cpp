@@ -28,8 +28,9 @@ QStringList resultsFilesOf(const QStringList& named)
             continue;
         }
         QStringList found;
-        QDirIterator it(name, {ResultsFilePattern}, QDir::Files | QDir::Readable | QDir::Hidden,
-                        QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
+        // Unreadable files are listed, so the reader reports them; links to
+        // folders are not followed out of the folder named.
+        QDirIterator it(name, {ResultsFilePattern}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext())
             found << it.next();
         std::sort(found.begin(), found.end());
@@ -39,12 +40,19 @@ QStringList resultsFilesOf(const QStringList& named)
     return files;
 }
 
+QList<journal::Problem> classProblemsOf(const QStringList& named)
+{
+    QList<journal::Problem> problems;
+    for (const QString& name : named) {
+        for (const ClassProblem& p : scanClass(name).problems)
+            problems.append({p.path, -1, p.message});
+    }
+    return problems;
+}
+
 QString userWorkingFolder()
 {
-    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    if (!dataHome.startsWith(u'/'))  // relative or empty: ignored, as the launcher does
-        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
-    return dataHome + QStringLiteral("/dpu");
+    return ownWorkingFolder();
 }
 
 QString classFolder()
@@ -57,7 +65,11 @@ QStringList defaultJournalSources()
     const QString folder = classFolder();
     if (!folder.isEmpty())
         return {folder};
-    return {userWorkingFolder() + QStringLiteral("/bonuses.bn")};
+    // Started in a folder with a results log (the run folder): that one, as
+    // dpu-journal does.
+    if (QFileInfo::exists(QLatin1String(ResultsFileName)))
+        return {QDir::current().absoluteFilePath(QLatin1String(ResultsFileName))};
+    return {userWorkingFolder() + u'/' + QLatin1String(ResultsFileName)};
 }
 
 QString defaultQuestionFile()

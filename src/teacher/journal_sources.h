@@ -3,6 +3,9 @@
 // line (a folder stands for the results files in it and below it), else the
 // default place.
 
+#include "core/journal.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +19,11 @@ inline const QString ResultsFilePattern = QStringLiteral("*.bn");
 // it) in a stable order (by path). A name that is neither a file nor a folder stays in the
 // list, so the reader reports it instead of it vanishing.
 QStringList resultsFilesOf(const QStringList& named);
+
+// What the named class folders hold that is no trainee's readable file (a
+// link, a foreign or unreadable folder, a stray entry): shown as problems,
+// never skipped in silence.
+QList<journal::Problem> classProblemsOf(const QStringList& named);
 
 // The class folder the machine's setting names (dpu.conf), empty for none.
 QString classFolder();

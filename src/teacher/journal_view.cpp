@@ -1,12 +1,16 @@
 #include "teacher/journal_view.h"
 
+#include "core/attempt_details.h"
+#include "core/result_record.h"
+#include "teacher/attempt_views.h"
+#include "teacher/date_field.h"
 #include "teacher/journal_sources.h"
 #include "teacher/score_chart.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
-#include <QDateEdit>
+#include <QKeyEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -22,21 +26,24 @@
 #include <QScrollBar>
 #include <QSaveFile>
 #include <QSplitter>
+#include <QStandardItemModel>
 #include <QStringListModel>
+#include <QTextBrowser>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <optional>
 #include <utility>
 
 namespace dpu::teacher {
 
 namespace {
-
-// A date edit at this date means "no limit" and shows a dash.
-const QDate NoDate{2000, 1, 1};
 
 QTableView* makeTable(QWidget* parent, QAbstractItemModel* model)
 {
@@ -53,17 +60,24 @@ QTableView* makeTable(QWidget* parent, QAbstractItemModel* model)
     return view;
 }
 
-QDateEdit* makeDateEdit(QWidget* parent, const QString& tip)
-{
-    auto* edit = new QDateEdit(parent);
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    edit->setMinimumDate(NoDate);
-    edit->setSpecialValueText(QStringLiteral("—"));
-    edit->setDate(NoDate);
-    edit->setToolTip(tip);
-    return edit;
-}
+// How a record without a name is listed.
+const QString NoName = QStringLiteral("(без імені)");
+
+// Esc empties a non-empty line edit (and is left to the window otherwise).
+class EscapeClears : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        if (edit && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+            && !edit->text().isEmpty()) {
+            edit->clear();
+            return true;
+        }
+        return false;
+    }
+};
 
 QStringList headerOf(const QAbstractItemModel& model, const QTableView* view)
 {
@@ -95,6 +109,8 @@ JournalView::JournalView(QWidget* parent)
       m_filter(new RecordsFilter(this)),
       m_summary(new SummaryModel(this)),
       m_history(new RecordsModel(this)),
+      m_questionStats(new QStandardItemModel(this)),
+      m_times(new QStandardItemModel(this)),
       m_watcher(new QFileSystemWatcher(this))
 {
     m_filter->setSourceModel(m_records);
@@ -134,10 +150,25 @@ JournalView::JournalView(QWidget* parent)
     m_historyView->setSortingEnabled(false);  // by date, as the chart
     m_historyView->setColumnHidden(RecordsModel::Machine, true);
     m_historyView->setColumnHidden(RecordsModel::Time, true);
+    m_review = new QTextBrowser(historySplit);
+    m_review->setObjectName(QStringLiteral("review"));
+    m_review->setOpenLinks(false);
+    m_review->setToolTip(QStringLiteral("Спроби учня з файлів подробиць: хибні відповіді, правильні, тривалість"));
     historySplit->addWidget(m_chart);
     historySplit->addWidget(m_historyView);
+    historySplit->addWidget(m_review);
     historyLayout->addWidget(historySplit, 1);
     m_tabs->addTab(history, QStringLiteral("Історія учня"));
+
+    // What the details logs say: per question, and per attempt.
+    m_questionsView = makeTable(m_tabs, m_questionStats);
+    m_questionsView->setSortingEnabled(false);  // hardest first, as dpu-journal
+    m_questionsView->setToolTip(QStringLiteral("Як відповідали на кожне питання тесту: найважчі вгорі"));
+    m_tabs->addTab(m_questionsView, QStringLiteral("Питання"));
+    m_timesView = makeTable(m_tabs, m_times);
+    m_timesView->setSortingEnabled(false);
+    m_timesView->setToolTip(QStringLiteral("Кожна спроба: скільки тривала і як завершилася (перервані теж)"));
+    m_tabs->addTab(m_timesView, QStringLiteral("Спроби"));
     connect(m_historyWho, &QComboBox::currentIndexChanged, this, [this] { refreshHistory(); });
 
     m_problemsBox = new QGroupBox(this);
@@ -203,8 +234,10 @@ QWidget* JournalView::buildFilters()
         m_kind->addItem(kindText(static_cast<journal::Kind>(k)));
     m_kind->setToolTip(QStringLiteral("Лише цей вид контролю"));
 
-    m_from = makeDateEdit(bar, QStringLiteral("Від цієї дати (риска — без обмеження)"));
-    m_to = makeDateEdit(bar, QStringLiteral("До цієї дати включно (риска — без обмеження)"));
+    m_from = new DateField(QStringLiteral("Від цієї дати"), bar);
+    m_from->edit()->setObjectName(QStringLiteral("from"));
+    m_to = new DateField(QStringLiteral("До цієї дати включно"), bar);
+    m_to->edit()->setObjectName(QStringLiteral("to"));
 
     const auto label = [bar](const QString& text, QWidget* buddy) {
         auto* l = new QLabel(text, bar);
@@ -226,8 +259,12 @@ QWidget* JournalView::buildFilters()
     connect(m_group, &QLineEdit::textChanged, this, &JournalView::applyFilters);
     connect(m_trainee, &QLineEdit::textChanged, this, &JournalView::applyFilters);
     connect(m_kind, &QComboBox::currentIndexChanged, this, &JournalView::applyFilters);
-    connect(m_from, &QDateEdit::dateChanged, this, &JournalView::applyFilters);
-    connect(m_to, &QDateEdit::dateChanged, this, &JournalView::applyFilters);
+    connect(m_from, &DateField::changed, this, &JournalView::applyFilters);
+    connect(m_to, &DateField::changed, this, &JournalView::applyFilters);
+    // Esc in a text filter empties it, as in a browser's search field.
+    auto* escape = new EscapeClears(bar);
+    for (QLineEdit* edit : {m_search, m_group, m_trainee})
+        edit->installEventFilter(escape);
     return bar;
 }
 
@@ -240,13 +277,12 @@ void JournalView::applyFilters()
         f.trainees << m_trainee->text().trimmed();
     if (m_kind->currentIndex() > 0)
         f.kinds << static_cast<journal::Kind>(m_kind->currentIndex() - 1);
-    if (m_from->date() != NoDate)
-        f.from = m_from->date();
-    if (m_to->date() != NoDate)
-        f.to = m_to->date();
+    f.from = m_from->date();
+    f.to = m_to->date();
     m_filter->setFilter(f);
     m_filter->setSearchText(m_search->text());
     refreshSummary();
+    refreshStatistics();
     writeTestDump();
     Q_EMIT changed();
 }
@@ -265,6 +301,7 @@ bool JournalView::reload()
     const auto done = qScopeGuard([this] { m_reading = false; });
     const QStringList files = resultsFilesOf(m_named);
     journal::Journal read;
+    read.problems = classProblemsOf(m_named);
     QHash<QString, Stamp> stamps;
     QHash<QString, QHash<qint64, RecordDetails>> details;
     bool cancelled = false;
@@ -279,8 +316,7 @@ bool JournalView::reload()
             if (progress.wasCanceled()) {
                 read.problems << journal::Problem{QString(), -1,
                                                   QStringLiteral("читання перервано: прочитано файлів %1 з %2")
-                                                      .arg(i)
-                                                      .arg(files.size())};
+                                                      .arg(QString::number(i), QString::number(files.size()))};
                 cancelled = true;
                 break;
             }
@@ -288,11 +324,6 @@ bool JournalView::reload()
             // seen as a change at the next look.
             stamps.insert(files[i], stampOf(files[i]));
             journal::readResultsFile(files[i], read);
-            if (detailsReader) {
-                QHash<qint64, RecordDetails> d = detailsReader(files[i]);
-                if (!d.isEmpty())
-                    details.insert(files[i], std::move(d));
-            }
         }
         progress.setValue(static_cast<int>(files.size()));
     }
@@ -306,28 +337,31 @@ bool JournalView::reload()
         chosen = std::make_pair(e.file, e.offset);
     }
 
+    // The details log beside each results log: the attempts, and the
+    // machine and time of each record they wrote.
+    journal::Attempts attempts;
+    for (const QString& file : files) {
+        journal::readDetailsBeside(file, read.entries, attempts, read.problems);
+        QHash<qint64, RecordDetails> d = recordDetailsOf(file, read.entries, attempts.list);
+        if (!d.isEmpty())
+            details.insert(file, std::move(d));
+    }
+    m_attempts = std::move(attempts);
+
     const bool newFiles = files != m_files;
     m_files = files;
     m_stamps = stamps;
     m_journal = std::move(read);
     m_records->setEntries(m_journal.entries);
+    m_details = details;
     m_records->setDetails(details);
     for (QTableView* view : {m_recordsView, m_historyView}) {
         view->setColumnHidden(RecordsModel::Machine, !m_records->hasDetails());
         view->setColumnHidden(RecordsModel::Time, !m_records->hasDetails());
         view->setColumnHidden(RecordsModel::File, m_files.size() < 2);
     }
-    QStringList groups;
-    for (const journal::Entry& e : m_journal.entries)
-        groups << journal::printable(e.group).trimmed();
-    groups.removeDuplicates();
-    std::sort(groups.begin(), groups.end(), journal::lessUkrainian);
-    static_cast<QStringListModel*>(m_group->completer()->model())->setStringList(groups);
-
-    refreshProblems();
-    refreshTrainees();
+    refreshAfterReading();
     watchFiles();
-    applyFilters();
     if (chosen) {
         for (int r = 0; r < m_records->rowCount(); ++r) {
             const journal::Entry& e = m_records->entry(r);
@@ -350,23 +384,123 @@ bool JournalView::reload()
     return !cancelled;
 }
 
+void JournalView::refreshAfterReading(bool refilter)
+{
+    // One offer per group however it was typed ("10-Б", "10-б").
+    QStringList groups;
+    QSet<QString> groupKeys;
+    for (const journal::Entry& e : m_journal.entries)
+        if (!groupKeys.contains(journal::personKey(e.group))) {
+            groupKeys.insert(journal::personKey(e.group));
+            groups << journal::printable(e.group).simplified();
+        }
+    std::sort(groups.begin(), groups.end(), journal::lessUkrainian);
+    static_cast<QStringListModel*>(m_group->completer()->model())->setStringList(groups);
+
+    refreshProblems();
+    refreshTrainees();
+    if (refilter) {
+        applyFilters();
+        return;
+    }
+    // Rows only added: the filter placed them itself, the rest stays.
+    refreshSummary();
+    refreshStatistics();
+    writeTestDump();
+    Q_EMIT changed();
+}
+
 JournalView::Stamp JournalView::stampOf(const QString& file)
 {
-    const QFileInfo info(file);
-    if (!info.exists())
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
         return {};
-    return {info.size(), info.lastModified()};
+    return {static_cast<qint64>(st.st_size), QFileInfo(file).lastModified(), static_cast<quint64>(st.st_dev),
+            static_cast<quint64>(st.st_ino)};
 }
 
 void JournalView::pollFiles()
 {
     if (m_reading)
         return;
-    bool same = resultsFilesOf(m_named) == m_files;
-    for (auto it = m_stamps.cbegin(); same && it != m_stamps.cend(); ++it)
-        same = stampOf(it.key()) == it.value();
-    if (!same)
+    if (resultsFilesOf(m_named) != m_files) {
         reload();
+        return;
+    }
+    // A log only grows while a class works: its new records are read from
+    // where it ended. A log replaced or cut short is read again whole.
+    QList<std::pair<QString, qint64>> grown;
+    for (auto it = m_stamps.cbegin(); it != m_stamps.cend(); ++it) {
+        const Stamp now = stampOf(it.key());
+        if (now == it.value())
+            continue;
+        const Stamp& was = it.value();
+        if (was.size < 0 || now.size < was.size || now.device != was.device || now.inode != was.inode) {
+            reload();
+            return;
+        }
+        grown.append({it.key(), was.size});
+    }
+    for (const auto& [file, from] : grown)
+        readGrowth(file, from);
+    if (!grown.isEmpty())
+        refreshAfterReading(false);
+}
+
+void JournalView::readGrowth(const QString& file, qint64 size)
+{
+    // Up to the size seen now: what comes after is read at the next look.
+    const Stamp now = stampOf(file);
+    m_stamps.insert(file, now);
+    // From the last whole record: a record half written at the last look is
+    // whole now.
+    const qint64 start = size - size % static_cast<qint64>(ResultRecordSize);
+    m_journal.problems.removeIf([&](const journal::Problem& p) { return p.file == file && p.offset >= start; });
+    QByteArray bytes;
+    {
+        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::lseek(fd, start, SEEK_SET) == start) {
+            char buffer[65536];
+            for (;;) {
+                const ssize_t n = ::read(fd, buffer, sizeof buffer);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    break;
+                bytes.append(buffer, n);
+                if (bytes.size() >= now.size - start)
+                    break;
+            }
+            bytes.truncate(std::max<qint64>(0, now.size - start));
+        }
+        ::close(fd);
+    }
+    journal::Journal part;
+    journal::readResultsBytes(bytes, file, part);
+    QList<journal::Entry> added = part.entries;
+    for (journal::Entry& e : added)
+        e.offset += start;
+    for (journal::Problem p : part.problems) {
+        if (p.offset < 0)
+            continue;  // "no records" says nothing of a piece of a log
+        p.offset += start;
+        m_journal.problems << p;
+    }
+    m_journal.entries << added;
+    m_records->appendEntries(added);
+    // The details log grows with it: its attempts are read again (it is small).
+    const QString detailsFile = detailsPathFor(file);
+    m_attempts.list.removeIf([&](const journal::Attempt& a) { return a.file == detailsFile; });
+    journal::readDetailsBeside(file, m_journal.entries, m_attempts, m_journal.problems);
+    // Without a details log nothing changes: the rows stay as they are.
+    QHash<qint64, RecordDetails> details = recordDetailsOf(file, m_journal.entries, m_attempts.list);
+    if (details.isEmpty() && !m_details.contains(file))
+        return;
+    m_details.insert(file, std::move(details));
+    m_records->setDetails(m_details);
 }
 
 void JournalView::scheduleReload()
@@ -405,7 +539,7 @@ void JournalView::refreshProblems()
     for (const journal::Problem& p : m_journal.problems) {
         QString text = p.file.isEmpty() ? p.message
                        : p.offset < 0   ? QStringLiteral("%1: %2").arg(p.file, p.message)
-                                        : QStringLiteral("%1, зсув %2: %3").arg(p.file).arg(p.offset).arg(p.message);
+                                        : QStringLiteral("%1, зсув %2: %3").arg(p.file, QString::number(p.offset), p.message);
         m_problemsList->addItem(text);
     }
     m_problemsBox->setTitle(QStringLiteral("Не прочитано (%1) — ці місця пропущено, решту показано").arg(m_journal.problems.size()));
@@ -415,19 +549,22 @@ void JournalView::refreshProblems()
 void JournalView::refreshTrainees()
 {
     const QString current = m_historyWho->currentText();
-    QStringList names;
+    // One entry per person (name key), named as first typed; records
+    // without a name are a person of their own, "(без імені)".
+    QList<std::pair<QString, QString>> names;  // shown, key
     QSet<QString> seen;
     for (const journal::Entry& e : m_journal.entries) {
         const QString key = journal::personKey(e.name);
         if (!seen.contains(key)) {
             seen.insert(key);
-            names << journal::printable(e.name).simplified();
+            names.append({key.isEmpty() ? NoName : journal::printable(e.name).simplified(), key});
         }
     }
-    std::sort(names.begin(), names.end(), journal::lessUkrainian);
+    std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return journal::lessUkrainian(a.first, b.first); });
     const QSignalBlocker block(m_historyWho);
     m_historyWho->clear();
-    m_historyWho->addItems(names);
+    for (const auto& [shown, key] : names)
+        m_historyWho->addItem(shown, key);
     const int at = m_historyWho->findText(current);
     m_historyWho->setCurrentIndex(at >= 0 ? at : (names.isEmpty() ? -1 : 0));
     refreshHistory();
@@ -438,14 +575,41 @@ void JournalView::refreshHistory()
     m_history->setEntries(historyEntries());
     m_chart->setEntries(m_history->entries());
     m_historyView->resizeColumnsToContents();
+    const QString key = m_historyWho->currentData().toString();
+    QList<journal::Attempt> mine;
+    for (const journal::Attempt& a : m_attempts.list)
+        if (m_historyWho->currentIndex() >= 0 && journal::personKey(a.details.name) == key)
+            mine << a;
+    m_review->setHtml(attemptReviewHtml(mine, rightAnswerOf));
+}
+
+QList<journal::Attempt> JournalView::visibleAttempts() const
+{
+    return journal::filteredAttempts(m_attempts.list, m_filter->filter());
+}
+
+QString JournalView::statisticsHtml() const
+{
+    return journal::statisticsHtml(visibleAttempts());
+}
+
+void JournalView::refreshStatistics()
+{
+    const QList<journal::Attempt> shown = visibleAttempts();
+    fillTable(*m_questionStats, questionsViewHeader(), questionsViewCells(journal::questionStats(shown)));
+    fillTable(*m_times, journal::timesHeader(), journal::timesCells(shown));
+    m_questionsView->resizeColumnsToContents();
+    m_timesView->resizeColumnsToContents();
+    // A long question takes at most half the page; the tooltip has it whole.
+    m_questionsView->setColumnWidth(0, std::min(m_questionsView->columnWidth(0), std::max(200, width() / 2)));
 }
 
 QList<journal::Entry> JournalView::historyEntries() const
 {
     QList<journal::Entry> mine;
-    const QString key = journal::personKey(m_historyWho->currentText());
-    if (key.isEmpty())
+    if (m_historyWho->currentIndex() < 0)
         return mine;
+    const QString key = m_historyWho->currentData().toString();
     for (const journal::Entry& e : m_journal.entries)
         if (journal::personKey(e.name) == key)
             mine << e;
@@ -457,9 +621,14 @@ QList<journal::Entry> JournalView::historyEntries() const
 
 void JournalView::showHistoryOf(const QString& name)
 {
-    const int at = m_historyWho->findText(name.simplified());
-    if (at >= 0)
-        m_historyWho->setCurrentIndex(at);
+    // However the name was typed in this record: the person's entry.
+    const QString key = name == NoName ? QString() : journal::personKey(name);
+    for (int at = 0; at < m_historyWho->count(); ++at)
+        if (m_historyWho->itemData(at).toString() == key) {
+            m_historyWho->setCurrentIndex(at);
+            break;
+        }
+    refreshHistory();  // the same trainee again: the review may know more now
     m_tabs->setCurrentIndex(HistoryPage);
 }
 
@@ -514,6 +683,8 @@ QString JournalView::currentTitle() const
     case RecordsPage: return QStringLiteral("Результати контролю");
     case SummaryPage: return QStringLiteral("Підсумок по учнях");
     case HistoryPage: return QStringLiteral("Історія учня: %1").arg(m_historyWho->currentText());
+    case QuestionsPage: return QStringLiteral("Відповіді на питання тесту");
+    case AttemptsPage: return QStringLiteral("Спроби: тривалість і завершення");
     }
     return {};
 }
@@ -524,6 +695,8 @@ QStringList JournalView::currentHeader() const
     case RecordsPage: return headerOf(*m_filter, m_recordsView);
     case SummaryPage: return headerOf(*m_summaryView->model(), m_summaryView);
     case HistoryPage: return headerOf(*m_history, m_historyView);
+    case QuestionsPage: return headerOf(*m_questionStats, m_questionsView);
+    case AttemptsPage: return headerOf(*m_times, m_timesView);
     }
     return {};
 }
@@ -534,6 +707,8 @@ QStringList JournalView::currentRows() const
     case RecordsPage: return rowsOf(*m_filter, m_recordsView);
     case SummaryPage: return rowsOf(*m_summaryView->model(), m_summaryView);
     case HistoryPage: return rowsOf(*m_history, m_historyView);
+    case QuestionsPage: return rowsOf(*m_questionStats, m_questionsView);
+    case AttemptsPage: return rowsOf(*m_times, m_timesView);
     }
     return {};
 }

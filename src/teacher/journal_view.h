@@ -7,6 +7,7 @@
 
 #include "core/journal.h"
 #include "teacher/journal_models.h"
+#include "journal/journal_stats.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -16,7 +17,6 @@
 #include <functional>
 
 class QComboBox;
-class QDateEdit;
 class QFileSystemWatcher;
 class QGroupBox;
 class QLabel;
@@ -24,15 +24,19 @@ class QLineEdit;
 class QListWidget;
 class QTabWidget;
 class QTableView;
+class QStandardItemModel;
+class QTextBrowser;
 
 namespace dpu::teacher {
+
+class DateField;
 
 class ScoreChart;
 
 class JournalView : public QWidget {
     Q_OBJECT
 public:
-    enum Page { RecordsPage, SummaryPage, HistoryPage };
+    enum Page { RecordsPage, SummaryPage, HistoryPage, QuestionsPage, AttemptsPage };
     // How often the files are looked at when no change notice comes (network folders).
     static constexpr int PollMilliseconds = 3000;
 
@@ -49,9 +53,14 @@ public:
     // Looks at the files' sizes and times; reloads when one has changed.
     void pollFiles();
 
-    // What a details file beside a results file says of its records; empty
-    // when there is none. Set by whoever knows that format.
-    std::function<QHash<qint64, RecordDetails>(const QString& resultsFile)> detailsReader;
+    // The right answer to a question by its text, for the attempt review;
+    // empty when unknown. Set by the window from the question file it has.
+    std::function<QString(const QString& question)> rightAnswerOf;
+
+    // The attempts of the details logs beside the files that pass the filters.
+    QList<journal::Attempt> visibleAttempts() const;
+    // The page's statistics sections, as dpu-journal --html puts them.
+    QString statisticsHtml() const;
 
     // The records shown now, and their summary.
     QList<journal::Entry> visibleEntries() const;
@@ -81,6 +90,8 @@ private:
     struct Stamp {
         qint64 size{-1};
         QDateTime modified;
+        quint64 device{0};
+        quint64 inode{0};
         bool operator==(const Stamp&) const = default;
     };
     static Stamp stampOf(const QString& file);
@@ -91,6 +102,11 @@ private:
     void refreshProblems();
     void refreshTrainees();
     void refreshHistory();
+    void refreshStatistics();
+    // refilter: the whole table again (a new reading), else rows were only added.
+    void refreshAfterReading(bool refilter = true);
+    // Reads what was appended to file since it was size bytes long.
+    void readGrowth(const QString& file, qint64 size);
     void watchFiles();
     void scheduleReload();
     void writeTestDump() const;
@@ -99,6 +115,8 @@ private:
     QStringList m_files;
     QHash<QString, Stamp> m_stamps;
     journal::Journal m_journal;
+    journal::Attempts m_attempts;
+    QHash<QString, QHash<qint64, RecordDetails>> m_details;
 
     RecordsModel* m_records;
     RecordsFilter* m_filter;
@@ -109,14 +127,19 @@ private:
     QLineEdit* m_group;
     QLineEdit* m_trainee;
     QComboBox* m_kind;
-    QDateEdit* m_from;
-    QDateEdit* m_to;
+    DateField* m_from;
+    DateField* m_to;
     QTabWidget* m_tabs;
     QTableView* m_recordsView;
     QTableView* m_summaryView;
     QComboBox* m_historyWho;
     ScoreChart* m_chart;
     QTableView* m_historyView;
+    QStandardItemModel* m_questionStats;
+    QStandardItemModel* m_times;
+    QTableView* m_questionsView;
+    QTableView* m_timesView;
+    QTextBrowser* m_review;
     QGroupBox* m_problemsBox;
     QListWidget* m_problemsList;
 

@@ -1,6 +1,7 @@
 #pragma once
-// The printout of a view: a table on A4 pages, the heading and the date on
-// every page, and a chart above the table when there is one.
+// The printout of a view: a table on A4 pages in 10.5 pt, the heading (what,
+// which class, which records) and the table's header row on every page, page
+// numbers at the foot, and a chart above the table when there is one.
 
 #include <QDate>
 #include <QString>
@@ -9,7 +10,7 @@
 #include <functional>
 
 class QPainter;
-class QPrinter;
+class QPagedPaintDevice;
 class QRect;
 class QTextDocument;
 
@@ -18,6 +19,7 @@ namespace dpu::teacher {
 struct Printout {
     QString title;
     QString selection;  // the filters in words, empty for none
+    QStringList lines;  // more heading lines: the class, the files
     QDate made;
     QStringList header;
     QStringList rows;  // cells joined by tabs
@@ -28,8 +30,11 @@ struct Printout {
 // The table as a document (escaped text; a name cannot inject markup).
 QString printoutHtml(const Printout& printout);
 
-// Lays the printout out on the printer's pages. False when the painter could
-// not start (no printer, an unwritable PDF).
-bool printPrintout(const Printout& printout, QPrinter& printer);
+// Lays the printout out on the pages of a printer or a PDF writer. False when
+// the painter could not start (no printer).
+bool printPrintout(const Printout& printout, QPagedPaintDevice& printer);
+
+// The printout as a PDF document's bytes (empty when it could not be made).
+QByteArray printoutPdf(const Printout& printout);
 
 }  // namespace dpu::teacher

@@ -6,6 +6,7 @@
 #include "core/theory_test_layout.h"
 #include "core/theory_rules.h"
 #include "teacher/output_files.h"
+#include "teacher/plain_text.h"
 #include "teacher/question_preview.h"
 #include "core/question_tool.h"
 #include "toolkit/question_picture_look.h"
@@ -47,10 +48,6 @@ bool isQuestionFileName(const QString& path)
     return QFileInfo(path).suffix().compare(QStringLiteral("tst"), Qt::CaseInsensitive) == 0;
 }
 
-QString readError(const QString& path, const QFile& file)
-{
-    return QStringLiteral("Не вдається прочитати «%1»: %2").arg(path, file.errorString());
-}
 
 }  // namespace
 
@@ -68,13 +65,14 @@ FieldCheck checkField(const QString& text, int capacity)
     return check;
 }
 
-QStringList questionProblems(const TQuestionRecord& record, int number, const QString& folder, QStringList* notes)
+QStringList questionProblems(const TQuestionRecord& record, int number, const QString& folder, QStringList* notes,
+                             const PictureLooker& look)
 {
     // dpu-questions check on this one record, renumbered to its place.
     const QuestionRecordBytes bytes = record.toBytes();
     QStringList problems;
     for (QuestionProblem p : checkQuestionFile(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())), folder,
-                                               lookQuestionPicture)) {
+                                               look ? look : PictureLooker(lookQuestionPicture))) {
         if (p.record == 0)
             continue;  // the file as a whole: the count of questions is told on saving
         p.record = number;
@@ -104,6 +102,27 @@ std::vector<TQuestionRecord> recordsOf(const QByteArray& bytes, QString* note)
     return records;
 }
 
+std::vector<QStringList> storedProblems(const QByteArray& bytes)
+{
+    const qsizetype whole = bytes.size() / static_cast<qsizetype>(QuestionRecordSize);
+    std::vector<QStringList> problems(static_cast<std::size_t>(whole));
+    for (qsizetype i = 0; i < whole; ++i)
+        for (const QuestionProblem& p : checkQuestionRecord(
+                 std::span<const char, QuestionRecordSize>(bytes.constData() + i * QuestionRecordSize, QuestionRecordSize),
+                 static_cast<int>(i + 1)))
+            if (p.kind == QuestionProblem::Kind::Error)
+                problems[static_cast<std::size_t>(i)] << problemMessage(p);
+    return problems;
+}
+
+QString readQuestionInput(const QString& path, QByteArray& bytes)
+{
+    QString problem;
+    if (!readRegularFile(path, QuestionInputLimit, bytes, problem))
+        return QStringLiteral("Не вдається прочитати «%1»: %2").arg(path, problem);
+    return {};
+}
+
 QString saveQuestionFile(const QString& path, const std::vector<TQuestionRecord>& records)
 {
     return saveQuestionRecords(path, records);
@@ -111,9 +130,17 @@ QString saveQuestionFile(const QString& path, const std::vector<TQuestionRecord>
 
 QuestionEditor::QuestionEditor(QWidget* parent) : QWidget(parent)
 {
+    m_look = [this](const QString& name, const QString& where) {
+        const QString key = where + u'/' + name;
+        const auto found = m_pictures.constFind(key);
+        if (found != m_pictures.constEnd())
+            return *found;
+        return *m_pictures.insert(key, lookQuestionPicture(name, where));
+    };
     auto* layout = new QVBoxLayout(this);
     m_fileLabel = new QLabel(this);
     m_fileLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_fileLabel->setTextFormat(Qt::PlainText);
     layout->addWidget(m_fileLabel);
 
     auto* split = new QSplitter(Qt::Horizontal, this);
@@ -183,6 +210,16 @@ QuestionEditor::QuestionEditor(QWidget* parent) : QWidget(parent)
     m_picture->setObjectName(QStringLiteral("picture"));
     m_picture->setMaxLength(PictureCapacity);
     m_picture->setToolTip(QStringLiteral("Файл малюнка (.bmp або .jpg) у теці файлу питань"));
+    // Room for a whole picture name even on a 1024-pixel screen.
+    m_picture->setMinimumWidth(m_picture->fontMetrics().horizontalAdvance(QStringLiteral("q00_picture_name.bmp")) + 12);
+    // A paste longer than the field is cut by the field: the teacher is told.
+    for (QLineEdit* edit : {m_question, m_answers[0], m_answers[1], m_answers[2], m_picture})
+        connect(edit, &QLineEdit::inputRejected, this, [this, edit] {
+            m_cutNote = QStringLiteral("Вставлений текст задовгий: поле вміщує до %1 знаків, решту відкинуто. "
+                                       "Перевірте кінець тексту.")
+                            .arg(edit->maxLength());
+            refreshCounters();
+        });
     auto* choose = new QPushButton(QStringLiteral("Вибрати…"), formSide);
     choose->setToolTip(QStringLiteral("Вибрати малюнок серед файлів теки, де лежить файл питань"));
     connect(choose, &QPushButton::clicked, this, [this] { choosePicture(); });
@@ -192,11 +229,14 @@ QuestionEditor::QuestionEditor(QWidget* parent) : QWidget(parent)
     m_counters[4] = counter();
     form->addWidget(m_counters[4], row++, 2, Qt::AlignRight);
     m_warning = new QLabel(formSide);
+    m_warning->setObjectName(QStringLiteral("warning"));
     m_warning->setWordWrap(true);
+    m_warning->setTextFormat(Qt::PlainText);
     m_warning->setStyleSheet(QStringLiteral("color: #a05000"));
     form->addWidget(m_warning, row++, 0, 1, 3);
     m_problems = new QLabel(formSide);
     m_problems->setWordWrap(true);
+    m_problems->setTextFormat(Qt::PlainText);
     m_problems->setStyleSheet(QStringLiteral("color: #b00000"));
     m_problems->setObjectName(QStringLiteral("problems"));
     form->addWidget(m_problems, row++, 0, 1, 3);
@@ -209,10 +249,12 @@ QuestionEditor::QuestionEditor(QWidget* parent) : QWidget(parent)
     m_previewArea->setWidget(m_preview);
     m_previewArea->setAlignment(Qt::AlignCenter);
     split->addWidget(m_previewArea);
-    split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 2);
-    split->setStretchFactor(2, 2);
-    split->setSizes({250, 430, theory_layout::ClientSize.width()});
+    // The list stays narrow; the form and the preview share what is left
+    // (on a small screen the preview scrolls).
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->setStretchFactor(2, 1);
+    split->setSizes({200, 420, theory_layout::ClientSize.width()});
 
     connect(m_question, &QLineEdit::textEdited, this, [this] { fieldsEdited(); });
     connect(m_picture, &QLineEdit::textEdited, this, [this] { fieldsEdited(); });
@@ -247,40 +289,47 @@ bool QuestionEditor::openFile(const QString& path)
 {
     if (!isQuestionFileName(path))
         return importText(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        QMessageBox::warning(this, QStringLiteral("Питання"), readError(path, file));
+    QByteArray bytes;
+    const QString why = readQuestionInput(path, bytes);
+    if (!why.isEmpty()) {
+        showPlain(this, QMessageBox::Warning, QStringLiteral("Питання"), why + u'.');
         return false;
     }
     QString note;
-    std::vector<TQuestionRecord> records = recordsOf(file.readAll(), &note);
+    std::vector<TQuestionRecord> records = recordsOf(bytes, &note);
     m_path = QFileInfo(path).absoluteFilePath();
     m_records = std::move(records);
+    m_storedProblems = storedProblems(bytes);
+    m_pictures.clear();
     m_current = m_records.empty() ? -1 : 0;
     buildList();
     setModified(false);
     if (!note.isEmpty())
-        QMessageBox::information(this, QStringLiteral("Питання"), QStringLiteral("«%1»: %2.").arg(path, note));
+        showPlain(this, QMessageBox::Information, QStringLiteral("Питання"), QStringLiteral("«%1»: %2.").arg(path, note));
     return true;
 }
 
 bool QuestionEditor::importText(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        QMessageBox::warning(this, QStringLiteral("Питання"), readError(path, file));
+    QByteArray bytes;
+    const QString why = readQuestionInput(path, bytes);
+    if (!why.isEmpty()) {
+        showPlain(this, QMessageBox::Warning, QStringLiteral("Питання"), why + u'.');
         return false;
     }
-    ParsedQuestions parsed = parseQuestionText(file.readAll(), QFileInfo(path).fileName());
+    ParsedQuestions parsed = parseQuestionText(bytes, QFileInfo(path).fileName());
     if (!parsed.errors.isEmpty()) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Питання"),
-                        QStringLiteral("Текст питань «%1» не прочитано: помилок %2.").arg(path).arg(parsed.errors.size()),
+                        QStringLiteral("Текст питань «%1» не прочитано: помилок %2.").arg(path, QString::number(parsed.errors.size())),
                         QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
         box.setDetailedText(parsed.errors.join(u'\n'));
         box.exec();
         return false;
     }
     m_records = std::move(parsed.records);
+    m_storedProblems.assign(m_records.size(), {});
+    m_pictures.clear();
     // The text becomes a question file beside it when saved.
     if (m_path.isEmpty() || QFileInfo(m_path).absolutePath() != QFileInfo(path).absolutePath())
         m_path = QFileInfo(path).absoluteDir().filePath(QuestionFileName);
@@ -295,14 +344,14 @@ bool QuestionEditor::exportText(const QString& path)
     QStringList errors;
     const QString text = questionText(m_records, &errors);
     if (!errors.isEmpty()) {
-        QMessageBox::warning(this, QStringLiteral("Питання"), errors.join(u'\n'));
+        showPlain(this, QMessageBox::Warning, QStringLiteral("Питання"), errors.join(u'\n'));
         return false;
     }
     QString why = outputRefusal(path, {m_path}, {QStringLiteral("txt")});
     if (why.isEmpty())
         why = writeOutput(path, text.toUtf8());
     if (!why.isEmpty()) {
-        QMessageBox::warning(this, QStringLiteral("Питання"), why + u'.');
+        showPlain(this, QMessageBox::Warning, QStringLiteral("Питання"), why + u'.');
         return false;
     }
     return true;
@@ -322,7 +371,7 @@ bool QuestionEditor::save()
 bool QuestionEditor::saveAs(const QString& path)
 {
     if (!isQuestionFileName(path)) {
-        QMessageBox::warning(this, QStringLiteral("Питання"),
+        showPlain(this, QMessageBox::Warning, QStringLiteral("Питання"),
                              QStringLiteral("Файл питань має закінчуватися на .tst: «%1».").arg(path));
         return false;
     }
@@ -334,13 +383,14 @@ bool QuestionEditor::saveAs(const QString& path)
                             .arg(problems.size()),
                         QMessageBox::Save | QMessageBox::Cancel, this);
         box.setDefaultButton(QMessageBox::Cancel);
+        box.setTextFormat(Qt::PlainText);
         box.setDetailedText(problems.join(u'\n'));
         if (box.exec() != QMessageBox::Save)
             return false;
     }
     const QString why = saveQuestionFile(path, m_records);
     if (!why.isEmpty()) {
-        QMessageBox::warning(this, QStringLiteral("Питання"), why + u'.');
+        showPlain(this, QMessageBox::Warning, QStringLiteral("Питання"), why + u'.');
         return false;
     }
     m_path = QFileInfo(path).absoluteFilePath();
@@ -352,8 +402,8 @@ bool QuestionEditor::maySwitchAway()
 {
     if (!m_modified)
         return true;
-    const auto answer = QMessageBox::question(
-        this, QStringLiteral("Питання"), QStringLiteral("Зміни в питаннях не збережено. Зберегти їх?"),
+    const auto answer = showPlain(
+        this, QMessageBox::Question, QStringLiteral("Питання"), QStringLiteral("Зміни в питаннях не збережено. Зберегти їх?"),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     if (answer == QMessageBox::Cancel)
         return false;
@@ -380,14 +430,21 @@ void QuestionEditor::refreshListItem(int index)
     if (!item)
         return;
     const TQuestionRecord& r = m_records[static_cast<std::size_t>(index)];
-    const QStringList problems = questionProblems(r, index + 1, folder());
-    QString text = QStringLiteral("%1. %2").arg(index + 1).arg(r.Question.text());
+    const QStringList problems = storedProblemsOf(index) + questionProblems(r, index + 1, folder(), nullptr, m_look);
+    QString text = QStringLiteral("%1. %2").arg(QString::number(index + 1), r.Question.text());
     if (index >= QuestionCount)
         text += QStringLiteral("  (тест не бере)");
     item->setText(text);
     item->setIcon(problems.isEmpty() ? QIcon() : style()->standardIcon(QStyle::SP_MessageBoxWarning));
-    item->setToolTip(problems.isEmpty() ? QStringLiteral("Гаразд") : problems.join(u'\n'));
+    item->setToolTip(problems.isEmpty() ? QStringLiteral("Гаразд") : plainTip(problems.join(u'\n')));
     item->setData(Qt::UserRole, !problems.isEmpty());
+}
+
+QStringList QuestionEditor::storedProblemsOf(int index) const
+{
+    return index >= 0 && static_cast<std::size_t>(index) < m_storedProblems.size()
+               ? m_storedProblems[static_cast<std::size_t>(index)]
+               : QStringList();
 }
 
 int QuestionEditor::questionsWithProblems() const
@@ -406,6 +463,7 @@ void QuestionEditor::select(int index)
 void QuestionEditor::loadFields()
 {
     m_loading = true;
+    m_cutNote.clear();
     const bool any = m_current >= 0 && m_current < static_cast<int>(m_records.size());
     for (QWidget* w : std::initializer_list<QWidget*>{m_question, m_answers[0], m_answers[1], m_answers[2], m_right[0],
                                                       m_right[1], m_right[2], m_picture})
@@ -443,6 +501,9 @@ void QuestionEditor::fieldsEdited()
     if (m_loading || m_current < 0 || m_current >= static_cast<int>(m_records.size()))
         return;
     TQuestionRecord& r = m_records[static_cast<std::size_t>(m_current)];
+    // Written anew from the fields: what was wrong in the file is gone.
+    if (static_cast<std::size_t>(m_current) < m_storedProblems.size())
+        m_storedProblems[static_cast<std::size_t>(m_current)].clear();
     r.Question.set(m_question->text());
     for (int i = 0; i < 3; ++i) {
         const QString mark = m_right[i]->isChecked() ? QString(QChar(RightAnswerMark)) : QString();
@@ -471,11 +532,17 @@ void QuestionEditor::refreshCounters()
             if (!missing.contains(c))
                 missing += c;
     }
-    m_warning->setText(missing.isEmpty()
-                           ? QString()
-                           : QStringLiteral("Знаків «%1» немає в кодуванні Windows-1251, яким записано файл питань: "
+    QStringList warnings;
+    if (!m_cutNote.isEmpty())
+        warnings << m_cutNote;
+    for (const QString& cut : m_preview->cutTexts())
+        warnings << QStringLiteral("«%1» не вміщується у вікні тесту: учень побачить його обрізаним. Скоротіть текст.")
+                        .arg(cut);
+    if (!missing.isEmpty())
+        warnings << QStringLiteral("Знаків «%1» немає в кодуванні Windows-1251, яким записано файл питань: "
                                             "тест покаже замість них інші. Замініть їх.")
-                                 .arg(missing));
+                        .arg(missing);
+    m_warning->setText(warnings.join(u'\n'));
 }
 
 void QuestionEditor::refreshProblems()
@@ -485,7 +552,9 @@ void QuestionEditor::refreshProblems()
         return;
     }
     QStringList notes;
-    QStringList problems = questionProblems(m_records[static_cast<std::size_t>(m_current)], m_current + 1, folder(), &notes);
+    QStringList problems = storedProblemsOf(m_current)
+                           + questionProblems(m_records[static_cast<std::size_t>(m_current)], m_current + 1, folder(),
+                                              &notes, m_look);
     for (const QString& n : notes)
         problems << QStringLiteral("увага: %1").arg(n);
     if (!m_preview->pictureProblem().isEmpty() && problems.isEmpty() && m_picture->text().isEmpty())
@@ -501,15 +570,15 @@ void QuestionEditor::choosePicture()
         return;
     const QFileInfo info(chosen);
     if (QDir(info.absolutePath()).canonicalPath() != QDir(folder()).canonicalPath()) {
-        QMessageBox::warning(this, QStringLiteral("Питання"),
+        showPlain(this, QMessageBox::Warning, QStringLiteral("Питання"),
                              QStringLiteral("Тест читає малюнки лише з теки файлу питань (%1). Скопіюйте малюнок туди "
                                             "і виберіть його знову.")
                                  .arg(QDir::toNativeSeparators(folder())));
         return;
     }
     if (checkField(info.fileName(), PictureCapacity).bytesLeft < 0) {
-        QMessageBox::warning(this, QStringLiteral("Питання"),
-                             QStringLiteral("Назва «%1» задовга: вміщується до %2 знаків.").arg(info.fileName()).arg(PictureCapacity));
+        showPlain(this, QMessageBox::Warning, QStringLiteral("Питання"),
+                             QStringLiteral("Назва «%1» задовга: вміщується до %2 знаків.").arg(info.fileName(), QString::number(PictureCapacity)));
         return;
     }
     m_picture->setText(info.fileName());
@@ -520,6 +589,8 @@ void QuestionEditor::addQuestion()
 {
     const std::size_t at = m_current < 0 ? m_records.size() : static_cast<std::size_t>(m_current) + 1;
     m_records.insert(m_records.begin() + static_cast<std::ptrdiff_t>(at), TQuestionRecord{});
+    m_storedProblems.resize(m_records.size() - 1);
+    m_storedProblems.insert(m_storedProblems.begin() + static_cast<std::ptrdiff_t>(at), QStringList());
     m_current = static_cast<int>(at);
     buildList();
     setModified(true);
@@ -530,12 +601,16 @@ void QuestionEditor::removeQuestion()
 {
     if (m_current < 0 || m_current >= static_cast<int>(m_records.size()))
         return;
-    const auto answer = QMessageBox::question(
-        this, QStringLiteral("Питання"),
-        QStringLiteral("Видалити питання %1 «%2»?").arg(m_current + 1).arg(m_records[static_cast<std::size_t>(m_current)].Question.text()));
+    const auto answer = showPlain(
+        this, QMessageBox::Question, QStringLiteral("Питання"),
+        QStringLiteral("Видалити питання %1 «%2»?")
+            .arg(QString::number(m_current + 1), m_records[static_cast<std::size_t>(m_current)].Question.text()),
+        QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;
     m_records.erase(m_records.begin() + m_current);
+    if (static_cast<std::size_t>(m_current) < m_storedProblems.size())
+        m_storedProblems.erase(m_storedProblems.begin() + m_current);
     buildList();
     setModified(true);
 }
@@ -546,6 +621,8 @@ void QuestionEditor::moveQuestion(int by)
     if (m_current < 0 || to < 0 || to >= static_cast<int>(m_records.size()))
         return;
     std::swap(m_records[static_cast<std::size_t>(m_current)], m_records[static_cast<std::size_t>(to)]);
+    m_storedProblems.resize(m_records.size());
+    std::swap(m_storedProblems[static_cast<std::size_t>(m_current)], m_storedProblems[static_cast<std::size_t>(to)]);
     m_current = to;
     buildList();
     setModified(true);

@@ -6,6 +6,9 @@
 // through a temporary file and keeps the previous one as a backup.
 
 #include "core/question_record.h"
+#include "core/question_tool.h"
+
+#include <QHash>
 
 #include <QWidget>
 
@@ -32,8 +35,9 @@ FieldCheck checkField(const QString& text, int capacity);
 // What dpu-questions check finds wrong with one question (number: its place,
 // 1-based); the picture is looked for in folder. Notes (a picture too large
 // to fit above the question) go to *notes: the test can still use it.
+// look finds the pictures (lookQuestionPicture when empty).
 QStringList questionProblems(const TQuestionRecord& record, int number, const QString& folder,
-                             QStringList* notes = nullptr);
+                             QStringList* notes = nullptr, const PictureLooker& look = {});
 
 // What dpu-questions check finds wrong with the whole file these records make.
 QStringList fileProblems(const std::vector<TQuestionRecord>& records, const QString& folder);
@@ -41,6 +45,16 @@ QStringList fileProblems(const std::vector<TQuestionRecord>& records, const QStr
 // A question file's records from its bytes; a partial record at the end goes
 // into *note.
 std::vector<TQuestionRecord> recordsOf(const QByteArray& bytes, QString* note);
+
+// What dpu-questions check finds in each record's bytes as they stand in the
+// file (a length byte beyond its field, ...), one list per whole record:
+// reading a record mends such faults, so the editor tells them apart.
+std::vector<QStringList> storedProblems(const QByteArray& bytes);
+
+// Reads a question file or text with dpu-questions' own checks: a regular
+// file (never a FIFO or a device) of at most QuestionInputLimit bytes.
+// Empty on success, else a sentence saying why not.
+QString readQuestionInput(const QString& path, QByteArray& bytes);
 
 // Writes records to path through a temporary file and a rename; an existing
 // file is kept as path + ".bak" first. Empty on success, else why not.
@@ -84,6 +98,7 @@ private:
     void removeQuestion();
     void moveQuestion(int by);
     QString folder() const;
+    QStringList storedProblemsOf(int index) const;
     void setModified(bool modified);
 
     QString m_path;
@@ -91,6 +106,12 @@ private:
     int m_current{-1};
     bool m_modified{false};
     bool m_loading{false};
+    // Per record: what was wrong with it in the file, until it is edited.
+    std::vector<QStringList> m_storedProblems;
+    QString m_cutNote;  // a paste the field cut
+    // Pictures looked at once per name: a long file names the same few.
+    mutable QHash<QString, PictureLook> m_pictures;
+    PictureLooker m_look;
 
     QListWidget* m_list;
     QLineEdit* m_question;

@@ -28,6 +28,8 @@ QuestionPreview::QuestionPreview(QWidget* parent) : QWidget(parent)
     m_picture = new tk::Picture(this, layout::PictureArea);
     m_question = new tk::Label(this, layout::QuestionLabel, QString(),
                                tk::FontSpec{layout::QuestionFontPixels, tk::clBlue, true}, true);
+    // The question as written, even where it looks like markup.
+    m_question->setTextFormat(Qt::PlainText);
     m_frame = new QGroupBox(QStringLiteral("Варіанти відповідей"), this);
     m_frame->setGeometry(layout::AnswersFrame);
     m_frame->setFont(tk::windowFont(layout::AnswersFrameFontPixels));
@@ -67,6 +69,19 @@ void QuestionPreview::showQuestion(const TQuestionRecord& record, const QString&
     // frame.
     tk::centreAcross(m_picture, this);
     tk::centreAcross(m_question, this);
+}
+
+QStringList QuestionPreview::cutTexts() const
+{
+    QStringList cut;
+    // The question is one centred line across the window; each answer a
+    // button of its own width.
+    if (!m_question->text().isEmpty() && m_question->sizeHint().width() > width())
+        cut << QStringLiteral("Питання");
+    for (int i = 0; i < 3; ++i)
+        if (!m_answers[i]->text().isEmpty() && m_answers[i]->sizeHint().width() > m_answers[i]->width())
+            cut << QStringLiteral("Відповідь %1").arg(i + 1);
+    return cut;
 }
 
 }  // namespace dpu::teacher

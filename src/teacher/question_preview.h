@@ -5,6 +5,7 @@
 
 #include "core/question_record.h"
 
+#include <QStringList>
 #include <QWidget>
 
 class QGroupBox;
@@ -29,6 +30,9 @@ public:
     void showQuestion(const TQuestionRecord& record, const QString& folder, bool typing = false);
     // Why the picture cannot be shown, empty when it can.
     const QString& pictureProblem() const { return m_pictureProblem; }
+    // The parts of the question shown cut off, measured in the test window's
+    // own fonts and boxes: "Питання", "Відповідь 2", ...; empty when all fit.
+    QStringList cutTexts() const;
 
 private:
     tk::Picture* m_picture;

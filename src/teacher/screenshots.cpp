@@ -1,5 +1,6 @@
 #include "teacher/screenshots.h"
 
+#include "core/attempt_details.h"
 #include "core/question_file.h"
 #include "core/result_record.h"
 #include "teacher/journal_view.h"
@@ -80,6 +81,48 @@ int writeScreenshots(const QString& outputFolder, const QString& runFolder)
                                   {u"Коваль Олена", u"А-10", u"08.12.2026", ControlKindTheory, 3},
                                   {u"Петренко Іван", u"Б-11", u"11.12.2026", ControlKindAssembly, 10}}) +
                              QByteArray(40, '\0'));
+    // Details of the theory tests on the first machine: the questions and
+    // attempts pages and the attempt review have something to show.
+    const auto attempt = [](const QString& name, const QString& date, int score, QList<int> wrong, bool finished) {
+        AttemptDetails d;
+        d.name = name;
+        d.group = QStringLiteral("Б-11");
+        d.kind = ControlKindTheory;
+        d.date = date;
+        d.host = QStringLiteral("комп1");
+        d.user = QStringLiteral("учень1");
+        d.ended = finished ? EndedFinished : EndedAbandoned;
+        d.recorded = finished;
+        if (finished)
+            d.records << RecordRef{ControlKindTheory, date, score};
+        const QDate day = QDate::fromString(date, QStringLiteral("dd.MM.yyyy"));
+        d.start = QDateTime(day, QTime(10, 5));
+        d.end = d.start.addSecs(finished ? 380 + 20 * score : 95);
+        const QString questions[] = {QStringLiteral("Який калібр автомата АК-74?"),
+                                     QStringLiteral("Скільки патронів уміщує магазин?"),
+                                     QStringLiteral("Що роблять перед неповним розбиранням?"),
+                                     QStringLiteral("Яка прицільна дальність стрільби?")};
+        const QString wrongAnswers[] = {QStringLiteral("7,62 мм"), QStringLiteral("20"), QStringLiteral("Знімають магазин"),
+                                        QStringLiteral("500 м")};
+        for (int i = 0; i < 12; ++i) {
+            AskedQuestion q;
+            q.text = i < 4 ? questions[i] : QStringLiteral("Питання %1").arg(i + 1);
+            q.asked = finished || i < 3;
+            q.judged = finished || i < 2;
+            if (q.judged) {
+                q.right = !wrong.contains(i);
+                q.answer = *q.right ? 2 : 1;
+                q.answerText = *q.right ? QStringLiteral("правильна") : (i < 4 ? wrongAnswers[i] : QStringLiteral("інша"));
+            }
+            d.questions << q;
+        }
+        return toJsonLine(d);
+    };
+    ok = ok && writeFile(dir.filePath(QStringLiteral("клас/комп1/bonuses.details")),
+                         attempt(QStringLiteral("Петренко Іван"), QStringLiteral("01.12.2026"), 7, {0, 1, 3, 5, 8}, true) +
+                             attempt(QStringLiteral("Шевчук Марія"), QStringLiteral("04.12.2026"), 11, {0}, true) +
+                             attempt(QStringLiteral("Петренко Іван"), QStringLiteral("09.12.2026"), 0, {1}, false) +
+                             attempt(QStringLiteral("Петренко Іван"), QStringLiteral("09.12.2026"), 11, {3}, true));
     const QDir run(runFolder);
     for (const QString& name : run.entryList({QuestionFileName, QStringLiteral("q*.bmp")}, QDir::Files))
         ok = ok && QFile::copy(run.filePath(name), dir.filePath(name));
@@ -89,7 +132,8 @@ int writeScreenshots(const QString& outputFolder, const QString& runFolder)
     }
 
     TeacherWindow window;
-    window.resize(1280, 720);
+    // A common school screen: every page fits 1024 x 768.
+    window.resize(1024, 700);
     window.openNamed({dir.filePath(QStringLiteral("клас"))});
     window.openQuestions(dir.filePath(QuestionFileName));
     window.show();
@@ -115,6 +159,10 @@ int writeScreenshots(const QString& outputFolder, const QString& runFolder)
     journal->findChild<QLineEdit*>(QStringLiteral("group"))->clear();
     journal->showHistoryOf(QStringLiteral("Петренко Іван"));
     grab("journal-history");
+    journal->showPage(JournalView::QuestionsPage);
+    grab("journal-questions");
+    journal->showPage(JournalView::AttemptsPage);
+    grab("journal-attempts");
     window.showPage(1);
     window.questions()->select(1);
     grab("questions");

@@ -5,19 +5,21 @@
 #include "teacher/journal_sources.h"
 #include "teacher/journal_view.h"
 #include "teacher/output_files.h"
+#include "teacher/plain_text.h"
 #include "teacher/question_editor.h"
 #include "teacher/score_chart.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScreen>
 #include <QSettings>
@@ -25,8 +27,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
-
-#include <cstdio>
+#include <QUrl>
 
 namespace dpu::teacher {
 
@@ -38,6 +39,35 @@ enum PageIndex { JournalPage = 0, QuestionsPage = 1 };
 
 }  // namespace
 
+QString rightAnswerOf(const std::vector<TQuestionRecord>& records, const QString& question)
+{
+    for (TQuestionRecord r : records) {
+        if (r.Question.text() != question)
+            continue;
+        const int right = takeRightAnswerMark(r);
+        return right >= 1 && right <= 3 ? r.answer(right).text() : QString();
+    }
+    return {};
+}
+
+QRect fittedToScreen(const QRect& client, const QRect& frame, const QRect& available)
+{
+    // The frame's own borders and title stay outside the client area.
+    const QMargins borders(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                           frame.bottom() - client.bottom());
+    const QRect room = available.marginsRemoved(borders);
+    QRect fitted(client.topLeft(), client.size().boundedTo(room.size()));
+    if (fitted.right() > room.right())
+        fitted.moveRight(room.right());
+    if (fitted.bottom() > room.bottom())
+        fitted.moveBottom(room.bottom());
+    if (fitted.left() < room.left())
+        fitted.moveLeft(room.left());
+    if (fitted.top() < room.top())
+        fitted.moveTop(room.top());
+    return fitted;
+}
+
 TeacherWindow::TeacherWindow()
     : m_pages(new QTabWidget(this)), m_journal(new JournalView), m_questions(new QuestionEditor), m_status(new QLabel)
 {
@@ -46,9 +76,12 @@ TeacherWindow::TeacherWindow()
     m_pages->addTab(m_questions, QStringLiteral("Питання"));
     m_pages->setDocumentMode(true);
     setCentralWidget(m_pages);
+    m_status->setTextFormat(Qt::PlainText);
     statusBar()->addWidget(m_status, 1);
     buildActions();
 
+    // The attempt review names the right answers from the question file open.
+    m_journal->rightAnswerOf = [this](const QString& question) { return rightAnswerOf(m_questions->records(), question); };
     connect(m_journal, &JournalView::changed, this, &TeacherWindow::refreshStatus);
     connect(m_questions, &QuestionEditor::changed, this, &TeacherWindow::refreshStatus);
     connect(m_pages, &QTabWidget::currentChanged, this, [this] {
@@ -57,10 +90,13 @@ TeacherWindow::TeacherWindow()
     });
 
     QSettings settings;
+    const QRect available = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
     if (!restoreGeometry(settings.value(QStringLiteral("window/geometry")).toByteArray())) {
-        // A size that fits the smallest classroom screen (1366 x 768).
-        const QSize available = screen() ? screen()->availableSize() : QSize(1366, 768);
-        resize(available.boundedTo(QSize(1280, 720)));
+        // A size that fits the smallest classroom screen (1024 x 768).
+        resize(available.size().boundedTo(QSize(1280, 720)));
+    } else if (!isMaximized() && !isFullScreen()) {
+        // Saved on a larger screen: brought whole onto this one.
+        setGeometry(fittedToScreen(geometry(), frameGeometry(), available));
     }
     refreshActions();
 }
@@ -90,6 +126,9 @@ void TeacherWindow::buildActions()
                              [this] { m_questions->save(); });
     m_saveQuestions->setShortcut(QKeySequence::Save);
     m_saveQuestions->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    m_saveQuestionsAs = action(QStringLiteral("Зберегти питання &як…"),
+                               QStringLiteral("Записати питання в інший файл .tst"), [this] { chooseQuestionsTarget(); });
+    m_saveQuestionsAs->setShortcut(QKeySequence::SaveAs);
     m_exportCsv = action(QStringLiteral("Експорт у &CSV…"),
                          QStringLiteral("Зберегти показані записи як таблицю для LibreOffice чи Excel"),
                          [this] { chooseExport(false); });
@@ -118,12 +157,16 @@ void TeacherWindow::buildActions()
     refresh->setShortcut(QKeySequence::Refresh);
     refresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     QAction* aboutAction = action(QStringLiteral("&Про програму"), QStringLiteral("Що це за програма"), [this] { about(); });
+    QAction* guide = action(QStringLiteral("&Посібник викладача"), QStringLiteral("Відкрити посібник викладача у переглядачі"),
+                            [this] { openGuide(); });
+    guide->setShortcut(QKeySequence::HelpContents);
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&Файл"));
     file->addAction(openJournal);
     file->addAction(openFolder);
     file->addAction(openQuestions);
     file->addAction(m_saveQuestions);
+    file->addAction(m_saveQuestionsAs);
     file->addSeparator();
     file->addAction(m_exportCsv);
     file->addAction(m_exportHtml);
@@ -138,6 +181,7 @@ void TeacherWindow::buildActions()
     questions->addAction(m_importText);
     questions->addAction(m_exportText);
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Довідка"));
+    help->addAction(guide);
     help->addAction(aboutAction);
 
     QToolBar* bar = addToolBar(QStringLiteral("Головна"));
@@ -159,6 +203,7 @@ void TeacherWindow::refreshActions()
     m_exportCsv->setEnabled(journal);
     m_exportHtml->setEnabled(journal);
     m_saveQuestions->setEnabled(!journal);
+    m_saveQuestionsAs->setEnabled(!journal);
     m_exportText->setEnabled(!journal);
 }
 
@@ -180,7 +225,11 @@ void TeacherWindow::refreshStatus()
                               .arg(bad)
                               .arg(m_questions->isModified() ? QStringLiteral("; не збережено") : QString()));
     }
-    setWindowTitle(m_questions->isModified() ? Title + QStringLiteral(" *") : Title);
+    // The desktop adds " — Кабінет викладача" to any other title itself.
+    const bool modified = m_questions->isModified();
+    const QString name = QFileInfo(m_questions->path()).fileName();
+    setWindowTitle(modified ? (name.isEmpty() ? QStringLiteral("Нові питання") : name) + QStringLiteral("[*]") : Title);
+    setWindowModified(modified);
 }
 
 void TeacherWindow::showPage(int page)
@@ -253,7 +302,7 @@ bool TeacherWindow::writeExport(const QString& path, const QByteArray& bytes, co
     if (why.isEmpty())
         why = writeOutput(path, bytes);
     if (!why.isEmpty()) {
-        QMessageBox::warning(this, Title, why + u'.');
+        showPlain(this, QMessageBox::Warning, Title, why + u'.');
         return false;
     }
     statusBar()->showMessage(QStringLiteral("Збережено: %1").arg(QDir::toNativeSeparators(path)), 5000);
@@ -271,6 +320,7 @@ void TeacherWindow::exportHtml(const QString& path)
     info.made = QDate::currentDate();
     info.files = m_journal->files();
     info.selection = m_journal->selectionText();
+    info.statistics = m_journal->statisticsHtml();  // as dpu-journal --html
     writeExport(path, journal::formatHtml(journal::summarize(m_journal->visibleEntries()), info),
                 {QStringLiteral("html"), QStringLiteral("htm")});
 }
@@ -287,6 +337,27 @@ void TeacherWindow::chooseExport(bool html)
     html ? exportHtml(path) : exportCsv(path);
 }
 
+namespace {
+
+// Where the records come from, for the heading of a printout: the class
+// folder's or the file's name, and how many files.
+QString sourcesLine(const QStringList& files)
+{
+    if (files.isEmpty())
+        return {};
+    QStringList names;
+    for (const QString& f : files) {
+        const QFileInfo info(f);
+        names << (info.isDir() ? info.fileName() : QDir::toNativeSeparators(f));
+    }
+    if (names.size() > 3)
+        return QStringLiteral("Файли: %1 і ще %2").arg(names.mid(0, 3).join(QStringLiteral(", ")),
+                                                     QString::number(names.size() - 3));
+    return QStringLiteral("Файли: %1").arg(names.join(QStringLiteral(", ")));
+}
+
+}  // namespace
+
 Printout TeacherWindow::printout() const
 {
     Printout p;
@@ -294,6 +365,7 @@ Printout TeacherWindow::printout() const
     if (m_pages->currentIndex() == JournalPage) {
         p.title = m_journal->currentTitle();
         p.selection = m_journal->selectionText();
+        p.lines << sourcesLine(m_journal->files());
         p.header = m_journal->currentHeader();
         p.rows = m_journal->currentRows();
         if (m_journal->currentPage() == JournalView::HistoryPage) {
@@ -316,41 +388,30 @@ Printout TeacherWindow::printout() const
 
 void TeacherWindow::print()
 {
+    // The pages as they will come out first; the preview's own button prints.
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
-    QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(QStringLiteral("Друк"));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    if (!printPrintout(printout(), printer))
-        QMessageBox::warning(this, Title, QStringLiteral("Не вдалося надрукувати: принтер недоступний."));
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setWindowTitle(QStringLiteral("Друк: попередній перегляд"));
+    const Printout shown = printout();
+    bool failed = false;
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [&shown, &failed](QPrinter* target) { failed = !printPrintout(shown, *target); });
+    preview.exec();
+    if (failed)
+        showPlain(this, QMessageBox::Warning, Title, QStringLiteral("Не вдалося надрукувати: принтер недоступний."));
 }
 
 void TeacherWindow::savePdf(const QString& path)
 {
-    const QString why = outputRefusal(path, m_journal->files(), {QStringLiteral("pdf")});
-    if (!why.isEmpty()) {
-        QMessageBox::warning(this, Title, why + u'.');
+    // Drawn in memory and written as every other export is, so the printer
+    // never opens a name in the folder itself.
+    const QByteArray pdf = printoutPdf(printout());
+    if (pdf.isEmpty()) {
+        showPlain(this, QMessageBox::Warning, Title, QStringLiteral("Не вдалося створити PDF."));
         return;
     }
-    // The printer writes in place; a temporary name and a rename keep a
-    // half-written PDF from taking the name.
-    const QString temporary = path + QStringLiteral(".part");
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(temporary);
-    if (!printPrintout(printout(), printer) || !QFileInfo::exists(temporary)) {
-        QFile::remove(temporary);
-        QMessageBox::warning(this, Title, QStringLiteral("Не вдалося записати «%1».").arg(path));
-        return;
-    }
-    // rename(2) replaces an older PDF in one step.
-    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(temporary);
-        QMessageBox::warning(this, Title, QStringLiteral("Не вдалося записати «%1».").arg(path));
-        return;
-    }
-    statusBar()->showMessage(QStringLiteral("Збережено: %1").arg(QDir::toNativeSeparators(path)), 5000);
+    writeExport(path, pdf, {QStringLiteral("pdf")});
 }
 
 void TeacherWindow::choosePdf()
@@ -362,6 +423,18 @@ void TeacherWindow::choosePdf()
         return;
     rememberFolder(path);
     savePdf(path);
+}
+
+void TeacherWindow::chooseQuestionsTarget()
+{
+    const QString start = m_questions->path().isEmpty() ? QDir(lastFolder()).filePath(QuestionFileName) : m_questions->path();
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Зберегти питання як"), start,
+                                                      QStringLiteral("Файл питань (*.tst)"));
+    if (path.isEmpty())
+        return;
+    rememberFolder(path);
+    m_questions->saveAs(path);
+    refreshStatus();
 }
 
 void TeacherWindow::importQuestionText()
@@ -386,6 +459,31 @@ void TeacherWindow::exportQuestionText()
         return;
     rememberFolder(path);
     m_questions->exportText(path);
+}
+
+QString guidePage()
+{
+    // Installed: bin/ beside share/doc/dpu/; built: run/ beside docs/.
+    const QDir programs(QCoreApplication::applicationDirPath());
+    for (const char* page : {"../share/doc/dpu/index.html", "../docs/index.html"}) {
+        const QString path = QDir::cleanPath(programs.filePath(QString::fromLatin1(page)));
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return {};
+}
+
+void TeacherWindow::openGuide()
+{
+    const QString page = guidePage();
+    if (page.isEmpty()) {
+        QMessageBox::warning(this, QStringLiteral("Довідка"),
+                             QStringLiteral("Посібник викладача не знайдено: програму встановлено не повністю."));
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
+        QMessageBox::warning(this, QStringLiteral("Довідка"),
+                             QStringLiteral("Не вдалося відкрити переглядач. Посібник лежить тут: %1").arg(page));
 }
 
 void TeacherWindow::about()

@@ -2,9 +2,12 @@
 // "Кабінет викладача": the teacher's main window, a journal page and a
 // question page, with the menus, tool bar and status bar of a desktop program.
 
+#include "core/question_record.h"
 #include "teacher/printout.h"
 
 #include <QMainWindow>
+
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -14,6 +17,17 @@ namespace dpu::teacher {
 
 class JournalView;
 class QuestionEditor;
+
+// The teacher's guide's first page (index.html), installed or built beside
+// this program; empty when there is none.
+QString guidePage();
+
+// The right answer's text of the question with this text; empty when none.
+QString rightAnswerOf(const std::vector<TQuestionRecord>& records, const QString& question);
+
+// A window's client rectangle moved and shrunk so that it and its frame lie
+// within the screen's available area (a size saved on a larger screen).
+QRect fittedToScreen(const QRect& client, const QRect& frame, const QRect& available);
 
 class TeacherWindow : public QMainWindow {
     Q_OBJECT
@@ -37,6 +51,10 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
 
+public:
+    // Довідка (F1): the teacher's guide, its HTML pages, in the browser.
+    void openGuide();
+
 private:
     void buildActions();
     void refreshStatus();
@@ -49,6 +67,7 @@ private:
     void chooseExport(bool html);
     void print();
     void choosePdf();
+    void chooseQuestionsTarget();
     void importQuestionText();
     void exportQuestionText();
     void about();
@@ -60,6 +79,7 @@ private:
     QuestionEditor* m_questions;
     QLabel* m_status;
     QAction* m_saveQuestions{nullptr};
+    QAction* m_saveQuestionsAs{nullptr};
     QAction* m_exportCsv{nullptr};
     QAction* m_exportHtml{nullptr};
     QAction* m_importText{nullptr};

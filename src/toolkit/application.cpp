@@ -20,6 +20,12 @@ std::vector<QPointer<Form>>& forms()
     return list;
 }
 
+QPointer<Form>& mainFormRef()
+{
+    static QPointer<Form> form;
+    return form;
+}
+
 }  // namespace
 
 void Application::initialise()
@@ -33,8 +39,19 @@ void Application::initialise()
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/stored/mainicon.ico")));
 }
 
+Form* Application::mainForm()
+{
+    return mainFormRef();
+}
+
+void Application::setMainForm(Form* form)
+{
+    mainFormRef() = form;
+}
+
 int Application::run(Form* mainForm)
 {
+    setMainForm(mainForm);
     mainForm->show();
     const int code = QApplication::exec();
     destroyForms();

@@ -39,6 +39,12 @@ public:
     // destroys every window.
     static int run(Form* mainForm);
 
+    // The main window, which owns every other window and box (they are
+    // transient for it): a window manager then never minimises or hides one
+    // of them apart from it. run() sets it; tests set it themselves.
+    static Form* mainForm();
+    static void setMainForm(Form* form);
+
     // Destroys every window made by createForm (tests call it between cases).
     static void destroyForms();
 

@@ -6,6 +6,7 @@
 #include "toolkit/form.h"
 #include "toolkit/guard.h"
 
+#include <QIconEngine>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -26,26 +27,73 @@ void applyFont(QWidget* widget, const FontSpec& style)
 }
 
 // The 18 x 18 glyphs of the OK and Cancel kinds of button: a green tick and a
-// red cross, drawn here rather than shipped as pictures.
-QIcon glyph(BitmapKind kind)
+// red cross, drawn here rather than shipped as pictures. They are drawn for
+// each size and density asked, so a screen of two device pixels to a window
+// pixel gets them as sharp as the text beside them, not an 18 x 18 drawing
+// scaled up.
+void drawGlyph(QPainter& p, BitmapKind kind, QIcon::Mode mode)
 {
-    QPixmap pixmap(18, 18);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
+    const bool disabled = mode == QIcon::Disabled;
     if (kind == BitmapKind::Ok) {
         QPainterPath tick;
         tick.moveTo(2, 9);
         tick.lineTo(7, 14);
         tick.lineTo(16, 3);
-        p.setPen(QPen(QColor(0x00, 0x80, 0x00), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setPen(QPen(disabled ? QColor(0x80, 0x80, 0x80) : QColor(0x00, 0x80, 0x00), 3, Qt::SolidLine,
+                      Qt::RoundCap, Qt::RoundJoin));
         p.drawPath(tick);
     } else {
-        p.setPen(QPen(QColor(0xC0, 0x00, 0x00), 3, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(disabled ? QColor(0x80, 0x80, 0x80) : QColor(0xC0, 0x00, 0x00), 3, Qt::SolidLine,
+                      Qt::RoundCap));
         p.drawLine(4, 4, 14, 14);
         p.drawLine(14, 4, 4, 14);
     }
-    return QIcon(pixmap);
+}
+
+class GlyphEngine : public QIconEngine {
+public:
+    explicit GlyphEngine(BitmapKind kind) : m_kind{kind} {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override
+    {
+        painter->save();
+        painter->translate(rect.topLeft());
+        painter->scale(rect.width() / 18.0, rect.height() / 18.0);
+        drawGlyph(*painter, m_kind, mode);
+        painter->restore();
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+
+    // QIcon asks for the size in device pixels already (size * scale).
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override
+    {
+        QPixmap pixmap(size);
+        pixmap.fill(Qt::transparent);
+        {
+            QPainter p(&pixmap);
+            p.scale(pixmap.width() / 18.0, pixmap.height() / 18.0);
+            drawGlyph(p, m_kind, mode);
+        }
+        pixmap.setDevicePixelRatio(scale);
+        return pixmap;
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
+    QIconEngine* clone() const override { return new GlyphEngine(m_kind); }
+    QString key() const override { return QStringLiteral("dpu-glyph"); }
+
+private:
+    BitmapKind m_kind;
+};
+
+QIcon glyph(BitmapKind kind)
+{
+    return QIcon(new GlyphEngine(kind));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "toolkit/form.h"
 
+#include "toolkit/application.h"
 #include "toolkit/fonts.h"
 #include "toolkit/guard.h"
 
@@ -10,6 +11,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 namespace tk {
 
@@ -69,6 +71,7 @@ int Form::showModal()
     // An error in the show handler is reported before the window shows; the
     // window still opens.
     guarded([this] { FormShow(); });
+    keepWithMainWindow();
     // Centred only the first time: a window shown again (the registration)
     // stays where the user moved it.
     if (m_centred) {
@@ -98,6 +101,25 @@ int Form::showModal()
     hide();
     setWindowModality(Qt::NonModal);
     return m_modalResult;
+}
+
+void Form::keepWithMainWindow()
+{
+    Form* main = Application::mainForm();
+    if (!main || main == this)
+        return;
+    // X gives a window its owner (WM_TRANSIENT_FOR) only when it is a dialog.
+    if (windowType() != Qt::Dialog) {
+        const QPoint at = pos();
+        setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+        move(at);
+    }
+    // Made now if not yet made, so the ownership is in place when the window
+    // manager first sees the window.
+    winId();
+    main->winId();
+    if (windowHandle() && main->windowHandle())
+        windowHandle()->setTransientParent(main->windowHandle());
 }
 
 void Form::close()

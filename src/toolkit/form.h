@@ -37,6 +37,10 @@ public:
     // Marks a modal run to end, or closes a window that is not modal.
     void close();
 
+    // Makes the window transient for the main window (Application::mainForm),
+    // as every window of the program but the main one is; showModal() does it.
+    void keepWithMainWindow();
+
     int modalResult() const { return m_modalResult; }
     void setModalResult(int result) { m_modalResult = result; }
 

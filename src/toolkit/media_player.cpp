@@ -379,6 +379,11 @@ int MediaPlayer::error() const
     return m_error;
 }
 
+void MediaPlayer::openAudioDevice()
+{
+    ensureAudio();
+}
+
 void MediaPlayer::shutdownAudio()
 {
     AudioState& state = audio();

@@ -60,6 +60,12 @@ public:
     // cheap: neither reads it nor starts the audio.
     static void checkFile(const QString& name);
 
+    // Opens the audio device now, as the first open() would: it costs a few
+    // milliseconds (the music's loading is what takes long), so the program
+    // does it before its first paint to tell a missing device first. Throws
+    // the failure ("No audio device: ...") that every open() then throws.
+    static void openAudioDevice();
+
     // Closes the audio device and SDL's audio. Players must be closed first.
     // Lets a process flush the disk driver's output before it exits.
     static void shutdownAudio();

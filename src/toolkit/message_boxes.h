@@ -26,6 +26,13 @@ bool askYesNo(const QString& text);
 // caption, text as they would be shown; returns the answer (true: Так)
 using QuestionRecorder = std::function<bool(const QString& caption, const QString& text)>;
 
+// The text as a box lays it out: a box may break its lines only between
+// phrases (after ". ", "! ", "? ") when each phrase is short enough to stand
+// on a line of its own, so the practical control's two scores never break
+// mid-phrase. The spaces inside a phrase become no-break spaces; the text
+// looks the same. Longer phrases are left to break where they must.
+QString keepPhrasesWhole(const QString& text);
+
 // An empty recorder puts the real box back.
 void setErrorBoxRecorder(BoxRecorder recorder);
 void setInformationBoxRecorder(BoxRecorder recorder);

@@ -292,7 +292,9 @@ PictureFile readPictureFile(const QString& name, const QString& folder)
     const QString path = folder.isEmpty() ? name : QDir(folder).filePath(name);
     const QFileInfo info(path);
     if (!info.isFile()) {
-        out.fault = PictureFault::Missing;
+        // The program's error is the same either way; a teacher's check
+        // tells a pipe or a folder from a missing file.
+        out.fault = info.exists() ? PictureFault::NotAFile : PictureFault::Missing;
         out.message = "Cannot open file " + name.toStdString();
         return out;
     }
@@ -328,7 +330,8 @@ PictureFile readPictureFile(const QString& name, const QString& folder)
 
     if (!bitmap) {
         if (jpegFile.scans > MaxJpegScans) {
-            refuse(QStringLiteral("%1 scans, more than %2").arg(jpegFile.scans).arg(MaxJpegScans));
+            out.fault = PictureFault::TooManyScans;
+            out.scans = jpegFile.scans;
             out.message = "Picture " + name.toStdString() + " has too many scans: " + std::to_string(jpegFile.scans)
                           + " (at most " + std::to_string(MaxJpegScans) + ")";
             return out;

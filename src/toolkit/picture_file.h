@@ -31,8 +31,10 @@ enum class PictureFault {
     None,
     UnknownExtension,  // not .bmp, .jpg or .jpeg (an empty name included)
     Missing,           // no such file
+    NotAFile,          // something else at the name: a folder, a pipe, a device
     TooLarge,          // the header claims more than the limits above
-    NotValid,          // cut short, damaged, too many scans, or not a picture at all
+    TooManyScans,      // a JPEG of more than MaxJpegScans scans
+    NotValid,          // cut short, damaged, or not a picture at all
 };
 
 struct PictureFile {
@@ -40,6 +42,7 @@ struct PictureFile {
     PictureFault fault{PictureFault::None};
     QString extension;    // lower case, without the dot
     QSize claimedSize;    // with TooLarge: the size the header claims
+    int scans{0};         // with TooManyScans: how many the file has
     QString decoderError; // with NotValid: what is wrong, in the decoder's words
     // The program's error text for the fault (UTF-8, no closing full stop),
     // e.g. "Picture big.bmp is too large: 9000 x 10 pixels"; empty with None.

@@ -18,6 +18,16 @@ PictureLook lookQuestionPicture(const QString& name, const QString& folder)
                 {}};
     case PictureFault::Missing:
         return {QStringLiteral("«%1»: немає такого файлу в %2").arg(name, QDir::toNativeSeparators(folder)), {}};
+    case PictureFault::NotAFile:
+        return {QStringLiteral("«%1»: у %2 це не звичайний файл, а тека, канал чи пристрій")
+                    .arg(name, QDir::toNativeSeparators(folder)),
+                {}};
+    case PictureFault::TooManyScans:
+        return {QStringLiteral("«%1»: JPEG із %2 проходів (scans), а програма відкриває до %3; "
+                               "вона покаже помилку «%4.»")
+                    .arg(name, QString::number(picture.scans), QString::number(MaxJpegScans),
+                         QString::fromStdString(picture.message)),
+                {}};
     case PictureFault::TooLarge:
         return {QStringLiteral("«%1»: %2 x %3 пікселів, а програма відкриває до %4 пікселів на бік і до %5 усього; "
                                "вона покаже помилку «%6.»")

@@ -126,6 +126,35 @@ TEST(AttemptDetailsLine, ThePracticalControlsPhasesRoundTrip)
     EXPECT_TRUE(back->questions.isEmpty());
 }
 
+// The line keeps its times to the second but its duration to the
+// millisecond's whole second: read back, the stored figure is the duration,
+// not one made again from the rounded times (89 s, not 1:30).
+TEST(AttemptDetailsLine, TheStoredDurationIsTheOneRead)
+{
+    AttemptDetails d;
+    d.name = QStringLiteral("Мельник");
+    d.kind = dpu::ControlKindTheory;
+    d.ended = dpu::EndedFinished;
+    d.start = QDateTime(QDate(2026, 12, 15), QTime(9, 0, 0, 900));
+    d.end = d.start.addMSecs(89'200);
+    ASSERT_EQ(d.seconds(), 89);
+    const QByteArray line = dpu::toJsonLine(d);
+    ASSERT_TRUE(line.contains("\"seconds\":89"));
+    const auto back = dpu::fromJsonLine(line);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->start.secsTo(back->end), 90) << "the rounded times alone would say 1:30";
+    EXPECT_EQ(back->seconds(), 89);
+    // A line without the figure, or with one no attempt could take, falls
+    // back on the times.
+    for (const QByteArray& instead : {QByteArray(), QByteArray("\"seconds\":-5,"), QByteArray("\"seconds\":1e300,")}) {
+        QByteArray other = line;
+        other.replace("\"seconds\":89,", instead);
+        const auto read = dpu::fromJsonLine(other);
+        ASSERT_TRUE(read) << other.constData();
+        EXPECT_EQ(read->seconds(), 90) << other.constData();
+    }
+}
+
 TEST(AttemptDetailsLine, ItsNameBesideTheResultsLog)
 {
     EXPECT_EQ(dpu::detailsPathFor(QStringLiteral("bonuses.bn")), QStringLiteral("bonuses.details"));
@@ -257,3 +286,42 @@ TEST_F(DetailsFileTest, ALineThatIsNoDetailsIsSkippedWithItsOffset)
     EXPECT_EQ(read.problems[1].offset, good.size() + 10);
     EXPECT_FALSE(dpu::readDetailsFile(m_dir.filePath(QStringLiteral("none"))).exists);
 }
+
+namespace {
+
+// What a pupil can put where the teacher's tools read a details file: each
+// read ends at once, reports the file, and loses no good line.
+TEST_F(DetailsFileTest, HostileFilesAreReportedAndNeverStallTheReader)
+{
+    const QByteArray good = dpu::toJsonLine(theory(QStringLiteral("Перший"), 7));
+    const QByteArray last = dpu::toJsonLine(theory(QStringLiteral("Останній"), 9));
+
+    // A FIFO at the name: opened without waiting for a writer.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+    dpu::DetailsRead read = dpu::readDetailsFile(path());
+    EXPECT_TRUE(read.lines.isEmpty());
+    ASSERT_EQ(read.problems.size(), 1);
+    EXPECT_EQ(read.problems[0].offset, -1);
+    ASSERT_TRUE(QFile::remove(path()));
+
+    // A link to an endless device: never followed.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path()));
+    read = dpu::readDetailsFile(path());
+    EXPECT_TRUE(read.lines.isEmpty());
+    ASSERT_EQ(read.problems.size(), 1);
+    EXPECT_TRUE(read.problems[0].message.contains(QStringLiteral("посилання")));
+    ASSERT_TRUE(QFile::remove(path()));
+
+    // A 2 MiB line (a power cut's NUL bytes) between good ones: skipped and
+    // reported, the lines after it read.
+    put(good + QByteArray(2 << 20, '\0') + '\n' + last);
+    read = dpu::readDetailsFile(path());
+    ASSERT_EQ(read.lines.size(), 2);
+    EXPECT_EQ(read.lines[1].details.name, QStringLiteral("Останній"));
+    EXPECT_EQ(read.lines[1].offset, good.size() + (2 << 20) + 1);
+    ASSERT_EQ(read.problems.size(), 1);
+    EXPECT_EQ(read.problems[0].offset, good.size());
+    EXPECT_TRUE(read.problems[0].message.contains(QStringLiteral("задовгий")));
+}
+
+}  // namespace

@@ -15,9 +15,12 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 #include <sys/stat.h>
+#include <QFileInfo>
 
 namespace {
 
@@ -48,6 +51,26 @@ QByteArray records(const char* tags)
     for (const char* t = tags; *t; ++t)
         out += record(*t);
     return out;
+}
+
+// A setting that is no small regular file (a FIFO, a link to an endless
+// device) is one problem, read without waiting and without filling memory.
+TEST(ClassSettingTest, ASettingThatIsNoSmallFileIsReportedAtOnce)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("fifo.conf");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = dir.filePath("zero.conf");
+    ASSERT_TRUE(QFile::link("/dev/zero", zero));
+    const QString big = dir.filePath("big.conf");
+    writeBytes(big, "class_folder = /x\n" + QByteArray(dpu::LargestSettingFile, '#'));
+    for (const QString& path : {fifo, zero, big}) {
+        const dpu::Setting s = dpu::readSetting(path);
+        EXPECT_TRUE(s.values.isEmpty()) << path.toStdString();
+        ASSERT_EQ(s.problems.size(), 1) << path.toStdString();
+        EXPECT_EQ(s.problems[0].line, 0);
+    }
+    EXPECT_TRUE(dpu::readSetting(dir.filePath("none.conf")).problems.isEmpty());
 }
 
 TEST(ClassSettingTest, ParsesKeyValueLinesAndReportsTheRest)
@@ -129,30 +152,89 @@ TEST(ClassFolderTest, TheSettingLivesWhereTheInstallationPrefixPutsIt)
         EXPECT_EQ(dpu::settingFilePathFor(QString::fromUtf8(c.prefix)), QString::fromUtf8(c.setting)) << c.prefix;
 }
 
-TEST(ClassFolderTest, ResultFilesAreTheAccountsLogsOnly)
+// Each trainee's folder holds one results file per machine. Whatever else is
+// in results/ (a link, a folder of another owner or of no account, a stray
+// file) is never read and never hidden: each is a problem line.
+TEST(ClassFolderTest, ScanListsTheTraineesFilesAndEveryStrangerAsAProblem)
 {
     QTemporaryDir dir;
     const QString c = dir.path();
-    ASSERT_TRUE(QDir{c}.mkpath("results/pc2-olena"));
-    ASSERT_TRUE(QDir{c}.mkpath("results/pc1-ivan"));
-    ASSERT_TRUE(QDir{c}.mkpath("results/pc3-empty"));
-    ASSERT_TRUE(QDir{c}.mkpath("results/pc4-linked"));
-    writeBytes(c + "/results/pc2-olena/bonuses.bn", record('a'));
-    writeBytes(c + "/results/pc1-ivan/bonuses.bn", {});
-    writeBytes(c + "/bonuses.bn", {});  // at the top: no account's
-    // A link could make one account's records show twice or under another name.
-    ASSERT_TRUE(QFile::link(c + "/results/pc2-olena/bonuses.bn", c + "/results/pc4-linked/bonuses.bn"));
-    ASSERT_TRUE(QFile::link(c + "/results/pc2-olena", c + "/results/pc5-dirlink"));
+    const QString me = dpu::userName();
+    const QString mine = c + "/results/" + me;
+    ASSERT_TRUE(QDir{mine}.mkpath("."));
+    writeBytes(mine + "/pc2.bn", record('a'));
+    writeBytes(mine + "/pc1.bn", {});
+    writeBytes(mine + "/pc1.details", "{}\n");
+    writeBytes(c + "/bonuses.bn", {});  // at the top: no trainee's
+    struct Stranger {
+        const char* path;
+        const char* said;
+    };
+    const Stranger strangers[] = {
+        {"/results/%1/pc3.bn", "посилання"},         // a link as a results file
+        {"/results/%1/pc4.details", "канал"},        // a FIFO as a details file
+        {"/results/%1/notes.txt", "зайвий"},         // nothing the layout knows
+        {"/results/%1/sub.bn", "тека"},              // a folder by a file's name
+        {"/results/zz-not-an-account", "належить"},  // a folder whose owner it does not name
+        {"/results/%1-link", "посилання"},           // a link to a classmate's folder
+        {"/results/stray.bn", "файл"},               // a file where folders are
+    };
+    ASSERT_TRUE(QFile::link(mine + "/pc2.bn", mine + "/pc3.bn"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(mine + "/pc4.details").constData(), 0600), 0);
+    writeBytes(mine + "/notes.txt", "x");
+    ASSERT_TRUE(QDir{mine}.mkpath("sub.bn"));
+    ASSERT_TRUE(QDir{c}.mkpath("results/zz-not-an-account"));
+    writeBytes(c + "/results/zz-not-an-account/pc1.bn", record('b'));
+    ASSERT_TRUE(QFile::link(mine, mine + "-link"));
+    writeBytes(c + "/results/stray.bn", record('c'));
 
-    const QStringList files = dpu::classResultFiles(c);
-    EXPECT_EQ(files, (QStringList{c + "/results/pc1-ivan/bonuses.bn", c + "/results/pc2-olena/bonuses.bn"}));
-    EXPECT_EQ(dpu::classSourceOf(files[1]), "pc2-olena");
+    const dpu::ClassScan scan = dpu::scanClass(c);
+    EXPECT_EQ(scan.files, (QStringList{mine + "/pc1.bn", mine + "/pc2.bn"}));
+    EXPECT_EQ(dpu::classResultFiles(c), scan.files);
+    ASSERT_EQ(scan.problems.size(), static_cast<qsizetype>(std::size(strangers)));
+    for (const Stranger& s : strangers) {
+        const QString path = c + QString::fromUtf8(s.path).arg(me);
+        const auto found = std::find_if(scan.problems.begin(), scan.problems.end(),
+                                        [&](const dpu::ClassProblem& p) { return p.path == path; });
+        ASSERT_NE(found, scan.problems.end()) << s.path;
+        EXPECT_TRUE(found->message.contains(QString::fromUtf8(s.said))) << found->message.toStdString();
+    }
+    EXPECT_EQ(dpu::classSourceOf(mine + "/pc2.bn"), "pc2-" + me);
     EXPECT_TRUE(dpu::classSourceOf(c + "/bonuses.bn").isEmpty());
-    EXPECT_TRUE(dpu::classResultFiles(c + "/results").isEmpty());
+    EXPECT_TRUE(dpu::scanClass(c + "/results").files.isEmpty());
+    EXPECT_TRUE(dpu::scanClass(c + "/results").problems.isEmpty());
 
-    EXPECT_EQ(dpu::accountFolderName("pc1", "ivan"), "pc1-ivan");
-    EXPECT_EQ(dpu::accountFolderName(".x", "a/b"), "_x-a_b");
-    EXPECT_EQ(dpu::classWorkingFolder("/srv/c", "pc1", "ivan"), "/srv/c/results/pc1-ivan");
+    EXPECT_EQ(dpu::classResultsFile("/srv/c", "ivan", "pc1"), "/srv/c/results/ivan/pc1.bn");
+    EXPECT_EQ(dpu::classResultsFile("/srv/c", "a/b", ".x"), "/srv/c/results/a_b/_.x.bn");
+}
+
+// The launcher's check of the trainee's own file in the class: made when
+// missing, refused through a link or in a folder that is not the trainee's.
+TEST(ClassFolderTest, TraineesFileIsMadeOnlyInTheirOwnFolder)
+{
+    QTemporaryDir dir;
+    const QString c = dir.path();
+    const QString me = dpu::userName();
+    EXPECT_TRUE(dpu::prepareClassResultsFile(c, me, "pc1").contains("dpu-class-setup"));
+    ASSERT_TRUE(QDir{c}.mkpath("results"));
+    EXPECT_TRUE(dpu::prepareClassResultsFile(c, me, "pc1").contains("--add " + me));
+
+    // A link where the trainee's folder should be (to a folder of the
+    // trainee's choosing) is never written through.
+    ASSERT_TRUE(QDir{c}.mkpath("elsewhere"));
+    ASSERT_TRUE(QFile::link(c + "/elsewhere", c + "/results/" + me));
+    EXPECT_TRUE(dpu::prepareClassResultsFile(c, me, "pc1").contains("посилання"));
+    EXPECT_FALSE(QFile::exists(c + "/elsewhere/pc1.bn"));
+    ASSERT_TRUE(QFile::remove(c + "/results/" + me));
+
+    ASSERT_TRUE(QDir{c}.mkpath("results/" + me));
+    EXPECT_EQ(dpu::prepareClassResultsFile(c, me, "pc1"), QString{});
+    EXPECT_TRUE(QFileInfo{c + "/results/" + me + "/pc1.bn"}.isFile());
+    EXPECT_EQ(dpu::prepareClassResultsFile(c, me, "pc1"), QString{});  // again: kept as it is
+
+    ASSERT_TRUE(QFile::link(c + "/elsewhere/x.bn", c + "/results/" + me + "/pc2.bn"));
+    EXPECT_FALSE(dpu::prepareClassResultsFile(c, me, "pc2").isEmpty());
+    EXPECT_FALSE(QFile::exists(c + "/elsewhere/x.bn"));
 }
 
 class WaitingRecordsTest : public ::testing::Test {
@@ -324,8 +406,9 @@ TEST(ClassJournalTest, ReadsEveryResultsFileOfTheClass)
 {
     QTemporaryDir dir;
     const QString c = dir.path();
-    auto log = [&](const QString& account, const QList<std::pair<QString, int>>& entries) {
-        ASSERT_TRUE(QDir{c}.mkpath("results/" + account));
+    const QString me = dpu::userName();
+    auto log = [&](const QString& host, const QList<std::pair<QString, int>>& entries) {
+        ASSERT_TRUE(QDir{c}.mkpath("results/" + me));
         QByteArray bytes;
         for (const auto& [name, score] : entries) {
             dpu::TResultRecord r;
@@ -337,22 +420,29 @@ TEST(ClassJournalTest, ReadsEveryResultsFileOfTheClass)
             const dpu::ResultRecordBytes b = r.toBytes();
             bytes.append(b.data(), static_cast<qsizetype>(b.size()));
         }
-        writeBytes(c + "/results/" + account + "/bonuses.bn", bytes);
+        writeBytes(c + "/results/" + me + "/" + host + ".bn", bytes);
     };
-    log("pc1-ivan", {{"Іван Сірко", 7}});
-    log("pc2-ivan", {{"іван  сірко", 11}});
-    log("pc2-olena", {{"Олена Пчілка", 12}});
+    log("pc1", {{"Іван Сірко", 7}});
+    log("pc2", {{"іван  сірко", 11}, {"Олена Пчілка", 12}});
 
     const auto json = dpu::journal::runJournal({"--json", "--class", c}, QDate{2026, 12, 15});
     ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
     const QJsonArray recs = QJsonDocument::fromJson(json.out).object()["records"].toArray();
     ASSERT_EQ(recs.size(), 3);
-    EXPECT_EQ(recs[0].toObject()["source"].toString(), "pc1-ivan");
-    EXPECT_EQ(recs[2].toObject()["source"].toString(), "pc2-olena");
+    EXPECT_EQ(recs[0].toObject()["source"].toString(), "pc1-" + me);
+    EXPECT_EQ(recs[2].toObject()["source"].toString(), "pc2-" + me);
 
     const auto table = dpu::journal::runJournal({"--class", c}, QDate{2026, 12, 15});
     EXPECT_TRUE(QString::fromUtf8(table.out).contains("Звідки"));
-    EXPECT_TRUE(QString::fromUtf8(table.out).contains("pc2-ivan"));
+    EXPECT_TRUE(QString::fromUtf8(table.out).contains("pc2-" + me));
+
+    // What is in the class folder but cannot be read as a trainee's file is
+    // a problem line, and the exit tells it.
+    ASSERT_TRUE(QFile::link(c + "/results/" + me + "/pc1.bn", c + "/results/" + me + "/pc9.bn"));
+    const auto hidden = dpu::journal::runJournal({"--json", "--class", c}, QDate{2026, 12, 15});
+    EXPECT_EQ(hidden.exitCode, 1);
+    EXPECT_TRUE(QString::fromUtf8(hidden.err).contains("pc9.bn")) << hidden.err.toStdString();
+    ASSERT_TRUE(QFile::remove(c + "/results/" + me + "/pc9.bn"));
 
     // Without a file named, the machine's setting names the class.
     QTemporaryDir etc;

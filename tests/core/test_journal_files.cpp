@@ -94,6 +94,8 @@ TEST_F(JournalFiles, PageIsNeverWrittenOverAnInputNorAFileOfAnotherKind)
         {{"--html", path("notes.html"), y}, path("notes.html"), "це не сторінка"},
         {{"--html", path("folder.html"), y}, path("folder.html"), "це тека"},
         {{"--html", "/dev/full", y}, "/dev/full", "це пристрій"},
+        {{"--html", path("BONUSES.bn"), y}, path("BONUSES.bn"), "це ім'я файлу даних програми"},
+        {{"--html", path("new.details"), y}, path("new.details"), "це ім'я файлу даних програми"},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.says);

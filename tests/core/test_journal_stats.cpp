@@ -4,7 +4,7 @@
 
 #include "core/attempt_details.h"
 #include "tools/journal/journal_cli.h"
-#include "tools/journal/journal_stats.h"
+#include "journal/journal_stats.h"
 #include "core/results_file.h"
 
 #include <gtest/gtest.h>

@@ -122,10 +122,13 @@ TEST(QuestionText, RecordProblemsFromTheRawBytes)
               (QStringList{QStringLiteral("запис 3, відповідь 2: довжина 150 більша за місткість поля 100"),
                            QStringLiteral("запис 3, малюнок: «/02.bmp»: малюнок має лежати в теці програми (без «/» "
                                           "на початку і без «..»)")}));
-    // Two marks, a picture name left empty.
+    // Two marks, two answers empty (one of them the mark alone), a picture
+    // name left empty.
     EXPECT_EQ(dpu::recordProblems(parsed.records[1].toBytes(), 2),
               (QStringList{QStringLiteral("запис 2: правильною позначено 2 відповіді, а має бути рівно одна (знак "
                                           "«!» на початку)"),
+                           QStringLiteral("запис 2, відповідь 1: текст відповіді порожній"),
+                           QStringLiteral("запис 2, відповідь 3: текст відповіді порожній"),
                            QStringLiteral("запис 2, малюнок: ім'я малюнка порожнє")}));
 }
 

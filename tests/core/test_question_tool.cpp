@@ -183,6 +183,46 @@ TEST_F(QuestionTool, HelpAndWrongUse)
     EXPECT_TRUE(r.err.contains(QStringLiteral("dpu-questions --help")));
 }
 
+// Slips on the command line make no odd files: a value that looks like an
+// option, and an output named for the other kind, are refused; "-" is
+// standard output.
+TEST_F(QuestionTool, OptionLikeValuesAndWrongKindsOfNameAreRefused)
+{
+    write("t.txt", questionText(12));
+    ASSERT_EQ(run({"build", path("t.txt"), "-o", path("q.tst")}).status, 0);
+    const QStringList before = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
+    const struct {
+        QStringList args;
+        const char* says;
+    } slips[] = {
+        {{"build", path("t.txt"), "-o", "--check"}, "«--check» схоже на параметр"},
+        {{"build", path("t.txt"), "-o", "-x"}, "«-x» схоже на параметр"},
+        {{"dump", "--check"}, "«--check» схоже на параметр"},
+        {{"build", path("t.txt"), "-o", path("questions.txt")}, "має закінчуватися на .tst"},
+        {{"dump", path("q.tst"), "-o", path("copy.TST")}, "не записується у файл .tst"},
+        {{"check", "-"}, "стандартного вводу"},
+    };
+    for (const auto& slip : slips) {
+        SCOPED_TRACE(slip.args.join(u' ').toStdString());
+        const Run r = run(slip.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(slip.says))) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), before) << "no file made";
+    EXPECT_FALSE(QFile::exists(QStringLiteral("--check")));
+
+    // "-": the file itself on standard output, the news on standard error.
+    const Run built = run({"build", path("t.txt"), "-o", "-"});
+    EXPECT_EQ(built.status, 0);
+    EXPECT_FALSE(built.out.isEmpty()) << "the question file";
+    EXPECT_TRUE(built.err.contains(QStringLiteral("записано 12 питань у стандартний вивід"))) << built.err.toStdString();
+    EXPECT_FALSE(QFile::exists(QStringLiteral("-")));
+    const Run dumped = run({"dump", path("q.tst"), "-o", "-"});
+    EXPECT_EQ(dumped.status, 0);
+    EXPECT_TRUE(dumped.out.contains(QStringLiteral("питання:")));
+}
+
 TEST_F(QuestionTool, AFailedWriteOfStandardOutputIsNoSuccess)
 {
     write("t.txt", questionText(12));

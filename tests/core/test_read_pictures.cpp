@@ -226,7 +226,8 @@ TEST_F(ReadPicture, AJpegOfMoreScansThanTheLimitIsRefusedBeforeDecoding)
     // took 20 s to decode.
     const QByteArray slow = withScansRepeated(encoded(QImage(8192, 2048, QImage::Format_Grayscale8), "jpeg", true), 10000);
     const dpu::PictureFile refused = read(QStringLiteral("slow.jpg"), slow);
-    EXPECT_EQ(refused.fault, dpu::PictureFault::NotValid);
+    EXPECT_EQ(refused.fault, dpu::PictureFault::TooManyScans);
+    EXPECT_EQ(refused.scans, scanMarkers(slow));
     EXPECT_EQ(refused.message, "Picture slow.jpg has too many scans: " + std::to_string(scanMarkers(slow))
                                    + " (at most 100)");
     EXPECT_TRUE(refused.image.isNull());

@@ -176,8 +176,9 @@ TEST_F(ResultsFileTest, OnlyARegularFileAtTheNameIsTheLog)
         EXPECT_FALSE(file.isOpen());
         TResultRecord buffer;
         const dpu::ResultEntry entries[] = {{dpu::ControlKindDisassembly, 12}, {dpu::ControlKindAssembly, 11}};
-        EXPECT_EQ(codeOf([&] { dpu::appendResults(file, buffer, entries); }), InOutError::FileAccessDenied);
-        EXPECT_EQ(codeOf([&] { file.retry(); }), InOutError::InvalidFilename) << "a retry looks at the name again";
+        EXPECT_EQ(codeOf([&] { dpu::appendResults(file, buffer, entries); }), InOutError::InvalidFilename)
+            << "the append looks at the name again and tells what is wrong with it";
+        EXPECT_EQ(codeOf([&] { file.retry(); }), InOutError::InvalidFilename) << "and so does a retry";
         EXPECT_EQ(content(QStringLiteral("notes.txt")), "hello");
         EXPECT_EQ(content(QStringLiteral("real.bn")), QByteArray(RecordSize, 'r'));
         EXPECT_FALSE(QFile::exists(path(QStringLiteral("nowhere.bn"))));
@@ -591,7 +592,7 @@ TEST_F(ResultsFileTest, RecordsThatCouldNotBeWrittenAreKeptForARetry)
     {
         ResultsFile file;
         EXPECT_EQ(codeOf([&] { file.open(path()); }), InOutError::FileNotFound);
-        EXPECT_EQ(codeOf([&] { dpu::appendResults(file, buffer, theory); }), InOutError::FileAccessDenied);
+        EXPECT_EQ(codeOf([&] { dpu::appendResults(file, buffer, theory); }), InOutError::FileNotFound);
         EXPECT_EQ(codeOf([&] { file.retry(); }), InOutError::FileNotFound);
         createFile({});
         file.retry();

@@ -4,11 +4,14 @@
 # unshare --uts, each with its own X server), one class folder prepared by
 # the installed dpu-class-setup. Both trainees take a theory test and a
 # practical control at the same time through the installed launcher; the
-# teacher's dpu-journal finds all six records. A trainee cannot delete or
-# truncate another's results; a new query.tst of the teacher is the one the
-# next test uses; a record written while the share was away reaches the class
-# file once, at the next start with the share back; the share lost in the
-# middle of a test ends in the program's error box.
+# teacher's dpu-journal finds all six records, and nothing of the program is
+# copied onto the share. A trainee cannot take, delete, rename or truncate
+# another's results, and what a trainee does to hide their own shows as a
+# problem in the teacher's journal; a new query.tst of the teacher is the one
+# the next test uses; a record written while the share was away reaches the
+# class file once, at the next start with the share back; a share turned
+# read-only in the middle of a test keeps the record on the machine, says so
+# in Ukrainian, and moves it once the share is writable again.
 # Needs root (CI runs as root). Usage: test_class.sh BUILD_DIR
 set -euo pipefail
 export LC_ALL=C.UTF-8
@@ -241,7 +244,7 @@ chmod 644 "$T/q1.txt"
 as_user "$TEACHER" sh -c "cp $P/share/dpu/q[01][0-9]_*.bmp $C/" || fail "the teacher cannot put pictures"
 as_user "$TEACHER" "$P/bin/dpu-questions" build "$T/q1.txt" -o "$C/query.tst" >/dev/null || fail "the teacher cannot put questions"
 
-log_of() { echo "$C/results/$1-$2/bonuses.bn"; }
+log_of() { echo "$C/results/$2/$1.bn"; }
 score_at() { od -An -tu1 -j "$(($2 * 95 + 94))" -N1 "$1" | tr -d ' '; }
 
 # Both machines at the same time.
@@ -261,8 +264,11 @@ for who in "pc1 $TR1" "pc2 $TR2"; do
     [ -f "$log" ] && [ ! -L "$log" ] || fail "no results file $log"
     [ "$(stat -c %s "$log")" -eq 285 ] || fail "$log holds $(stat -c %s "$log") bytes"
     for i in 0 1 2; do [ "$(score_at "$log" $i)" = 12 ] || fail "$log: record $i scored $(score_at "$log" $i)"; done
-    [ -L "$(dirname "$log")/r1.bmp" ] || [ -f "$(dirname "$log")/r1.bmp" ] || fail "no pictures in the working folder"
 done
+# Only results and details files live on the share.
+extra=$(find "$C/results" -mindepth 1 ! -type d ! -name '*.bn' ! -name '*.details')
+[ -z "$extra" ] || fail "program files on the share: $extra"
+[ -f "$T/home/$TR1/.local/share/dpu/r1.bmp" ] || fail "no pictures in the local working folder"
 as_user "$TEACHER" "$P/bin/dpu-journal" --json >"$T/journal.json" 2>"$T/journal.err" || { cat "$T/journal.err"; fail "the teacher's dpu-journal"; }
 [ "$(grep -c '"score": *12' "$T/journal.json")" -eq 6 ] || { cat "$T/journal.json"; fail "the journal does not show six records"; }
 grep -q "\"source\": *\"pc1-$TR1\"" "$T/journal.json" && grep -q "\"source\": *\"pc2-$TR2\"" "$T/journal.json" ||
@@ -276,12 +282,27 @@ other=$(log_of pc1 "$TR1")
 cp "$other" "$T/before"
 for attempt in "rm -f $other" "truncate -s 0 $other" "sh -c 'echo x >>$other'" \
                "mv $(dirname "$other") $C/results/stolen" "rm -rf $(dirname "$other")" \
-               "sh -c 'echo x >$C/query.tst'"; do
+               "sh -c 'echo x >$C/query.tst'" "mkdir $C/results/${TAG}new" "ln -s /tmp $C/results/${TAG}new" \
+               "mv $C/results/$TR2 $C/results/${TAG}renamed"; do
     if as_user "$TR2" sh -c "$attempt" 2>/dev/null; then fail "a trainee could: $attempt"; fi
 done
 cmp -s "$other" "$T/before" || fail "another trainee's results changed"
 as_user "$TR2" sh -c "cat $other" >/dev/null 2>&1 && fail "a trainee could read another's results"
 as_user "$TEACHER" sh -c "cat $other" >/dev/null || fail "the teacher cannot read the results"
+
+# What a trainee may do to their own folder to hide it is a problem line in
+# the teacher's journal (exit 1), never a silent gap.
+mine="$C/results/$TR2"
+for hide in "chmod 700 $mine" "ln -s $T/home/$TR2 $mine/pc9.bn" "mkfifo $mine/pc7.details"; do
+    cp -a "$mine" "$T/mine-before"
+    as_user "$TR2" sh -c "$hide" || fail "the trainee could not: $hide"
+    if as_user "$TEACHER" "$P/bin/dpu-journal" --json >"$T/hidden.json" 2>"$T/hidden.err"; then
+        fail "the journal exits 0 after: $hide"
+    fi
+    grep -q "$mine" "$T/hidden.err" || { cat "$T/hidden.err"; fail "no problem line after: $hide"; }
+    rm -rf "$mine" && mv "$T/mine-before" "$mine"
+done
+as_user "$TEACHER" "$P/bin/dpu-journal" --json >/dev/null 2>&1 || fail "the journal after the trainee's folder came back"
 
 # The teacher replaces the questions: now answer 1 is always right, and the
 # same clicks score 4 at the next start of an existing trainee.
@@ -303,6 +324,9 @@ run2=$(start_dpu "$TR2" pc2 "$DISPLAY_PC2"); RUNS+=("$run2")
     export DISPLAY="$DISPLAY_PC2"
     press_return "$(wait_window "$LAUNCHER")"
     theory_test "Koval Ivan" "10-B"
+    # Closed with the share still away: told again where the record waits.
+    pkill -TERM -P "$(pgrep -P "$run2")" 2>/dev/null || true
+    press_return "$(wait_window "$LAUNCHER")"
 ) || fail "the test without the share"
 stop_run "$run2"
 grep -q 'недоступна' "$T/run-$TR2-pc2.log" || fail "no message about the share"
@@ -331,9 +355,9 @@ run2=$(start_dpu "$TR2" pc2 "$DISPLAY_PC2"); RUNS+=("$run2")
 stop_run "$run2"
 [ "$(stat -c %s "$log")" -eq 380 ] || fail "the record was moved twice"
 
-# The share failing between the registration and the end of a test: the
-# write fails in the program's error box, nothing torn is left in the class
-# file. That result is not written anywhere (the trainee is told in the box).
+# The share turned read-only between the registration and the end of a test:
+# the record is kept on the machine at once, the trainee is told in Ukrainian
+# where it is, and it reaches the class file at the next start.
 run1=$(start_dpu "$TR1" pc1 "$DISPLAY_PC1"); RUNS+=("$run1")
 log=$(log_of pc1 "$TR1")
 (
@@ -342,17 +366,30 @@ log=$(log_of pc1 "$TR1")
     click_at "$main" 340 403
     register "Bondar Olena" "10-B"
     test_window=$(wait_window "ТЕСТИ")
-    # The results file no longer reachable (a file system held open cannot
-    # be unmounted or turned read-only under the program here).
-    mv "$log" "$T/away.bn"
+    mount -o remount,bind,ro "$C"
     for k in $(seq 0 11); do click_at "$test_window" 110 368; click_at "$test_window" 144 472; done
     press_return "$(wait_window Information)"
-    press_return "$(wait_window dpu)"
-) || fail "the test with the share lost"
+    wait_gone "ТЕСТИ"
+    # The trainee closes the program; the launcher cannot move the record.
+    pkill -TERM -P "$(pgrep -P "$run1")" 2>/dev/null || true
+    press_return "$(wait_window "$LAUNCHER")"
+) || fail "the test with the share read-only"
 stop_run "$run1"
-mv "$T/away.bn" "$log"
-[ "$(stat -c %s "$log")" -eq 380 ] || fail "the class file changed while the share was away"
+grep -q 'лише для читання' "$T/run-$TR1-pc1.log" || fail "no Ukrainian message naming the cause"
+grep -q "$C" "$T/run-$TR1-pc1.log" || fail "the message does not name the class folder"
+! grep -q 'File not found\|File access denied' "$T/run-$TR1-pc1.log" || fail "an English message"
+[ "$(stat -c %s "$log")" -eq 380 ] || fail "the class file changed while the share was read-only"
+[ "$(stat -c %s "$T/home/$TR1/.local/share/dpu/bonuses.bn")" -eq 95 ] || fail "the record was not kept on the machine"
+mount -o remount,bind,rw "$C"
+run1=$(start_dpu "$TR1" pc1 "$DISPLAY_PC1"); RUNS+=("$run1")
+(
+    export DISPLAY="$DISPLAY_PC1"
+    press_return "$(wait_window "$LAUNCHER")"
+    wait_window "$MAIN" >/dev/null
+) || fail "no start with the share writable again"
+stop_run "$run1"
+[ "$(stat -c %s "$log")" -eq 475 ] || fail "the kept record did not reach the class file once"
 as_user "$TEACHER" "$P/bin/dpu-journal" --json >"$T/journal.json" 2>"$T/journal.err" || { cat "$T/journal.err"; fail "the final journal"; }
-[ "$(grep -c '"score"' "$T/journal.json")" -eq 8 ] || fail "the final journal does not hold eight records"
+[ "$(grep -c '"score"' "$T/journal.json")" -eq 9 ] || fail "the final journal does not hold nine records"
 
 echo "class: ok"

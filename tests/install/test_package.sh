@@ -99,6 +99,34 @@ for page in "$T"/root/usr/share/man/uk/man1/*.1.gz; do
     [ -e "$page" ] || continue
     gzip -t "$page" || fail "$(basename "$page") is not compressed"
 done
+# A manual page for every installed program, in Ukrainian and in English.
+for program in dpu dpu-teacher dpu-class-setup dpu-journal dpu-questions; do
+    for dir in /usr/share/man/uk/man1 /usr/share/man/man1; do
+        in_package "$dir/$program.1.gz"
+        man -l "$T/root$dir/$program.1.gz" >/dev/null 2>"$T/man.err" && [ ! -s "$T/man.err" ] ||
+            fail "$dir/$program.1.gz: $(cat "$T/man.err")"
+    done
+done
+# The guide as HTML pages, the links between them and their pictures there.
+in_package /usr/share/doc/dpu/index.html
+for page in "$T"/root/usr/share/doc/dpu/*.html; do
+    grep -q '<meta charset="utf-8">' "$page" || fail "$(basename "$page") declares no character set"
+    while read -r target; do
+        [ -f "$T/root/usr/share/doc/dpu/${target%%#*}" ] || fail "$(basename "$page") links to $target, which is not there"
+    done < <(grep -oE '(href|src)="[^":#]+[^"]*"' "$page" | sed -E 's/^(href|src)="//; s/"$//')
+done
+grep -q 'href="journal.html"' "$T/root/usr/share/doc/dpu/index.html" || fail "the guide's index does not link its chapters"
+# Software centres list the program and the teacher's window.
+for id in org.example.dpu org.example.dpu_teacher; do
+    in_package "/usr/share/metainfo/$id.metainfo.xml"
+done
+appstreamcli validate --no-net "$T"/root/usr/share/metainfo/*.metainfo.xml || fail "AppStream metainfo"
+grep -q '<name xml:lang="uk">Кабінет викладача</name>' "$T/root/usr/share/metainfo/org.example.dpu_teacher.metainfo.xml" ||
+    fail "no Ukrainian name of the teacher's window"
+# Debian's checks: no error and no warning.
+command -v lintian >/dev/null || fail "lintian is not installed (scripts/install-deps.sh)"
+lintian --fail-on error,warning "$DEB" >"$T/lintian.log" 2>&1 || { cat "$T/lintian.log"; fail "lintian"; }
+
 # The teacher's window in the menu, with its icon.
 for f in /usr/bin/dpu-teacher /usr/share/applications/dpu-teacher.desktop \
     /usr/share/icons/hicolor/scalable/apps/dpu-teacher.svg /usr/share/icons/hicolor/64x64/apps/dpu-teacher.png; do

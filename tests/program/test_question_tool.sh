@@ -47,6 +47,14 @@ set +e
 "$TOOL" check query.tst 2>pic.err; status=$?
 set -e
 [ "$status" -eq 1 ] && grep -q 'малюнок: «q05_velocity.bmp»: немає такого файлу' pic.err || fail "missing picture: $(cat pic.err)"
+# A pipe at the picture's name is no missing file.
+mkfifo q05_velocity.bmp
+set +e
+timeout 10 "$TOOL" check query.tst 2>fifo.err; status=$?
+set -e
+[ "$status" -eq 1 ] && grep -q 'малюнок: «q05_velocity.bmp»: у .* це не звичайний файл, а тека, канал чи пристрій' fifo.err \
+    || fail "picture as a pipe: $status $(cat fifo.err)"
+rm q05_velocity.bmp
 cp "$RUN_DIR/q05_velocity.bmp" .
 
 # A bitmap whose header claims 5000 x 4000 (both sides allowed, 20 Mpixel too

@@ -3,6 +3,7 @@
 // appended while open showing up, and exports that never overwrite an input.
 
 #include "core/result_record.h"
+#include "core/places.h"
 #include "teacher/journal_models.h"
 #include "teacher/journal_sources.h"
 #include "teacher/journal_view.h"
@@ -16,7 +17,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
@@ -159,6 +162,23 @@ TEST_F(TeacherJournalPage, RecordAppendedWhileOpenAppearsAndLogStaysUntouched)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before + added);
 
+    // A record caught half written is read whole at the next look, once;
+    // the rows already there stay the same rows.
+    const int rowsBefore = view.recordsFilter()->sourceModel()->rowCount();
+    QPersistentModelIndex first = view.recordsFilter()->sourceModel()->index(0, 0);
+    write(a, added.left(40), QIODevice::Append);
+    view.pollFiles();
+    EXPECT_EQ(view.problems().size(), 1);
+    write(a, added.mid(40), QIODevice::Append);
+    view.pollFiles();
+    EXPECT_TRUE(view.problems().isEmpty());
+    EXPECT_EQ(view.recordsFilter()->sourceModel()->rowCount(), rowsBefore + 1);
+    EXPECT_TRUE(first.isValid());
+    // A log cut short is read again whole.
+    write(a, before);
+    view.pollFiles();
+    EXPECT_EQ(view.recordsFilter()->sourceModel()->rowCount(), 2);
+
     // A log that appears in an open folder is read too.
     view.open({dir.filePath(QStringLiteral("b"))});
     ASSERT_EQ(view.files().size(), 1);
@@ -209,34 +229,105 @@ TEST(TeacherOutput, NeverOverAnInputOrAnotherKind)
 
 namespace {
 
-// A printout longer than a page: every page carries the heading, and a name
-// cannot bring markup into the document.
-TEST(TeacherPrintout, PagesOfAFileAndEscapedCells)
+// The printout read back from its PDF as a teacher would hold it: 15 records
+// on one A4 page, 300 on 8 to 10, the body in 10-11 pt, the header row and
+// the page number on every page, and a name that cannot bring markup in.
+struct PdfPages {
+    int pages{0};
+    QSizeF size;                  // of the first page, points
+    QList<double> wordHeights;    // of every word, points
+    QStringList text;             // per page
+};
+
+PdfPages readPdf(const QByteArray& pdf)
+{
+    PdfPages out;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.pdf"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size())
+        return out;
+    f.close();
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path});
+    info.waitForFinished();
+    for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split(u'\n')) {
+        if (line.startsWith(QStringLiteral("Pages:")))
+            out.pages = line.mid(6).trimmed().toInt();
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("^Page size:\\s+([0-9.]+) x ([0-9.]+)")).match(line);
+        if (m.hasMatch())
+            out.size = QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+    }
+    QProcess words;
+    words.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    words.waitForFinished();
+    const QString html = QString::fromUtf8(words.readAllStandardOutput());
+    const QRegularExpression word(QStringLiteral("yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">([^<]*)<"));
+    for (const QString& page : html.split(QStringLiteral("<page "), Qt::SkipEmptyParts).mid(1)) {
+        QString text;
+        for (auto it = word.globalMatch(page); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            out.wordHeights << m.captured(2).toDouble() - m.captured(1).toDouble();
+            text += QString(m.captured(3))
+                        .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+                        .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+                        .replace(QStringLiteral("&amp;"), QStringLiteral("&"))
+                    + u' ';
+        }
+        out.text << text;
+    }
+    return out;
+}
+
+TEST(TeacherPrintout, OneA4PageForAClassAndReadableType)
 {
     using namespace dpu::teacher;
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "poppler-utils (pdfinfo, pdftotext) not installed";
     Printout p;
     p.title = QStringLiteral("Результати контролю");
+    p.selection = QStringLiteral("група Б-11; з 01.12.2026");
     p.made = QDate(2026, 12, 15);
-    p.header = {QStringLiteral("Прізвище, ім'я"), QStringLiteral("Бал")};
-    for (int i = 0; i < 150; ++i)
-        p.rows << QStringLiteral("Учень %1\t%2").arg(i).arg(i % 13);
-    p.rows << QStringLiteral("<b>Злий</b> & Ко\t1");
-    const QString html = printoutHtml(p);
-    EXPECT_TRUE(html.contains(QStringLiteral("&lt;b&gt;Злий&lt;/b&gt; &amp; Ко")));
-
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    ASSERT_TRUE(printPrintout(p, printer));
-    QFile f(pdf);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray bytes = f.readAll();
-    EXPECT_TRUE(bytes.startsWith("%PDF"));
-    EXPECT_GE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page>>") +
-                  bytes.count("/Type /Page "),
-              3);
+    p.header = {QStringLiteral("Прізвище, ім'я"), QStringLiteral("Група"), QStringLiteral("Дата"),
+                QStringLiteral("Вид контролю"), QStringLiteral("Бал"), QStringLiteral("Рівень")};
+    const auto rows = [](int count) {
+        QStringList out;
+        for (int i = 0; i < count; ++i)
+            out << QStringLiteral("Учень-Прізвищенко Номер%1\tБ-11\t0%2.12.2026\tНеповне розбирання\t%3\tсередній")
+                       .arg(QString::number(i), QString::number(i % 9 + 1), QString::number(i % 13));
+        return out;
+    };
+    struct Case {
+        int records;
+        int fewest, most;
+    };
+    for (const Case c : {Case{15, 1, 1}, Case{300, 8, 10}}) {
+        SCOPED_TRACE(c.records);
+        p.rows = rows(c.records);
+        const PdfPages pdf = readPdf(printoutPdf(p));
+        EXPECT_GE(pdf.pages, c.fewest);
+        EXPECT_LE(pdf.pages, c.most);
+        EXPECT_NEAR(pdf.size.width(), 595, 2);  // A4
+        EXPECT_NEAR(pdf.size.height(), 842, 2);
+        ASSERT_EQ(pdf.text.size(), pdf.pages);
+        for (int n = 0; n < pdf.pages; ++n) {
+            EXPECT_TRUE(pdf.text[n].contains(QStringLiteral("Вид контролю"))) << n;
+            EXPECT_TRUE(pdf.text[n].contains(QStringLiteral("Сторінка %1 з %2").arg(n + 1).arg(pdf.pages))) << n;
+            EXPECT_TRUE(pdf.text[n].contains(QStringLiteral("Б-11;"))) << n;
+        }
+        // A word's box is about 1.16 times its type size; the body is most words.
+        QList<double> heights = pdf.wordHeights;
+        std::sort(heights.begin(), heights.end());
+        ASSERT_FALSE(heights.isEmpty());
+        const double median = heights[heights.size() / 2] / 1.164;
+        EXPECT_GE(median, 9.8);
+        EXPECT_LE(median, 11.2);
+    }
+    p.rows = {QStringLiteral("<b>Злий</b> & Ко\tБ-11")};
+    EXPECT_TRUE(readPdf(printoutPdf(p)).text.value(0).contains(QStringLiteral("<b>Злий</b>")));
+    EXPECT_TRUE(printoutHtml(p).contains(QStringLiteral("&lt;b&gt;Злий&lt;/b&gt; &amp; Ко")));
 }
 
 }  // namespace
@@ -302,14 +393,14 @@ TEST_F(TeacherJournalPage, SortingByHeadings)
 
 namespace {
 
-// A class folder on the share: one results file per account, named by it.
+// A class folder on the share: one results file per trainee and machine.
 TEST(TeacherSources, ClassFolderGivesEachAccountsFile)
 {
     QTemporaryDir dir;
-    QDir(dir.path()).mkpath(QStringLiteral("results/pc1-ivan"));
-    QDir(dir.path()).mkpath(QStringLiteral("results/pc2-olena"));
-    const QString first = dir.filePath(QStringLiteral("results/pc1-ivan/bonuses.bn"));
-    const QString second = dir.filePath(QStringLiteral("results/pc2-olena/bonuses.bn"));
+    const QString me = dpu::userName();
+    QDir(dir.path()).mkpath(QStringLiteral("results/") + me);
+    const QString first = dir.filePath(QStringLiteral("results/%1/pc1.bn").arg(me));
+    const QString second = dir.filePath(QStringLiteral("results/%1/pc2.bn").arg(me));
     write(first, record(QStringLiteral("Петренко Іван"), QStringLiteral("Б-11"), QStringLiteral("01.12.2026"),
                         dpu::ControlKindTheory, 10));
     write(second, "");
@@ -319,7 +410,7 @@ TEST(TeacherSources, ClassFolderGivesEachAccountsFile)
     dpu::teacher::JournalView view;
     view.open({dir.path()});
     ASSERT_EQ(view.visibleEntries().size(), 1);
-    EXPECT_EQ(view.recordsFilter()->index(0, dpu::teacher::RecordsModel::File).data().toString(), QStringLiteral("pc1-ivan"));
+    EXPECT_EQ(view.recordsFilter()->index(0, dpu::teacher::RecordsModel::File).data().toString(), QStringLiteral("pc1-") + me);
 }
 
 }  // namespace

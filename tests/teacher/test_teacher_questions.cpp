@@ -202,3 +202,50 @@ TEST_F(TeacherQuestionFolder, PreviewPutsTheQuestionWhereTheTestDoes)
 }
 
 }  // namespace
+
+namespace {
+
+// What the test window cannot show is told before saving: an empty question
+// or answer, a text wider than its line or button in the test window's own
+// fonts, and a paste longer than the field.
+TEST_F(TeacherQuestionFolder, WhatTheTestWindowCannotShow)
+{
+    struct Case {
+        const char* what;
+        TQuestionRecord record;
+        QString expected;
+    };
+    TQuestionRecord emptyAnswer = question(QStringLiteral("Так?"), 1, QStringLiteral("p.bmp"));
+    emptyAnswer.Answer2.set(QStringLiteral("  "));
+    const Case cases[] = {
+        {"empty question", question(QString(), 1, QStringLiteral("p.bmp")), QStringLiteral("текст питання порожній")},
+        {"empty answer", emptyAnswer, QStringLiteral("відповідь 2: текст відповіді порожній")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList problems = questionProblems(c.record, 1, dir.path());
+        ASSERT_EQ(problems.size(), 1) << problems.join(u'\n').toStdString();
+        EXPECT_TRUE(problems[0].contains(c.expected)) << problems[0].toStdString();
+    }
+
+    QuestionPreview preview;
+    preview.showQuestion(question(QStringLiteral("Калібр?"), 1, QStringLiteral("p.bmp")), dir.path());
+    EXPECT_TRUE(preview.cutTexts().isEmpty());
+    TQuestionRecord wide = question(QString(100, u'Ш'), 1, QStringLiteral("p.bmp"));
+    wide.Answer3.set(QString(99, u'Ж'));
+    preview.showQuestion(wide, dir.path());
+    EXPECT_EQ(preview.cutTexts(), (QStringList{QStringLiteral("Питання"), QStringLiteral("Відповідь 3")}));
+
+    QuestionEditor editor;
+    ASSERT_TRUE(saveQuestionFile(path, twelve()).isEmpty());
+    ASSERT_TRUE(editor.openFile(path));
+    auto* edit = editor.findChild<QLineEdit*>(QStringLiteral("question"));
+    auto* warning = editor.findChild<QLabel*>(QStringLiteral("warning"));
+    ASSERT_TRUE(edit && warning);
+    edit->selectAll();
+    edit->insert(QString(140, u'а'));
+    EXPECT_EQ(edit->text().size(), 100);
+    EXPECT_TRUE(warning->text().contains(QStringLiteral("задовгий"))) << warning->text().toStdString();
+}
+
+}  // namespace

@@ -86,6 +86,7 @@ void WindowTest::startProgram()
     main->MediaPlayer1.setClock([this] { return m_now; });
     forms::dpu = main;
     tk::Application::adopt(main);
+    tk::Application::setMainForm(main);
     main->create();
     tk::Application::createForm(forms::FormReg);
 }

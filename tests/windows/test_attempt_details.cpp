@@ -13,6 +13,7 @@
 #include "core/stages.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -171,10 +172,13 @@ TEST_F(AttemptDetailsTest, TheClockRunningOut)
 {
     openTest();
     answer(true);
+    m_seconds = 600;
+    m_insideBox = [this] { m_seconds += 25; };  // the result box stays open a while
     for (int t = 0; t < 601; ++t)
         FormT->Timer1Timer();
     const auto all = lines();
     ASSERT_EQ(all.size(), 1);
+    EXPECT_EQ(all[0].details.seconds(), 600) << "ended when the clock ran out, not when the box closed";
     EXPECT_TRUE(all[0].details.timedOut);
     EXPECT_TRUE(all[0].details.recorded);
     EXPECT_TRUE(all[0].details.questions[1].asked);
@@ -185,7 +189,9 @@ TEST_F(AttemptDetailsTest, TheClockRunningOut)
 TEST_F(AttemptDetailsTest, AFailedRecordWriteLeavesALineWithoutItsRecord)
 {
     openTest();
-    forms::FormReg->ResultsFile.close();  // as when the opening at registration failed
+    // As when the opening at registration failed, and the log is still away.
+    forms::FormReg->ResultsFile.close();
+    QFile::remove(runFile(QStringLiteral("bonuses.bn")));
     for (int i = 0; i < 12; ++i)
         answer(true);
     EXPECT_TRUE(lines().isEmpty()) << "not until the window closes";
@@ -230,6 +236,9 @@ TEST_F(AttemptDetailsTest, APracticalControlsMissesAndPhaseTimes)
         if (take && stage == 2)
             ZBORKA->Button1->click();
         m_seconds += take ? 10 : 15;
+        // The scores box stays open a while: no part of the attempt.
+        if (!take && stage == 2)
+            m_insideBox = [this] { m_seconds += 25; };
         press(centre(take ? dpu::disassemblyRect(stage) : dpu::assemblyRect(stage - 1)));
     }
     ASSERT_EQ(records().size(), 2 * 95);
@@ -243,10 +252,10 @@ TEST_F(AttemptDetailsTest, APracticalControlsMissesAndPhaseTimes)
     EXPECT_EQ(d.records[0].score, 11);
     EXPECT_EQ(d.records[1].kind, dpu::ControlKindAssembly);
     EXPECT_EQ(d.records[1].score, 10);
-    EXPECT_EQ(d.seconds(), 8 * 10 + 8 * 15);
     ASSERT_EQ(d.phases.size(), 2);
     EXPECT_EQ(d.phases[0].seconds, 80);
     EXPECT_EQ(d.phases[1].seconds, 120);
+    EXPECT_EQ(d.seconds(), 80 + 120) << "the sum of the phases";
     EXPECT_TRUE(d.phases[0].safetyDone);
     EXPECT_FALSE(d.phases[1].safetyUsed);
     ASSERT_EQ(d.phases[0].stageMisses.size(), 8);

@@ -14,6 +14,9 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
 #include <QLineEdit>
 
 using forms::ZBORKA;
@@ -158,4 +161,49 @@ TEST_F(HighDensityPictures, WindowsKeepTheirPlacesAndPressesInWindowPixels)
     EXPECT_EQ(ZBORKA->stage(), 2);
     EXPECT_EQ(ZBORKA->Image1->loadedFile(), QStringLiteral("r2.bmp"));
     EXPECT_TRUE(painted(ZBORKA->Image1) == fileImage(QStringLiteral("r2@2x.bmp")));
+}
+
+// The tick of ТАК and the cross of ВИХІД (and of About's OK) are drawn at the
+// density asked: at 2x they match a drawing made at 2x, not the 18 x 18 one
+// scaled up.
+TEST_F(HighDensityPictures, TheButtonGlyphsAreDrawnAtTheScreensDensity)
+{
+    startProgram();
+    const auto drawn = [](bool tick, int scale) {
+        QImage image(18 * scale, 18 * scale, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(scale, scale);
+        if (tick) {
+            p.setPen(QPen(QColor(0x00, 0x80, 0x00), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            QPainterPath path;
+            path.moveTo(2, 9);
+            path.lineTo(7, 14);
+            path.lineTo(16, 3);
+            p.drawPath(path);
+        } else {
+            p.setPen(QPen(QColor(0xC0, 0x00, 0x00), 3, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(4, 4, 14, 14);
+            p.drawLine(14, 4, 4, 14);
+        }
+        return image;
+    };
+    const struct {
+        QPushButton* button;
+        bool tick;
+    } buttons[] = {{forms::FormReg->But_ok, true}, {forms::FormReg->But_Cancel, false}};
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.button->text().toStdString());
+        const QImage sharp = b.button->icon().pixmap(b.button->iconSize(), 2.0).toImage().convertToFormat(
+            QImage::Format_ARGB32_Premultiplied);
+        ASSERT_EQ(sharp.size(), QSize(36, 36));
+        EXPECT_EQ(sharp.devicePixelRatio(), 2.0);
+        EXPECT_TRUE(sharp == drawn(b.tick, 2)) << "drawn at 2x";
+        const QImage scaledUp = drawn(b.tick, 1).scaled(36, 36, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        EXPECT_FALSE(sharp == scaledUp) << "not the 1x drawing scaled up";
+        const QImage single = b.button->icon().pixmap(b.button->iconSize(), 1.0).toImage().convertToFormat(
+            QImage::Format_ARGB32_Premultiplied);
+        EXPECT_TRUE(single == drawn(b.tick, 1)) << "and at 1x as before";
+    }
 }

@@ -3,13 +3,18 @@
 
 #include "tests/windows/fixture.h"
 
+#include "control/practical_control_window.h"
+#include "control/theory_test_window.h"
+#include "course/title_pages_window.h"
 #include "shell/about_window.h"
+#include "slideshow/slideshow_window.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPixmapCache>
 #include <QPlainTextEdit>
+#include <QWindow>
 
 
 
@@ -316,6 +321,44 @@ TEST_F(MainWindowTest, AboutWindowLeavesTheMusicAlone)
     EXPECT_TRUE(playing);
     EXPECT_EQ(forms::About->modalResult(), tk::mrOk);
     EXPECT_TRUE(forms::dpu->MediaPlayer1.isPlaying());
+}
+
+// Every window the main window opens is transient for it, so that a window
+// manager minimises or raises them together and never loses one behind it.
+TEST_F(MainWindowTest, EveryWindowItOpensIsOwnedByTheMainWindow)
+{
+    startProgram();
+    QStringList owned;
+    const auto check = [&](QWidget* window) {
+        ASSERT_TRUE(window->windowHandle());
+        EXPECT_EQ(window->windowHandle()->transientParent(), forms::dpu->windowHandle())
+            << window->windowTitle().toStdString();
+        // X sets the owner (WM_TRANSIENT_FOR) of dialogs only.
+        EXPECT_EQ(window->windowType(), Qt::Dialog) << window->windowTitle().toStdString();
+        owned << window->windowTitle();
+    };
+    const auto registered = [&] {
+        check(forms::FormReg);
+        forms::FormReg->Edit1->setText(QStringLiteral("Петренко Іван"));
+        forms::FormReg->But_ok->click();
+    };
+    whenShown(forms::FIRST_NAV, [&] { check(forms::FIRST_NAV); forms::FIRST_NAV->close(); });
+    forms::dpu->teor->click();
+    whenShown(forms::Formtren, [&] { check(forms::Formtren); forms::Formtren->close(); });
+    forms::dpu->tren->click();
+    whenShown(forms::FormReg, registered);
+    whenShown(forms::FormT, [&] { check(forms::FormT); forms::FormT->close(); });
+    forms::dpu->test->click();
+    whenShown(forms::FormReg, registered);
+    whenShown(forms::ZBORKA, [&] { check(forms::ZBORKA); forms::ZBORKA->close(); });
+    forms::dpu->zbor_razbor->click();
+    whenShown(forms::About, [&] { check(forms::About); forms::About->Bok->click(); });
+    forms::dpu->AboutBut->click();
+    EXPECT_EQ(owned.size(), 7);
+    forms::FIRST_NAV = nullptr;
+    forms::Formtren = nullptr;
+    forms::FormT = nullptr;
+    forms::ZBORKA = nullptr;
 }
 
 // The style caches the faces of a window's buttons under keys made from that

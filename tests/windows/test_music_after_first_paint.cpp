@@ -101,3 +101,25 @@ TEST_F(MusicAfterFirstPaintTest, UntickingBeforeThePaintKeepsTheMusicStopped)
     EXPECT_TRUE(forms::dpu->MediaPlayer1.isPlaying());
     EXPECT_TRUE(m_errors.empty());
 }
+
+// No sound device: the box comes before the main window shows, as the music
+// file's faults do; the music box stays unticked and nothing more is told.
+TEST_F(MusicAfterFirstPaintTest, NoAudioDeviceIsToldBeforeTheWindowShows)
+{
+    tk::MediaPlayer::shutdownAudio();
+    const QByteArray driver = qgetenv("SDL_AUDIODRIVER");
+    qputenv("SDL_AUDIODRIVER", "no-such-driver");
+    startProgram();
+    qputenv("SDL_AUDIODRIVER", driver);
+    ASSERT_EQ(m_errors.size(), 1u);
+    EXPECT_TRUE(m_errors[0].text.startsWith(u"No audio device: ")) << m_errors[0].text.toStdString();
+    EXPECT_FALSE(forms::dpu->isVisible()) << "told before the window shows";
+    EXPECT_FALSE(forms::dpu->musicAvailable());
+    EXPECT_FALSE(forms::dpu->Playenable->isChecked());
+
+    showAndRun([] { return true; });
+    forms::dpu->Playenable->click();
+    EXPECT_FALSE(forms::dpu->Playenable->isChecked());
+    EXPECT_EQ(m_errors.size(), 1u) << "told once";
+    tk::MediaPlayer::shutdownAudio();
+}

@@ -7,8 +7,11 @@
 #include "core/practical_rules.h"
 #include "core/result_record.h"
 #include "core/stages.h"
+#include "toolkit/message_boxes.h"
 
 #include <QFile>
+#include <QLabel>
+#include <QMessageBox>
 #include <QLineEdit>
 
 using forms::ZBORKA;
@@ -282,7 +285,7 @@ TEST_F(PracticalControlTest, AFailedWriteStopsTheFinishAndNothingIsWrittenTwice)
     run(2, 4, false);
     ASSERT_EQ(m_infos.size(), 1u) << "the scores are shown before the write";
     ASSERT_EQ(m_errors.size(), 2u);
-    EXPECT_EQ(m_errors[1].text, QStringLiteral("File access denied."));
+    EXPECT_EQ(m_errors[1].text, QStringLiteral("File not found.")) << "the cause, not that the log is not open";
     EXPECT_TRUE(ZBORKA->isVisible()) << "the window stays for the close box";
     EXPECT_EQ(ZBORKA->stage(), 1);
 
@@ -327,4 +330,29 @@ TEST_F(PracticalControlTest, TheMenuRunsTheControlModallyAndResumesTheMusic)
     EXPECT_TRUE(forms::dpu->MediaPlayer1.isPlaying());
     EXPECT_EQ(forms::dpu->MediaPlayer1.fileName(), QStringLiteral("Arrock2.mid"));
     EXPECT_EQ(forms::dpu->MediaPlayer1.position(), 0) << "after a control the music starts from its beginning";
+}
+
+// The scores box lays out its two phrases whole: its lines break only between
+// them, on a screen of one or two device pixels to a window pixel (this test
+// runs in both window test runs). The text looks as written.
+TEST(HighDensityScoresBox, BreaksOnlyBetweenItsTwoPhrases)
+{
+    for (const auto& [taken, put] : {std::pair{12, 12}, std::pair{12, 1}, std::pair{3, 11}}) {
+        const QString text = dpu::scoresMessage(taken, put);
+        SCOPED_TRACE(text.toStdString());
+        const QString shown = tk::keepPhrasesWhole(text);
+        EXPECT_EQ(QString(shown).replace(QChar(0x00A0), u' '), text);
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), shown);
+        box.show();
+        const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_TRUE(label);
+        // The box can break the text only where ordinary spaces are left.
+        EXPECT_EQ(label->text(), shown);
+        EXPECT_EQ(shown.count(u' '), 3) << "the breakable spaces: after the first phrase, and the last";
+        box.hide();
+    }
+    // A long error keeps its ordinary spaces and breaks where it must.
+    const QString longText = QStringLiteral("Результат записано, але подробиці спроби не вдалося записати у файл "
+                                            "/home/teacher/class/results/pc1-ivan/bonuses.details: Disk full");
+    EXPECT_EQ(tk::keepPhrasesWhole(longText), longText);
 }

@@ -128,7 +128,7 @@ TEST_F(RegistrationTest, ALinkInPlaceOfTheLogIsRefusedAndItsTargetLeftAlone)
     EXPECT_FALSE(forms::AppendControlResults(entries));
     EXPECT_EQ(tries, 3);
     ASSERT_EQ(m_errors.size(), 4u);
-    EXPECT_EQ(m_errors[1].text, QStringLiteral("File access denied."));
+    EXPECT_EQ(m_errors[1].text, QStringLiteral("Invalid filename.")) << "the append looks at the name again";
     EXPECT_EQ(m_errors[2].text, QStringLiteral("Invalid filename.")) << "a retry refuses the link too";
     EXPECT_EQ(m_errors[3].text, QStringLiteral("Invalid filename."));
     EXPECT_EQ(readRunFile(QStringLiteral("notes.txt")), QByteArray("hello"));

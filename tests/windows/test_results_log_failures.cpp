@@ -7,6 +7,7 @@
 
 #include "control/practical_control_window.h"
 #include "control/theory_test_window.h"
+#include "core/attempt_details.h"
 #include "core/stages.h"
 #include "toolkit/message_boxes.h"
 #include "tests/core/results_file_fixture.h"
@@ -14,6 +15,8 @@
 #include <QFile>
 #include <QLineEdit>
 
+#include <csignal>
+#include <memory>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -240,10 +243,45 @@ TEST_F(ResultsLogFailureTest, TheTheoryRecordIsWrittenByARetryOnceTheLogIsBack)
     for (int i = 0; i < 12; ++i)
         forms::FormT->but_ok->click();
     ASSERT_EQ(m_errors.size(), 2u);
-    EXPECT_EQ(m_errors[1].text, QStringLiteral("File access denied."));
+    EXPECT_EQ(m_errors[1].text, QStringLiteral("File not found.")) << "still missing at the end";
     EXPECT_FALSE(forms::FormT->isVisible());
     const auto rs = logtest::recordsIn(readRunFile(QStringLiteral("bonuses.bn")));
     ASSERT_EQ(rs.size(), 1u);
     EXPECT_EQ(rs[0].controlKind(), dpu::ControlKindTheory);
     EXPECT_EQ(rs[0].traineeName(), QStringLiteral("Бойко"));
+}
+
+// A logout's SIGTERM while the finish waits for a lock: when the lock comes
+// within the wait, the records and the attempt's details line both go in
+// before the signal ends the program.
+TEST_F(ResultsLogFailureTest, ATerminationSignalDuringTheLockWaitKeepsTheDetailsLineWithTheRecords)
+{
+    using namespace std::chrono_literals;
+    const QString log = runFile(QStringLiteral("bonuses.bn"));
+    const int status = logtest::inChild([&] {
+        FaultyCalls calls;
+        calls.realSleeps = true;
+        calls.onSleep = [](int sleep) {
+            if (sleep == 1)
+                ::kill(::getpid(), SIGTERM);
+        };
+        forms::FormReg->ResultsFile.setFileCalls(calls);
+        forms::FormReg->ResultsFile.setLockWait({2s, 20ms});
+        // Another program holds the log from just before the last press,
+        // and lets go within the wait.
+        std::unique_ptr<logtest::LockHolder> holder;
+        runControl([&] {
+            holder = std::make_unique<logtest::LockHolder>(QFile::encodeName(log),
+                                                           logtest::LockHolder::Kind::Record, 300);
+        });
+        return holder->held() ? 0 : 97;
+    });
+    EXPECT_EQ(status, 200 + SIGTERM) << "the signal still ends the program";
+    const auto rs = logtest::recordsIn(readRunFile(QStringLiteral("bonuses.bn")));
+    ASSERT_EQ(rs.size(), 3u);
+    EXPECT_EQ(rs[2].controlKind(), dpu::ControlKindAssembly);
+    const dpu::DetailsRead read = dpu::readDetailsFile(runFile(QStringLiteral("bonuses.details")));
+    ASSERT_EQ(read.lines.size(), 1);
+    EXPECT_TRUE(read.lines[0].details.recorded);
+    EXPECT_EQ(read.lines[0].details.records.size(), 2);
 }

@@ -486,11 +486,14 @@ TEST_F(TheoryTestTest, PicturesThatCannotBeShown)
 TEST_F(TheoryTestTest, AFailedWriteLeavesTheWindowOpenAndDone)
 {
     openTest();
-    forms::FormReg->ResultsFile.close();  // as when the opening at registration failed
+    // As when the opening at registration failed: the append opens the log
+    // again, and tells why that fails.
+    forms::FormReg->ResultsFile.close();
+    QFile::remove(runFile(QStringLiteral("bonuses.bn")));
     for (int i = 0; i < 12; ++i)
         answer(true);
     EXPECT_EQ(m_infos.size(), 1u);
-    EXPECT_EQ(errorTexts(), QStringList{QStringLiteral("File access denied.")});
+    EXPECT_EQ(errorTexts(), QStringList{QStringLiteral("File not found.")});
     EXPECT_TRUE(FormT->isVisible());
     EXPECT_FALSE(FormT->Timer1.enabled());
     EXPECT_TRUE(FormT->Label3->text().isEmpty());

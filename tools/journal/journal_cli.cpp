@@ -1,6 +1,6 @@
 #include "journal_cli.h"
 
-#include "journal_stats.h"
+#include "journal/journal_stats.h"
 
 #include "core/class_folder.h"
 #include "core/class_setting.h"
@@ -145,6 +145,12 @@ Options parse(const QStringList& arguments)
             o.htmlFile = value();
             if (o.htmlFile->isEmpty())
                 throw ArgumentError{QStringLiteral("--html: порожня назва файлу")};
+            // "--html --csv log.bn", "--html -- log.bn": a slip, not a page
+            // to be named so. "-" alone is standard output.
+            if (o.htmlFile->startsWith(u'-') && *o.htmlFile != u"-")
+                throw ArgumentError{QStringLiteral("--html: «%1» схоже на параметр, а не на ім'я файлу (файл, чиє ім'я "
+                                                   "починається з «-», пишіть як ./%1)")
+                                        .arg(*o.htmlFile)};
         } else if (arg == u"--class") {
             o.classFolder = value();
             if (o.classFolder->isEmpty())
@@ -191,13 +197,10 @@ Options parse(const QStringList& arguments)
 // where the launcher starts the program.
 QString defaultResultsFile()
 {
-    const QString here = QStringLiteral("bonuses.bn");
+    const QString here = QLatin1String(ResultsFileName);
     if (QFileInfo::exists(here))
         return here;
-    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    if (!dataHome.startsWith(u'/'))  // relative or empty: ignored
-        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
-    const QString own = dataHome + QStringLiteral("/dpu/bonuses.bn");
+    const QString own = ownWorkingFolder() + u'/' + here;
     return QFileInfo::exists(own) ? own : here;
 }
 
@@ -367,9 +370,15 @@ Outcome runJournal(const QStringList& arguments, QDate today, const OutputSink& 
         if (!configured.isEmpty())
             o.classFolder = configured;
     }
+    QList<Problem> classProblems;
     if (o.classFolder) {
-        const QStringList classFiles = classResultFiles(*o.classFolder);
-        if (classFiles.isEmpty()) {
+        // Nothing in the class folder is hidden: what cannot be read or is
+        // no trainee's own file is a problem line.
+        const ClassScan scan = scanClass(*o.classFolder);
+        const QStringList& classFiles = scan.files;
+        for (const ClassProblem& p : scan.problems)
+            classProblems.append({p.path, -1, p.message});
+        if (classFiles.isEmpty() && classProblems.isEmpty()) {
             classProblem = QStringLiteral("%1: %2: немає файлів результатів (тека недоступна або її не підготовлено "
                                        "командою dpu-class-setup)\n")
                             .arg(ProgramName, *o.classFolder);
@@ -392,9 +401,21 @@ Outcome runJournal(const QStringList& arguments, QDate today, const OutputSink& 
             run.err = QStringLiteral("%1: %2\n").arg(ProgramName, refused).toUtf8();
             return run;
         }
+        // Nor a new file named as the program's own data files are: a page
+        // in "BONUSES.bn" would be taken for a results log.
+        const QString suffix = QFileInfo(*o.htmlFile).suffix().toLower();
+        if (suffix == u"bn" || suffix == u"details" || suffix == u"tst") {
+            run.exitCode = 2;
+            run.err = QStringLiteral("%1: «%2»: це ім'я файлу даних програми (.%3), а не сторінки; назвіть "
+                                     "сторінку .html\n")
+                          .arg(ProgramName, *o.htmlFile, suffix)
+                          .toUtf8();
+            return run;
+        }
     }
 
     Journal journal;
+    journal.problems = classProblems;
     // The details logs beside the results logs: the printed register, the
     // table's list of attempts without a score and the statistics need them;
     // CSV, JSON and the summary stream the records alone.

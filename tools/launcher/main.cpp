@@ -1,18 +1,19 @@
 // dpu: starts the program in this account's working folder.
 //
 // The program reads its pictures, sounds and question file, and appends to
-// its results log, by bare name in its current folder. Without a class
-// folder in the machine's setting, the working folder is the account's own,
-// under its data directory, filled from the installed run-time files. With
-// one, it is the account's folder in the class's shared folder, so the
-// teacher reads every trainee's results there; while the share is away the
-// account's own folder stands in, and the records written there meanwhile
-// are moved to the class at the next start with the share back. Anything
-// wrong is shown in a window as well as on standard error: started from the
-// menu, nobody sees a terminal.
+// its results log, by bare name in its current folder: the account's own
+// folder on this machine, under its data directory, filled from the
+// installed run-time files. With a class folder in the machine's setting,
+// the class's question file and pictures are copied over them, and the
+// records the program wrote are moved into the trainee's file in the class
+// (results/<user>/<host>.bn) when it ends and at the next start; while the
+// share is away, read-only or full they wait here. Anything wrong is shown
+// in a window as well as on standard error: started from the menu, nobody
+// sees a terminal.
 
 #include "core/class_folder.h"
 #include "core/class_setting.h"
+#include "core/places.h"
 #include "core/utf8_character_type.h"
 #include "tools/launcher/working_folder.h"
 
@@ -25,8 +26,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <pwd.h>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -99,31 +101,102 @@ QString makeFolder(const QString& folder, mode_t mode)
     return {};
 }
 
-QString userName()
+// The program's pid while it runs, for the signals passed on to it.
+volatile pid_t g_child = 0;
+
+void passOn(int signal)
 {
-    const struct passwd* pw = ::getpwuid(::geteuid());
-    return pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(::geteuid());
+    if (g_child > 0)
+        ::kill(g_child, signal);
 }
 
-// The account's folder in the class, made when missing; or why the class
-// cannot be used now.
-QString prepareClassFolder(const QString& classFolder, const QString& work, const QString& installed)
+// Runs the program in `work`: in place of the launcher, or, when `wait`, as
+// its child, waited for; its exit status.
+int runProgram(const QString& program, const QString& work, int argc, char* argv[], bool wait)
 {
-    struct stat st {};
-    if (::stat(QFile::encodeName(classFolder).constData(), &st) != 0)
-        return errnoText(errno);
-    const QString results = classFolder + u'/' + QLatin1String(dpu::ClassResultsFolder);
-    if (!QFileInfo{results}.isDir())
-        return QStringLiteral("у ній немає теки %1 (її готує команда dpu-class-setup)")
-            .arg(QLatin1String(dpu::ClassResultsFolder));
-    if (::mkdir(QFile::encodeName(work).constData(), 0750) != 0 && errno != EEXIST)
-        return QStringLiteral("не вдалося створити теку %1: %2").arg(work, errnoText(errno));
-    if (!QFileInfo{work}.isDir())
-        return QStringLiteral("%1 — це файл, а не тека").arg(work);
-    const QString refused = dpu::launcher::refusal(work);
-    if (!refused.isEmpty())
-        stop(refused);
-    return dpu::launcher::fillClassFolder(work, installed, classFolder);
+    const QByteArray programName = QFile::encodeName(program);
+    std::vector<char*> arguments;
+    arguments.push_back(const_cast<char*>(programName.constData()));
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(argv[i]);
+    arguments.push_back(nullptr);
+    if (::chdir(QFile::encodeName(work).constData()) != 0)
+        stop(QStringLiteral("не вдалося перейти в робочу теку %1: %2").arg(work, errnoText(errno)));
+    if (!wait) {
+        ::execv(programName.constData(), arguments.data());
+        stop(QStringLiteral("не вдалося запустити %1: %2").arg(program, errnoText(errno)));
+    }
+    const pid_t child = ::fork();
+    if (child < 0)
+        stop(QStringLiteral("не вдалося запустити %1: %2").arg(program, errnoText(errno)));
+    if (child == 0) {
+        ::execv(programName.constData(), arguments.data());
+        std::fprintf(stderr, "dpu: не вдалося запустити %s: %s\n", programName.constData(), std::strerror(errno));
+        std::_Exit(127);
+    }
+    // A logout or a closed terminal ends the program, not the launcher first:
+    // its records are moved to the class once it has gone.
+    g_child = child;
+    struct sigaction action {};
+    action.sa_handler = passOn;
+    ::sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGHUP, SIGINT, SIGTERM, SIGQUIT})
+        ::sigaction(signal, &action, nullptr);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    g_child = 0;
+    action.sa_handler = SIG_DFL;
+    for (const int signal : {SIGHUP, SIGINT, SIGTERM, SIGQUIT})
+        ::sigaction(signal, &action, nullptr);
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+// Moves the records waiting in `own` into this account's file in the class.
+// At the start (`starting`) a successful move of waiting records is told; a
+// failure is told always, naming the class folder and the cause.
+void moveToClass(const QString& classFolder, const QString& own, bool starting)
+{
+    const QString user = dpu::userName();
+    const QString host = dpu::shortHostName();
+    const QString classLog = dpu::classResultsFile(classFolder, user, host);
+    const QString localLog = own + u'/' + QLatin1String(dpu::ResultsFileName);
+    QString why = dpu::prepareClassResultsFile(classFolder, user, host);
+    dpu::MoveResult moved;
+    if (why.isEmpty()) {
+        moved = dpu::moveWaitingRecordsInto(own, classLog);
+        why = moved.error;
+    }
+    if (!why.isEmpty()) {
+        // The test is still taken (or has been); its record waits here.
+        const int waiting = dpu::waitingRecordCount(own);
+        if (starting) {
+            tell(QMessageBox::Warning,
+                 QStringLiteral("Спільна тека класу %1 зараз недоступна: %2.\n\n"
+                                "Програма працює як завжди, а результати контролю записуються на цьому "
+                                "комп'ютері у файл %3. Коли спільна тека знову буде доступна, під час "
+                                "наступного запуску програми їх буде перенесено до журналу класу.")
+                     .arg(classFolder, why, localLog));
+        } else if (waiting > 0) {
+            tell(QMessageBox::Warning,
+                 QStringLiteral("Результати контролю не вдалося записати до спільної теки класу %1: %2.\n\n"
+                                "Їх збережено на цьому комп'ютері у файлі %3 (записів: %4) і буде перенесено "
+                                "до журналу класу під час наступного запуску програми, коли тека знову буде "
+                                "доступна.")
+                     .arg(classFolder, why, localLog)
+                     .arg(waiting));
+        }
+        return;
+    }
+    if (starting && moved.records > 0) {
+        tell(QMessageBox::Information,
+             QStringLiteral("Результати, записані на цьому комп'ютері, поки спільна тека класу була "
+                            "недоступна (записів: %1), перенесено до журналу класу %2.")
+                 .arg(moved.records)
+                 .arg(classLog));
+    }
 }
 
 }  // namespace
@@ -135,85 +208,43 @@ int main(int argc, char* argv[])
 
     const QString self = QFileInfo{QStringLiteral("/proc/self/exe")}.symLinkTarget();
     const QString prefix = QFileInfo{QFileInfo{self}.absolutePath()}.absolutePath();
-    const QString program = prefix + QStringLiteral("/" DPU_PROGRAM_REL);
-    const QString installed = prefix + QStringLiteral("/" DPU_DATA_REL);
+    const QString program = dpu::installedProgram(prefix);
+    const QString installed = dpu::installedDataFolder(prefix);
     if (!QFileInfo{installed}.isDir())
         stop(QStringLiteral("програму встановлено не повністю: немає теки %1").arg(installed));
     if (!QFileInfo{program}.isExecutable())
         stop(QStringLiteral("програму встановлено не повністю: немає %1").arg(program));
 
     // A relative or empty XDG_DATA_HOME is to be ignored.
-    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    if (!dataHome.startsWith(u'/')) {
-        const QString home = qEnvironmentVariable("HOME");
-        if (home.isEmpty())
-            stop(QStringLiteral("не задано домашню теку (змінна HOME), тож робочу теку створити ніде"));
-        dataHome = home + QStringLiteral("/.local/share");
-    }
-    const QString own = dataHome + QStringLiteral("/dpu");
+    if (!qEnvironmentVariable("XDG_DATA_HOME").startsWith(u'/') && qEnvironmentVariable("HOME").isEmpty())
+        stop(QStringLiteral("не задано домашню теку (змінна HOME), тож робочу теку створити ніде"));
+    const QString own = dpu::ownWorkingFolder();
 
     const dpu::Setting setting = dpu::readSetting();
     for (const dpu::SettingProblem& p : setting.problems)
         std::fprintf(stderr, "dpu: %s:%d: %s\n", qPrintable(dpu::settingFilePath()), p.line, qPrintable(p.message));
     const QString classFolder = dpu::classFolderSetting(setting);
 
-    QString work = own;
-    if (!classFolder.isEmpty()) {
-        const QString inClass = dpu::classWorkingFolder(classFolder, dpu::shortHostName(), userName());
-        const QString unavailable = prepareClassFolder(classFolder, inClass, installed);
-        if (unavailable.isEmpty()) {
-            work = inClass;
-        } else {
-            // The test is still taken; its record waits in the account's own
-            // folder until the share is back.
-            const QString error = makeFolder(own, 0700);
-            if (!error.isEmpty())
-                stop(error);
-            tell(QMessageBox::Warning,
-                 QStringLiteral("Спільна тека класу %1 зараз недоступна: %2.\n\n"
-                                "Програма працює як завжди, а результати контролю записуються на цьому "
-                                "комп'ютері у файл %3. Коли спільна тека знову буде доступна, під час "
-                                "наступного запуску програми їх буде перенесено до журналу класу.")
-                     .arg(classFolder, unavailable, own + QStringLiteral("/") + QLatin1String(dpu::ResultsFileName)));
-        }
-    }
-
-    if (work == own) {
-        const QString error = makeFolder(own, 0700);
-        if (!error.isEmpty())
-            stop(error);
-        const QString refused = dpu::launcher::refusal(own);
-        if (!refused.isEmpty())
-            stop(refused);
-        const QString filled = dpu::launcher::fillOwnFolder(own, installed);
-        if (!filled.isEmpty())
-            stop(filled);
-    } else if (QFileInfo{own}.isDir() && dpu::launcher::refusal(own).isEmpty()) {
-        const dpu::MoveResult moved = dpu::moveWaitingRecords(own, work);
-        const QString classLog = work + QStringLiteral("/") + QLatin1String(dpu::ResultsFileName);
-        if (!moved.error.isEmpty()) {
-            tell(QMessageBox::Warning,
-                 QStringLiteral("Записи, що чекають у %1, не вдалося перенести до журналу класу: %2.\n\n"
-                                "Вони залишаються там і будуть перенесені під час наступного запуску.")
-                     .arg(own, moved.error));
-        } else if (moved.records > 0) {
-            tell(QMessageBox::Information,
-                 QStringLiteral("Результати, записані на цьому комп'ютері, поки спільна тека класу була "
-                                "недоступна (записів: %1), перенесено до журналу класу %2.")
-                     .arg(moved.records)
-                     .arg(classLog));
-        }
-    }
+    // The program always runs in the account's own folder on this machine:
+    // nothing of it is copied onto the share, and a share that goes away,
+    // turns read-only or fills up mid-test never costs a record.
+    const QString error = makeFolder(own, 0700);
+    if (!error.isEmpty())
+        stop(error);
+    const QString refused = dpu::launcher::refusal(own);
+    if (!refused.isEmpty())
+        stop(refused);
+    const QString filled = classFolder.isEmpty() ? dpu::launcher::fillOwnFolder(own, installed)
+                                                 : dpu::launcher::fillClassFolder(own, installed, classFolder);
+    if (!filled.isEmpty())
+        stop(filled);
+    if (!classFolder.isEmpty())
+        moveToClass(classFolder, own, true);
 
     g_app.reset();
-    if (::chdir(QFile::encodeName(work).constData()) != 0)
-        stop(QStringLiteral("не вдалося перейти в робочу теку %1: %2").arg(work, errnoText(errno)));
-    const QByteArray programName = QFile::encodeName(program);
-    std::vector<char*> arguments;
-    arguments.push_back(const_cast<char*>(programName.constData()));
-    for (int i = 1; i < argc; ++i)
-        arguments.push_back(argv[i]);
-    arguments.push_back(nullptr);
-    ::execv(programName.constData(), arguments.data());
-    stop(QStringLiteral("не вдалося запустити %1: %2").arg(program, errnoText(errno)));
+    const int status = runProgram(program, own, argc, argv, !classFolder.isEmpty());
+    if (!classFolder.isEmpty())
+        moveToClass(classFolder, own, false);
+    g_app.reset();
+    return status;
 }

@@ -1,6 +1,7 @@
 #include "tools/launcher/working_folder.h"
 
 #include "core/class_folder.h"
+#include "core/question_file.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -55,22 +56,9 @@ QString copyFile(const QString& source, const QString& destination)
     return {};
 }
 
-const char QuestionFileName[] = "query.tst";
-
 bool isResultsFile(const QString& rel)
 {
     return rel == QLatin1String(ResultsFileName) || rel == QLatin1String(DetailsFileName);
-}
-
-// A fresh empty results log, never through a link.
-QString makeEmptyLog(const QString& path)
-{
-    const int fd = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0640);
-    if (fd < 0 && errno != EEXIST)
-        return QStringLiteral("не вдалося створити %1: %2").arg(path, errnoText(errno));
-    if (fd >= 0)
-        ::close(fd);
-    return {};
 }
 
 }  // namespace
@@ -113,7 +101,7 @@ QString fillOwnFolder(const QString& work, const QString& installed)
         const QString destination = work + u'/' + rel;
         struct stat dst {};
         if (::lstat(native(destination).constData(), &dst) == 0) {
-            if (rel == QLatin1String(ResultsFileName) || rel == QLatin1String(QuestionFileName))
+            if (rel == QLatin1String(ResultsFileName) || rel == QuestionFileName)
                 continue;
             struct stat src {};
             if (::stat(native(source).constData(), &src) != 0)
@@ -134,62 +122,31 @@ QString fillOwnFolder(const QString& work, const QString& installed)
 
 QString fillClassFolder(const QString& work, const QString& installed, const QString& classFolder)
 {
-    // Where each file of the working folder comes from: the installation,
-    // and over it the files the teacher put at the top of the class folder.
+    const QString filled = fillOwnFolder(work, installed);
+    if (!filled.isEmpty())
+        return filled;
+    // Over the installed files, the files the teacher put at the top of the
+    // class folder, copied whenever they differ; the question file from the
+    // installation again when the class has none.
     QMap<QString, QString> sources;
-    for (const QString& rel : runtimeFiles(installed))
-        sources.insert(rel, installed + u'/' + rel);
-    const QFileInfoList own = QDir{classFolder}.entryInfoList(QDir::Files, QDir::Name);
+    sources.insert(QuestionFileName, installed + u'/' + QuestionFileName);
+    const QFileInfoList own = QDir{classFolder}.entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name);
     for (const QFileInfo& file : own) {
         const QString name = file.fileName();
         if (isResultsFile(name) || name.endsWith(u'~') || name.endsWith(QLatin1String(".conf")))
             continue;
         sources.insert(name, file.absoluteFilePath());
     }
-
-    bool linksRefused = false;
     for (auto it = sources.cbegin(); it != sources.cend(); ++it) {
-        const QString& rel = it.key();
-        const QString destination = work + u'/' + rel;
-        if (rel == QLatin1String(ResultsFileName)) {
-            const QString error = makeEmptyLog(destination);
-            if (!error.isEmpty())
-                return error;
-            continue;
-        }
-        if (rel == QLatin1String(DetailsFileName))
-            continue;
-        if (!QDir{}.mkpath(QFileInfo{destination}.absolutePath()))
-            return QStringLiteral("не вдалося створити теку %1").arg(QFileInfo{destination}.absolutePath());
+        const QString destination = work + u'/' + it.key();
         const QString& source = it.value();
-        struct stat dst {};
-        const bool present = ::lstat(native(destination).constData(), &dst) == 0;
-        if (present && S_ISLNK(dst.st_mode) && QFile::symLinkTarget(destination) == source)
-            continue;
-        // The program opens its question file for reading and writing (a
-        // read-only one is "File access denied"), so the account gets its own
-        // copy of it, never a link to the teacher's or the installed file.
-        const bool copyOnly = rel == QLatin1String(QuestionFileName);
-        if (!linksRefused && !copyOnly) {
-            const QString temporary = temporaryName(destination);
-            QFile::remove(temporary);
-            if (::symlink(native(source).constData(), native(temporary).constData()) == 0) {
-                if (::rename(native(temporary).constData(), native(destination).constData()) != 0) {
-                    const int saved = errno;
-                    QFile::remove(temporary);
-                    return QStringLiteral("не вдалося записати %1: %2").arg(destination, errnoText(saved));
-                }
-                continue;
-            }
-            // A share that keeps no links (Samba without UNIX extensions,
-            // some NAS boxes): copies instead, from here on.
-            linksRefused = true;
-        }
         struct stat src {};
-        if (::stat(native(source).constData(), &src) != 0)
+        if (::stat(native(source).constData(), &src) != 0 || !S_ISREG(src.st_mode))
             continue;
+        struct stat dst {};
         // Seconds only: a share may keep coarser times than the source.
-        if (present && S_ISREG(dst.st_mode) && dst.st_size == src.st_size && dst.st_mtim.tv_sec == src.st_mtim.tv_sec)
+        if (::lstat(native(destination).constData(), &dst) == 0 && S_ISREG(dst.st_mode) &&
+            dst.st_size == src.st_size && dst.st_mtim.tv_sec == src.st_mtim.tv_sec)
             continue;
         const QString error = copyFile(source, destination);
         if (!error.isEmpty())

@@ -21,13 +21,11 @@ QString refusal(const QString& folder);
 // the installed time. Returns an empty string, or the error.
 QString fillOwnFolder(const QString& work, const QString& installed);
 
-// The account's folder in the class: the installed files, and over them the
-// files at the top of the class folder (its query.tst and pictures), given
-// as symbolic links; where the file system refuses links, as copies renewed
-// whenever the source differs. The question file is always such a copy: the
-// program opens it for writing too. The results log is a regular file of the
-// account, made empty when missing, never a link. Returns an empty string,
-// or the error.
+// The account's own folder for a class: as fillOwnFolder, then the files at
+// the top of the class folder (its query.tst and pictures; never a link)
+// copied over the installed ones whenever they differ, the installed
+// question file again when the class has none. Nothing is written to the
+// class folder. Returns an empty string, or the error.
 QString fillClassFolder(const QString& work, const QString& installed, const QString& classFolder);
 
 }  // namespace dpu::launcher

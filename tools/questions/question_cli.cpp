@@ -24,8 +24,7 @@ namespace {
 constexpr int FieldCount = QuestionFieldCount;
 constexpr int RecordSize = static_cast<int>(QuestionRecordSize);
 
-// Inputs larger than this are no question file or text a teacher wrote.
-constexpr qint64 MaxInputSize = 16 * 1024 * 1024;
+constexpr qint64 MaxInputSize = QuestionInputLimit;
 
 // A question file as the tool writes it: whole records, every length within
 // its field. Anything else already there is not written over.
@@ -54,6 +53,11 @@ public:
     }
 
     int usage();
+    int refuse(const QString& text)
+    {
+        say(text);
+        return 2;
+    }
     int help();
     int build(const QString& textPath, const QString& outPath);
     int dump(const QString& path, const QString& outPath);
@@ -76,6 +80,7 @@ private:
 const char* const Usage =
     "Використання:\n"
     "  dpu-questions build ТЕКСТ -o query.tst   зібрати файл питань із тексту UTF-8 і перевірити його\n"
+    "                                           (-o - : на стандартний вивід)\n"
     "  dpu-questions dump query.tst [-o ТЕКСТ]  вивести файл питань як текст\n"
     "  dpu-questions check query.tst            перевірити файл питань\n"
     "  dpu-questions --help | --version\n";
@@ -201,20 +206,28 @@ int Tool::build(const QString& textPath, const QString& outPath)
     // The text is built as written: a dump and a build must give back any
     // file, odd marks included. What the test would trip over is then told
     // as check tells it, pictures looked up beside the file written.
-    if (!writeFile(outPath, {textPath}, out, isQuestionFile, QStringLiteral("файл питань")))
+    // "-": the file goes to standard output, the news to standard error, and
+    // the pictures are looked up beside the text.
+    const bool toStandardOutput = outPath == u"-";
+    if (toStandardOutput ? !writeOut(out)
+                         : !writeFile(outPath, {textPath}, out, isQuestionFile, QStringLiteral("файл питань")))
         return 2;
-    const QString outName = QFileInfo(outPath).fileName();
+    const QString outName = toStandardOutput ? QStringLiteral("стандартний вивід") : QFileInfo(outPath).fileName();
+    const QString pictures = QFileInfo(toStandardOutput ? textPath : outPath).absolutePath();
     const int records = static_cast<int>(parsed.records.size());
-    const int errors = report(outPath, checkQuestionFile(out, QFileInfo(outPath).absolutePath(), m_lookPicture));
+    const int errors = report(outPath, checkQuestionFile(out, pictures, m_lookPicture));
     if (errors > 0) {
         say(QStringLiteral("%1 записано (%2), але для тесту він не годиться: %3")
                 .arg(outPath, countOf(records, "питання", "питання", "питань"),
                      countOf(errors, "помилка", "помилки", "помилок")));
         return 1;
     }
-    return writeOut(QStringLiteral("записано %1 у %2\n").arg(countOf(records, "питання", "питання", "питань"), outName).toUtf8())
-               ? 0
-               : 2;
+    const QString done = QStringLiteral("записано %1 у %2").arg(countOf(records, "питання", "питання", "питань"), outName);
+    if (toStandardOutput) {
+        say(done);
+        return 0;
+    }
+    return writeOut((done + u'\n').toUtf8()) ? 0 : 2;
 }
 
 int Tool::dump(const QString& path, const QString& outPath)
@@ -234,7 +247,7 @@ int Tool::dump(const QString& path, const QString& outPath)
         say(QStringLiteral("%1: увага: %2 наприкінці не складають цілого запису і пропущені")
                 .arg(path, countOf(static_cast<int>(bytes.size() % RecordSize), "останній байт", "останні байти",
                                      "останніх байтів")));
-    if (outPath.isEmpty())
+    if (outPath.isEmpty() || outPath == u"-")
         return writeOut(utf8) ? 0 : 2;
     return writeFile(outPath, {path}, utf8, isQuestionText, QStringLiteral("текст питань")) ? 0 : 2;
 }
@@ -258,62 +271,6 @@ int Tool::check(const QString& path)
 
 }  // namespace
 
-bool readRegularFile(const QString& path, qint64 maxSize, QByteArray& bytes, QString& problem)
-{
-    const QByteArray name = QFile::encodeName(path);
-    if (name.isEmpty() || name.contains('\0')) {
-        problem = QStringLiteral("неправильне ім'я файлу");
-        return false;
-    }
-    // Without O_NONBLOCK the open of a FIFO waits for a writer forever.
-    int fd;
-    do {
-        fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        problem = output::systemErrorText(errno);
-        return false;
-    }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        problem = output::systemErrorText(errno);
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        problem = S_ISDIR(st.st_mode)    ? QStringLiteral("це тека, а не файл")
-                  : S_ISFIFO(st.st_mode) ? QStringLiteral("це канал (FIFO), а не звичайний файл")
-                  : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? QStringLiteral("це пристрій, а не звичайний файл")
-                                                               : QStringLiteral("це не звичайний файл");
-        return false;
-    }
-    if (st.st_size > maxSize) {
-        problem = QStringLiteral("файл завеликий (понад %1 байтів)").arg(maxSize);
-        return false;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    bytes.clear();
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            problem = output::systemErrorText(errno);
-            return false;
-        }
-        if (n == 0)
-            return true;
-        bytes.append(buffer, n);
-        if (bytes.size() > maxSize) {  // grew while we read
-            problem = QStringLiteral("файл завеликий (понад %1 байтів)").arg(maxSize);
-            return false;
-        }
-    }
-}
 
 int runQuestionTool(const QStringList& arguments, const PictureLooker& lookPicture, int outFd, std::FILE* err)
 {
@@ -334,6 +291,23 @@ int runQuestionTool(const QStringList& arguments, const PictureLooker& lookPictu
     }
     if (args.size() != 1)
         return tool.usage();
+    // A slip such as "-o --check" or "dump --check" names no file: it would
+    // make one called so. "-" alone is standard output.
+    for (const QString& value : {output, args[0]})
+        if (value.startsWith(u'-') && value != u"-")
+            return tool.refuse(QStringLiteral("«%1» схоже на параметр, а не на ім'я файлу (файл, чиє ім'я "
+                                              "починається з «-», пишіть як ./%1)")
+                                   .arg(value));
+    if (args[0] == u"-")
+        return tool.refuse(QStringLiteral("читати зі стандартного вводу програма не вміє: назвіть файл"));
+    // Each output has its kind's name: the question file ends in .tst, the
+    // text does not, so neither lands where the other is looked for.
+    const bool tstName = QFileInfo(output).suffix().compare(QStringLiteral("tst"), Qt::CaseInsensitive) == 0;
+    if (command == u"build" && !output.isEmpty() && output != u"-" && !tstName)
+        return tool.refuse(QStringLiteral("%1: файл питань має закінчуватися на .tst (напр. query.tst)").arg(output));
+    if (command == u"dump" && !output.isEmpty() && output != u"-" && tstName)
+        return tool.refuse(
+            QStringLiteral("%1: текст питань не записується у файл .tst, де програма шукає файл питань").arg(output));
     if (command == u"build" && !output.isEmpty())
         return tool.build(args[0], output);
     if (command == u"dump")

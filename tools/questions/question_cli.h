@@ -19,9 +19,7 @@ namespace dpu {
 // well, 1 problems found, 2 wrong use or a file that cannot be read or written.
 int runQuestionTool(const QStringList& args, const PictureLooker& lookPicture, int outFd, std::FILE* err);
 
-// Reads a whole regular file of at most maxSize bytes. A FIFO, a device or a
-// folder is refused before anything is read (it could block or never end);
-// problem then says why in Ukrainian words.
-bool readRegularFile(const QString& path, qint64 maxSize, QByteArray& bytes, QString& problem);
+// readRegularFile, the reading both the tool and the teacher's window use,
+// is in core/question_tool.h.
 
 }  // namespace dpu

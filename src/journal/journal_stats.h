@@ -27,10 +27,17 @@ struct Attempt {
     // written (or is missing from the log).
     bool hasRecord{false};
     qint64 length{0};  // the line's bytes with its newline
+    // What the trainee got through, when the questions and stages are no
+    // longer kept (see lighten); null while they are.
+    QString done;
 };
 
 // "відповідей: 7", "стадій пройдено: 5": what an attempt got through.
 QString doneText(const Attempt& attempt);
+// The attempt without its questions and stages, which a list of attempts
+// (--times, the attempts without a score) does not show: a log of many
+// attempts is held in a fraction of the memory.
+void lighten(Attempt& attempt);
 
 struct Attempts {
     QList<Attempt> list;  // file order
@@ -74,6 +81,7 @@ struct QuestionRow {
     int right{0};       // answered right
     int wrong{0};       // answered wrong (OK with nothing chosen is wrong)
     int unanswered{0};  // shown but never answered: time ran out or the test was broken off
+    QString commonWrong;  // the wrong answer chosen most often (the first of equals), empty for none
     double wrongShare() const { return asked ? double(wrong) / asked : 0.0; }
 };
 
@@ -90,7 +98,12 @@ public:
 private:
     QList<QuestionRow> m_rows;
     QHash<QString, qsizetype> m_at;
+    QList<QList<std::pair<QString, int>>> m_wrongAnswers;  // per row, in first-chosen order
 };
+
+// The questions table as the text and the teacher's window show it.
+QStringList questionsHeader();
+QList<QStringList> questionsCells(const QList<QuestionRow>& rows);
 
 QString formatQuestionsTable(const QList<QuestionRow>& rows);
 QByteArray formatQuestionsCsv(const QList<QuestionRow>& rows);
@@ -98,6 +111,21 @@ QByteArray formatQuestionsJson(const QList<QuestionRow>& rows, const QList<Probl
 
 // How an attempt ended, in words: "завершено", "перервано", "без запису".
 QString endedText(const Attempt& attempt);
+
+// Each attempt's duration, sorted by group, trainee, kind and start: the
+// heading and the cells the text and the teacher's window show.
+QStringList timesHeader();
+QList<QStringList> timesCells(const QList<Attempt>& attempts);
+// "m:ss", a dash for none.
+QString clockText(std::optional<qint64> seconds);
+
+QString formatTimesTable(const QList<Attempt>& attempts);
+QByteArray formatTimesCsv(const QList<Attempt>& attempts);
+QByteArray formatTimesJson(const QList<Attempt>& attempts, const QList<Problem>& problems);
+
+// The attempts that left no score: broken off, or their record lost. Empty
+// text when there are none.
+QString formatAttemptsApart(const QList<Attempt>& attempts);
 
 // The attempts of a list (--times, the attempts without a score) in the
 // order it shows them: by group, trainee, kind and start, else as read.
@@ -146,13 +174,10 @@ private:
 
 using TextOut = std::function<void(const QByteArray&)>;
 
-// Each attempt's duration, sorted by group, trainee, kind and start.
+// The same, written a line at a time from an AttemptList.
 void writeTimesTable(AttemptList& attempts, const TextOut& out, QList<Problem>& problems);
 void writeTimesCsv(AttemptList& attempts, const TextOut& out, QList<Problem>& problems);
 void writeTimesJson(AttemptList& attempts, const TextOut& out, QList<Problem>& problems);
-
-// The attempts that left no score: broken off, or their record lost. Nothing
-// when there are none.
 void writeAttemptsApart(AttemptList& attempts, const TextOut& out, QList<Problem>& problems);
 
 // For the printed register: per group, the five hardest questions with the

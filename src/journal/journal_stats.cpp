@@ -1,4 +1,4 @@
-#include "journal_stats.h"
+#include "journal/journal_stats.h"
 
 #include "journal/csv_text.h"
 
@@ -106,6 +106,25 @@ QString startText(const AttemptDetails& d)
     return d.start.isValid() ? d.start.toString(QStringLiteral("yyyy-MM-dd HH:mm")) : QStringLiteral("—");
 }
 
+QList<const Attempt*> timesOrder(const QList<Attempt>& attempts)
+{
+    QList<const Attempt*> order;
+    for (const Attempt& a : attempts)
+        order << &a;
+    std::stable_sort(order.begin(), order.end(), [](const Attempt* a, const Attempt* b) {
+        const QString ga = personKey(a->details.group), gb = personKey(b->details.group);
+        if (ga != gb)
+            return lessUkrainian(ga, gb);
+        const QString na = personKey(a->details.name), nb = personKey(b->details.name);
+        if (na != nb)
+            return lessUkrainian(na, nb);
+        if (a->details.kind != b->details.kind)
+            return lessUkrainian(a->details.kind, b->details.kind);
+        return a->details.start < b->details.start;
+    });
+    return order;
+}
+
 // The list's order: group, trainee, kind, start; as read when all are the same.
 bool whoLess(const QString& ga, const QString& na, const QString& ka, const QString& gb, const QString& nb,
              const QString& kb)
@@ -134,7 +153,7 @@ const QStringList ApartHeader{QStringLiteral("Учень"), QStringLiteral("Гр
                               QStringLiteral("Як завершено")};
 const QList<bool> ApartRight{false, false, false, false, true, false, false};
 
-QStringList timesCells(const Attempt& a);
+QStringList attemptTimesCells(const Attempt& a);
 QStringList apartCells(const Attempt& a);
 
 QString html(const QString& text)
@@ -250,6 +269,7 @@ void QuestionTally::add(const AttemptDetails& d)
         if (it == m_at.end()) {
             it = m_at.insert(q.text, m_rows.size());
             m_rows << QuestionRow{q.text};
+            m_wrongAnswers.append(QList<std::pair<QString, int>>());
         }
         QuestionRow& row = m_rows[*it];
         ++row.asked;
@@ -257,14 +277,30 @@ void QuestionTally::add(const AttemptDetails& d)
             ++row.unanswered;
         else if (q.right == true)
             ++row.right;
-        else if (q.right == false)
+        else if (q.right == false) {
             ++row.wrong;
+            auto& counts = m_wrongAnswers[*it];
+            auto c = std::find_if(counts.begin(), counts.end(),
+                                  [&](const std::pair<QString, int>& x) { return x.first == q.answerText; });
+            if (c == counts.end())
+                counts.append(std::make_pair(q.answerText, 1));
+            else
+                ++c->second;
+        }
     }
 }
 
 QList<QuestionRow> QuestionTally::rows() const
 {
     QList<QuestionRow> rows = m_rows;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        int most = 0;
+        for (const auto& [answer, count] : m_wrongAnswers[i])
+            if (count > most && !answer.isEmpty()) {
+                most = count;
+                rows[i].commonWrong = answer;
+            }
+    }
     std::stable_sort(rows.begin(), rows.end(), [](const QuestionRow& a, const QuestionRow& b) {
         // Compared as cross products: no rounding decides an order.
         const qint64 l = qint64(a.wrong) * b.asked, r = qint64(b.wrong) * a.asked;
@@ -287,16 +323,25 @@ QList<QuestionRow> questionStats(const QList<Attempt>& attempts)
     return tally.rows();
 }
 
-QString formatQuestionsTable(const QList<QuestionRow>& rows)
+QStringList questionsHeader()
+{
+    return {QStringLiteral("Питання"), QStringLiteral("Задано"), QStringLiteral("Правильно"),
+            QStringLiteral("Неправильно"), QStringLiteral("Без відповіді"), QStringLiteral("Помилок")};
+}
+
+QList<QStringList> questionsCells(const QList<QuestionRow>& rows)
 {
     QList<QStringList> cells;
     for (const QuestionRow& r : rows)
         cells << QStringList{printable(r.question), QString::number(r.asked), QString::number(r.right),
                              QString::number(r.wrong), QString::number(r.unanswered),
                              QStringLiteral("%1%").arg(qRound(r.wrongShare() * 100))};
-    return columns({QStringLiteral("Питання"), QStringLiteral("Задано"), QStringLiteral("Правильно"),
-                    QStringLiteral("Неправильно"), QStringLiteral("Без відповіді"), QStringLiteral("Помилок")},
-                   cells, {false, true, true, true, true, true});
+    return cells;
+}
+
+QString formatQuestionsTable(const QList<QuestionRow>& rows)
+{
+    return columns(questionsHeader(), questionsCells(rows), {false, true, true, true, true, true});
 }
 
 QByteArray formatQuestionsCsv(const QList<QuestionRow>& rows)
@@ -330,9 +375,82 @@ QString endedText(const Attempt& a)
     return a.details.timedOut ? QStringLiteral("час вийшов") : EndedFinished;
 }
 
+QStringList timesHeader()
+{
+    return {QStringLiteral("Учень"), QStringLiteral("Група"), QStringLiteral("Вид"), QStringLiteral("Початок"),
+            QStringLiteral("Тривалість"), QStringLiteral("Розбирання"), QStringLiteral("Збирання"),
+            QStringLiteral("Як завершено")};
+}
+
+QString clockText(std::optional<qint64> seconds)
+{
+    return clock(seconds);
+}
+
+QList<QStringList> timesCells(const QList<Attempt>& attempts)
+{
+    QList<QStringList> cells;
+    for (const Attempt* a : timesOrder(attempts))
+        cells << attemptTimesCells(*a);
+    return cells;
+}
+
+QString formatTimesTable(const QList<Attempt>& attempts)
+{
+    return columns(timesHeader(), timesCells(attempts), {false, false, false, false, true, true, true, false});
+}
+
+QByteArray formatTimesCsv(const QList<Attempt>& attempts)
+{
+    QList<QStringList> lines{{QStringLiteral("учень"), QStringLiteral("група"), QStringLiteral("вид"),
+                              QStringLiteral("початок"), QStringLiteral("тривалість, с"),
+                              QStringLiteral("розбирання, с"), QStringLiteral("збирання, с"),
+                              QStringLiteral("як завершено"), QStringLiteral("комп'ютер")}};
+    auto number = [](std::optional<int> s) { return s ? QString::number(*s) : QString(); };
+    for (const Attempt* a : timesOrder(attempts)) {
+        const AttemptDetails& d = a->details;
+        lines << QStringList{d.name,
+                             d.group,
+                             d.kind,
+                             d.start.isValid() ? d.start.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(),
+                             QString::number(d.seconds()),
+                             number(phaseSeconds(d, ControlKindDisassembly)),
+                             number(phaseSeconds(d, ControlKindAssembly)),
+                             endedText(*a),
+                             d.host};
+    }
+    return csvDocument(lines);
+}
+
+QByteArray formatTimesJson(const QList<Attempt>& attempts, const QList<Problem>& problems)
+{
+    QJsonArray out;
+    for (const Attempt* a : timesOrder(attempts)) {
+        const AttemptDetails& d = a->details;
+        QJsonObject o{{QStringLiteral("name"), d.name},
+                      {QStringLiteral("group"), d.group},
+                      {QStringLiteral("kind"), d.kind},
+                      {QStringLiteral("start"), d.start.isValid() ? QJsonValue{d.start.toString(Qt::ISODate)} : QJsonValue{}},
+                      {QStringLiteral("seconds"), d.seconds()},
+                      {QStringLiteral("ended"), endedText(*a)},
+                      {QStringLiteral("host"), d.host},
+                      {QStringLiteral("user"), d.user},
+                      {QStringLiteral("file"), a->file},
+                      {QStringLiteral("offset"), a->offset}};
+        if (d.kind == PracticalKind) {
+            QJsonObject phases;
+            for (const PhaseDetails& p : d.phases)
+                phases[p.phase] = p.seconds ? QJsonValue{*p.seconds} : QJsonValue{};
+            o[u"phases"] = phases;
+        }
+        out.append(o);
+    }
+    return QJsonDocument{QJsonObject{{QStringLiteral("attempts"), out}, {QStringLiteral("problems"), problemsJson(problems)}}}.toJson();
+}
+
 namespace {
 
-QStringList timesCells(const Attempt& a)
+QStringList attemptTimesCells(const Attempt& a)
 {
     const AttemptDetails& d = a.details;
     const bool practical = d.kind == PracticalKind;
@@ -426,7 +544,7 @@ void AttemptList::add(const Attempt& a)
         m_files << a.file;
     m_keys.push_back(Key{*at, quint32(m_files.size() - 1), startOrder(d.start), a.offset, quint32(a.length),
                          a.hasRecord});
-    measure(m_widths, m_shows == Shows::Times ? timesCells(a) : apartCells(a));
+    measure(m_widths, m_shows == Shows::Times ? attemptTimesCells(a) : apartCells(a));
     m_sorted = false;
 }
 
@@ -500,7 +618,7 @@ void writeTimesTable(AttemptList& attempts, const TextOut& out, QList<Problem>& 
 {
     const QList<qsizetype> width = attempts.widths();
     out(columnsLine(TimesHeader, width, TimesRight).toUtf8());
-    attempts.each([&](const Attempt& a) { out(columnsLine(timesCells(a), width, TimesRight).toUtf8()); }, problems);
+    attempts.each([&](const Attempt& a) { out(columnsLine(attemptTimesCells(a), width, TimesRight).toUtf8()); }, problems);
 }
 
 void writeTimesCsv(AttemptList& attempts, const TextOut& out, QList<Problem>& problems)
@@ -566,6 +684,8 @@ void writeTimesJson(AttemptList& attempts, const TextOut& out, QList<Problem>& p
 
 QString doneText(const Attempt& a)
 {
+    if (!a.done.isNull())
+        return a.done;
     const AttemptDetails& d = a.details;
     // What the trainee got through: answers, or stages passed (the
     // stage on the screen when it was broken off is not passed).
@@ -579,6 +699,36 @@ QString doneText(const Attempt& a)
         stages = std::max(0, stages - 1);
     return d.kind == PracticalKind ? QStringLiteral("стадій пройдено: %1").arg(stages)
                                    : QStringLiteral("відповідей: %1").arg(answered);
+}
+
+void lighten(Attempt& a)
+{
+    a.done = doneText(a);
+    a.details.questions = {};
+    for (PhaseDetails& p : a.details.phases)
+        p.stageMisses = {};
+}
+
+QString formatAttemptsApart(const QList<Attempt>& attempts)
+{
+    QList<Attempt> apart;
+    for (const Attempt& a : attempts)
+        if (!a.hasRecord)
+            apart << a;
+    if (apart.isEmpty())
+        return {};
+    QList<QStringList> cells;
+    for (const Attempt* a : timesOrder(apart)) {
+        const AttemptDetails& d = a->details;
+        const QString done = doneText(*a);
+        cells << QStringList{printable(d.name), printable(d.group), printable(d.kind), startText(d),
+                             clock(d.seconds()), done, endedText(*a)};
+    }
+    return QStringLiteral("\nСпроби без балу (перервані або без запису в журналі результатів):\n") +
+           columns({QStringLiteral("Учень"), QStringLiteral("Група"), QStringLiteral("Вид"),
+                    QStringLiteral("Початок"), QStringLiteral("Тривалість"), QStringLiteral("Зроблено"),
+                    QStringLiteral("Як завершено")},
+                   cells, {false, false, false, false, true, false, false});
 }
 
 void writeAttemptsApart(AttemptList& attempts, const TextOut& out, QList<Problem>& problems)
