@@ -353,7 +353,7 @@ DetailsRead readDetailsLines(const QString& path, const std::function<void(Detai
         if (line.trimmed().isEmpty())
             continue;
         if (auto d = fromJsonLine(line))
-            each(DetailsLine{at, std::move(*d)});
+            each(DetailsLine{at, std::move(*d), line.size()});
         else
             read.problems << DetailsProblem{at, QStringLiteral("рядок не є записом подробиць, пропущено")};
     }

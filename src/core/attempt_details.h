@@ -112,6 +112,7 @@ void appendDetailsLine(const QString& path, const QByteArray& line, FileCalls& c
 struct DetailsLine {
     qint64 offset{0};
     AttemptDetails details;
+    qint64 length{0};  // its bytes with the newline: where to read it again
 };
 
 struct DetailsProblem {

@@ -2,12 +2,18 @@
 
 #include "journal/csv_text.h"
 
+#include <QFile>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <algorithm>
+#include <cerrno>
+#include <limits>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace dpu::journal {
 
@@ -44,26 +50,39 @@ QJsonArray problemsJson(const QList<Problem>& problems)
 }
 
 // Columns padded to their widest cell; numbers to the right.
-QString columns(const QStringList& header, const QList<QStringList>& rows, const QList<bool>& right)
+QList<qsizetype> headerWidths(const QStringList& header)
 {
     QList<qsizetype> width;
     for (const QString& h : header)
         width << h.size();
+    return width;
+}
+
+void measure(QList<qsizetype>& width, const QStringList& cells)
+{
+    for (qsizetype i = 0; i < cells.size(); ++i)
+        width[i] = std::max(width[i], cells[i].size());
+}
+
+QString columnsLine(const QStringList& cells, const QList<qsizetype>& width, const QList<bool>& right)
+{
+    QStringList padded;
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        const bool last = i + 1 == cells.size();
+        padded << (right.value(i) ? cells[i].rightJustified(width[i])
+                                  : last ? cells[i] : cells[i].leftJustified(width[i]));
+    }
+    return padded.join(QStringLiteral("  ")) + u'\n';
+}
+
+QString columns(const QStringList& header, const QList<QStringList>& rows, const QList<bool>& right)
+{
+    QList<qsizetype> width = headerWidths(header);
     for (const QStringList& r : rows)
-        for (qsizetype i = 0; i < r.size(); ++i)
-            width[i] = std::max(width[i], r[i].size());
-    auto line = [&](const QStringList& cells) {
-        QStringList padded;
-        for (qsizetype i = 0; i < cells.size(); ++i) {
-            const bool last = i + 1 == cells.size();
-            padded << (right.value(i) ? cells[i].rightJustified(width[i])
-                                      : last ? cells[i] : cells[i].leftJustified(width[i]));
-        }
-        return padded.join(QStringLiteral("  ")) + u'\n';
-    };
-    QString text = line(header);
+        measure(width, r);
+    QString text = columnsLine(header, width, right);
     for (const QStringList& r : rows)
-        text += line(r);
+        text += columnsLine(r, width, right);
     return text;
 }
 
@@ -106,6 +125,37 @@ QList<const Attempt*> timesOrder(const QList<Attempt>& attempts)
     return order;
 }
 
+// The list's order: group, trainee, kind, start; as read when all are the same.
+bool whoLess(const QString& ga, const QString& na, const QString& ka, const QString& gb, const QString& nb,
+             const QString& kb)
+{
+    if (ga != gb)
+        return lessUkrainian(ga, gb);
+    if (na != nb)
+        return lessUkrainian(na, nb);
+    if (ka != kb)
+        return lessUkrainian(ka, kb);
+    return false;
+}
+
+// QDateTime's order as a number: an invalid time before every valid one.
+qint64 startOrder(const QDateTime& start)
+{
+    return start.isValid() ? start.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+}
+
+const QStringList TimesHeader{QStringLiteral("Учень"), QStringLiteral("Група"), QStringLiteral("Вид"),
+                              QStringLiteral("Початок"), QStringLiteral("Тривалість"), QStringLiteral("Розбирання"),
+                              QStringLiteral("Збирання"), QStringLiteral("Як завершено")};
+const QList<bool> TimesRight{false, false, false, false, true, true, true, false};
+const QStringList ApartHeader{QStringLiteral("Учень"), QStringLiteral("Група"), QStringLiteral("Вид"),
+                              QStringLiteral("Початок"), QStringLiteral("Тривалість"), QStringLiteral("Зроблено"),
+                              QStringLiteral("Як завершено")};
+const QList<bool> ApartRight{false, false, false, false, true, false, false};
+
+QStringList attemptTimesCells(const Attempt& a);
+QStringList apartCells(const Attempt& a);
+
 QString html(const QString& text)
 {
     return printable(text).toHtmlEscaped();
@@ -145,6 +195,7 @@ void DetailsBeside::finish(const std::function<void(Attempt&&)>& each, QList<Pro
     if (m_exists) {
         readDetailsLines(m_path, [&](DetailsLine&& line) {
             Attempt a{m_path, line.offset, std::move(line.details), false};
+            a.length = line.length;
             const AttemptDetails& d = a.details;
             if (d.ended == EndedFinished && d.recorded && !d.records.isEmpty()) {
                 bool all = true;
@@ -339,18 +390,8 @@ QString clockText(std::optional<qint64> seconds)
 QList<QStringList> timesCells(const QList<Attempt>& attempts)
 {
     QList<QStringList> cells;
-    for (const Attempt* a : timesOrder(attempts)) {
-        const AttemptDetails& d = a->details;
-        const bool practical = d.kind == PracticalKind;
-        cells << QStringList{printable(d.name),
-                             printable(d.group),
-                             printable(d.kind),
-                             startText(d),
-                             clock(d.seconds()),
-                             practical ? clock(phaseSeconds(d, ControlKindDisassembly)) : QString(),
-                             practical ? clock(phaseSeconds(d, ControlKindAssembly)) : QString(),
-                             endedText(*a)};
-    }
+    for (const Attempt* a : timesOrder(attempts))
+        cells << attemptTimesCells(*a);
     return cells;
 }
 
@@ -407,6 +448,240 @@ QByteArray formatTimesJson(const QList<Attempt>& attempts, const QList<Problem>&
     return QJsonDocument{QJsonObject{{QStringLiteral("attempts"), out}, {QStringLiteral("problems"), problemsJson(problems)}}}.toJson();
 }
 
+namespace {
+
+QStringList attemptTimesCells(const Attempt& a)
+{
+    const AttemptDetails& d = a.details;
+    const bool practical = d.kind == PracticalKind;
+    return QStringList{printable(d.name),
+                       printable(d.group),
+                       printable(d.kind),
+                       startText(d),
+                       clock(d.seconds()),
+                       practical ? clock(phaseSeconds(d, ControlKindDisassembly)) : QString(),
+                       practical ? clock(phaseSeconds(d, ControlKindAssembly)) : QString(),
+                       endedText(a)};
+}
+
+QStringList apartCells(const Attempt& a)
+{
+    const AttemptDetails& d = a.details;
+    return QStringList{printable(d.name), printable(d.group), printable(d.kind), startText(d),
+                       clock(d.seconds()), doneText(a), endedText(a)};
+}
+
+QByteArray csvRow(const QStringList& cells)
+{
+    QStringList clean;
+    for (const QString& c : cells)
+        clean << printable(c);
+    return csv::line(clean);
+}
+
+// Reads lines again where the first reading found them; a few files kept open.
+class LineReader {
+public:
+    ~LineReader() { closeAll(); }
+    bool read(const QString& path, quint32 file, qint64 offset, quint32 length, QByteArray& line)
+    {
+        auto at = m_open.find(file);
+        if (at == m_open.end()) {
+            if (m_open.size() >= 64)
+                closeAll();
+            const QByteArray name = QFile::encodeName(path);
+            int fd;
+            do {
+                fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+            } while (fd < 0 && errno == EINTR);
+            at = m_open.insert(file, fd);
+        }
+        if (*at < 0)
+            return false;
+        line.resize(length);
+        qint64 done = 0;
+        while (done < length) {
+            const ssize_t n = ::pread(*at, line.data() + done, size_t(length - done), off_t(offset + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            done += n;
+        }
+        return true;
+    }
+
+private:
+    void closeAll()
+    {
+        for (int fd : std::as_const(m_open))
+            if (fd >= 0)
+                ::close(fd);
+        m_open.clear();
+    }
+    QHash<quint32, int> m_open;
+};
+
+}  // namespace
+
+AttemptList::AttemptList(Shows shows)
+    : m_shows{shows}, m_widths{headerWidths(shows == Shows::Times ? TimesHeader : ApartHeader)}
+{
+}
+
+AttemptList::~AttemptList() = default;
+
+void AttemptList::add(const Attempt& a)
+{
+    const AttemptDetails& d = a.details;
+    const Who who{personKey(d.group), personKey(d.name), d.kind};
+    auto at = m_whoAt.constFind(who);
+    if (at == m_whoAt.cend()) {
+        at = m_whoAt.insert(who, quint32(m_who.size()));
+        m_who.push_back(who);
+    }
+    if (m_files.isEmpty() || m_files.last() != a.file)
+        m_files << a.file;
+    m_keys.push_back(Key{*at, quint32(m_files.size() - 1), startOrder(d.start), a.offset, quint32(a.length),
+                         a.hasRecord});
+    measure(m_widths, m_shows == Shows::Times ? attemptTimesCells(a) : apartCells(a));
+    m_sorted = false;
+}
+
+void AttemptList::sort()
+{
+    if (m_sorted)
+        return;
+    // Each distinct trainee and kind ranked once; equal ranks, then the
+    // start, then the order read (file, offset) order the attempts.
+    std::vector<quint32> order(m_who.size());
+    for (quint32 i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [this](quint32 a, quint32 b) {
+        const Who& x = m_who[a];
+        const Who& y = m_who[b];
+        return whoLess(x.group, x.name, x.kind, y.group, y.name, y.kind);
+    });
+    std::vector<quint32> rank(m_who.size());
+    quint32 r = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i > 0) {
+            const Who& x = m_who[order[i - 1]];
+            const Who& y = m_who[order[i]];
+            if (whoLess(x.group, x.name, x.kind, y.group, y.name, y.kind))
+                ++r;
+        }
+        rank[order[i]] = r;
+    }
+    // Ranked: the names are no longer needed.
+    for (Key& k : m_keys)
+        k.who = rank[k.who];
+    m_who = {};
+    m_whoAt.clear();
+    std::sort(m_keys.begin(), m_keys.end(), [](const Key& a, const Key& b) {
+        if (a.who != b.who)
+            return a.who < b.who;
+        if (a.start != b.start)
+            return a.start < b.start;
+        if (a.file != b.file)
+            return a.file < b.file;
+        return a.offset < b.offset;
+    });
+    m_sorted = true;
+}
+
+void AttemptList::each(const std::function<void(const Attempt&)>& attempt, QList<Problem>& problems)
+{
+    sort();
+    LineReader reader;
+    QByteArray line;
+    Attempt a;
+    for (const Key& k : m_keys) {
+        const QString& file = m_files[k.file];
+        std::optional<AttemptDetails> d;
+        if (reader.read(file, k.file, k.offset, k.length, line))
+            d = fromJsonLine(line);
+        if (!d) {
+            problems << Problem{file, k.offset, QStringLiteral("рядок змінився під час читання, пропущено")};
+            continue;
+        }
+        a.file = file;
+        a.offset = k.offset;
+        a.length = k.length;
+        a.details = std::move(*d);
+        a.hasRecord = k.hasRecord;
+        attempt(a);
+    }
+}
+
+void writeTimesTable(AttemptList& attempts, const TextOut& out, QList<Problem>& problems)
+{
+    const QList<qsizetype> width = attempts.widths();
+    out(columnsLine(TimesHeader, width, TimesRight).toUtf8());
+    attempts.each([&](const Attempt& a) { out(columnsLine(attemptTimesCells(a), width, TimesRight).toUtf8()); }, problems);
+}
+
+void writeTimesCsv(AttemptList& attempts, const TextOut& out, QList<Problem>& problems)
+{
+    out(QByteArray(csv::ByteOrderMark)
+        + csvRow({QStringLiteral("учень"), QStringLiteral("група"), QStringLiteral("вид"), QStringLiteral("початок"),
+                  QStringLiteral("тривалість, с"), QStringLiteral("розбирання, с"), QStringLiteral("збирання, с"),
+                  QStringLiteral("як завершено"), QStringLiteral("комп'ютер")}));
+    auto number = [](std::optional<int> s) { return s ? QString::number(*s) : QString(); };
+    attempts.each(
+        [&](const Attempt& a) {
+            const AttemptDetails& d = a.details;
+            out(csvRow({d.name, d.group, d.kind,
+                        d.start.isValid() ? d.start.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(),
+                        QString::number(d.seconds()), number(phaseSeconds(d, ControlKindDisassembly)),
+                        number(phaseSeconds(d, ControlKindAssembly)), endedText(a), d.host}));
+        },
+        problems);
+}
+
+void writeTimesJson(AttemptList& attempts, const TextOut& out, QList<Problem>& problems)
+{
+    // The document Qt would write whole, written an attempt at a time: each
+    // object as Qt writes it alone, moved in to its depth in the array.
+    bool first = true;
+    attempts.each(
+        [&](const Attempt& a) {
+            const AttemptDetails& d = a.details;
+            QJsonObject o{{QStringLiteral("name"), d.name},
+                          {QStringLiteral("group"), d.group},
+                          {QStringLiteral("kind"), d.kind},
+                          {QStringLiteral("start"), d.start.isValid() ? QJsonValue{d.start.toString(Qt::ISODate)} : QJsonValue{}},
+                          {QStringLiteral("seconds"), d.seconds()},
+                          {QStringLiteral("ended"), endedText(a)},
+                          {QStringLiteral("host"), d.host},
+                          {QStringLiteral("user"), d.user},
+                          {QStringLiteral("file"), a.file},
+                          {QStringLiteral("offset"), a.offset}};
+            if (d.kind == PracticalKind) {
+                QJsonObject phases;
+                for (const PhaseDetails& p : d.phases)
+                    phases[p.phase] = p.seconds ? QJsonValue{*p.seconds} : QJsonValue{};
+                o[u"phases"] = phases;
+            }
+            QByteArray object = QJsonDocument{o}.toJson();
+            object.chop(1);  // its newline
+            object.replace("\n", "\n        ");
+            out((first ? QByteArrayLiteral("{\n    \"attempts\": [\n        ") : QByteArrayLiteral(",\n        "))
+                + object);
+            first = false;
+        },
+        problems);
+    const QByteArray whole = QJsonDocument{
+        QJsonObject{{QStringLiteral("attempts"), QJsonArray{}}, {QStringLiteral("problems"), problemsJson(problems)}}}
+                                 .toJson();
+    if (first) {
+        out(whole);
+        return;
+    }
+    const QByteArray emptyList = "\"attempts\": [\n    ]";
+    out("\n    ]" + whole.mid(whole.indexOf(emptyList) + emptyList.size()));
+}
+
 QString doneText(const Attempt& a)
 {
     if (!a.done.isNull())
@@ -454,6 +729,17 @@ QString formatAttemptsApart(const QList<Attempt>& attempts)
                     QStringLiteral("Початок"), QStringLiteral("Тривалість"), QStringLiteral("Зроблено"),
                     QStringLiteral("Як завершено")},
                    cells, {false, false, false, false, true, false, false});
+}
+
+void writeAttemptsApart(AttemptList& attempts, const TextOut& out, QList<Problem>& problems)
+{
+    if (attempts.isEmpty())
+        return;
+    const QList<qsizetype> width = attempts.widths();
+    out((QStringLiteral("\nСпроби без балу (перервані або без запису в журналі результатів):\n")
+         + columnsLine(ApartHeader, width, ApartRight))
+            .toUtf8());
+    attempts.each([&](const Attempt& a) { out(columnsLine(apartCells(a), width, ApartRight).toUtf8()); }, problems);
 }
 
 std::optional<int> medianSeconds(QList<int> seconds)

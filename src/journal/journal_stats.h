@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace dpu::journal {
 
@@ -25,6 +26,7 @@ struct Attempt {
     // False for a broken-off one, and for one whose record could not be
     // written (or is missing from the log).
     bool hasRecord{false};
+    qint64 length{0};  // the line's bytes with its newline
     // What the trainee got through, when the questions and stages are no
     // longer kept (see lighten); null while they are.
     QString done;
@@ -124,6 +126,59 @@ QByteArray formatTimesJson(const QList<Attempt>& attempts, const QList<Problem>&
 // The attempts that left no score: broken off, or their record lost. Empty
 // text when there are none.
 QString formatAttemptsApart(const QList<Attempt>& attempts);
+
+// The attempts of a list (--times, the attempts without a score) in the
+// order it shows them: by group, trainee, kind and start, else as read.
+// Only that order and where each line lies are kept, a few bytes an
+// attempt; the lines are read again one at a time as the list is written,
+// so a details log of years is listed without being held.
+class AttemptList {
+public:
+    enum class Shows { Times, Apart };  // which table's columns are measured
+    explicit AttemptList(Shows shows);
+    ~AttemptList();
+    AttemptList(const AttemptList&) = delete;
+    AttemptList& operator=(const AttemptList&) = delete;
+
+    void add(const Attempt& attempt);  // attempts of one file in the order read, files one after another
+    bool isEmpty() const { return m_keys.empty(); }
+    // Each attempt again, in the list's order. A line that can no longer be
+    // read as it was goes to `problems` and is left out.
+    void each(const std::function<void(const Attempt&)>& attempt, QList<Problem>& problems);
+    const QList<qsizetype>& widths() const { return m_widths; }  // of the table's columns
+
+private:
+    struct Who {
+        QString group, name, kind;
+        bool operator==(const Who&) const = default;
+        friend size_t qHash(const Who& w, size_t seed = 0) { return qHashMulti(seed, w.group, w.name, w.kind); }
+    };
+    struct Key {
+        quint32 who{0};   // into m_who; its rank once sorted
+        quint32 file{0};  // into m_files
+        qint64 start{0};
+        qint64 offset{0};
+        quint32 length{0};
+        bool hasRecord{false};
+    };
+    void sort();
+
+    Shows m_shows;
+    std::vector<Key> m_keys;
+    std::vector<Who> m_who;
+    QHash<Who, quint32> m_whoAt;
+    QStringList m_files;
+    QList<qsizetype> m_widths;
+    bool m_sorted{false};
+};
+
+using TextOut = std::function<void(const QByteArray&)>;
+
+// The same, written a line at a time from an AttemptList.
+void writeTimesTable(AttemptList& attempts, const TextOut& out, QList<Problem>& problems);
+void writeTimesCsv(AttemptList& attempts, const TextOut& out, QList<Problem>& problems);
+void writeTimesJson(AttemptList& attempts, const TextOut& out, QList<Problem>& problems);
+void writeAttemptsApart(AttemptList& attempts, const TextOut& out, QList<Problem>& problems);
 
 // For the printed register: per group, the five hardest questions with the
 // share of wrong answers and the median time of each phase of the practical

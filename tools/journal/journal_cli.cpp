@@ -424,22 +424,20 @@ Outcome runJournal(const QStringList& arguments, QDate today, const OutputSink& 
     // the questions' tally, the rows of --times (without the questions),
     // the register's statistics, the table's attempts without a score.
     QuestionTally questionTally;
-    QList<Attempt> timed;
+    AttemptList timed{AttemptList::Shows::Times};
     GroupStatistics statistics;
-    Attempts apart;
+    AttemptList apart{AttemptList::Shows::Apart};
     const auto takeAttempt = [&](Attempt&& a) {
         if (!attemptMatches(o.filter, a.details, o.slashOrder))
             return;
         if (o.questions) {
             questionTally.add(a.details);
         } else if (o.times) {
-            lighten(a);
-            timed << std::move(a);
+            timed.add(a);
         } else if (o.htmlFile) {
             statistics.add(a);
         } else if (!a.hasRecord) {
-            lighten(a);
-            apart.list << std::move(a);
+            apart.add(a);
         }
     };
     auto stop = [&] { return outputFailed; };
@@ -487,18 +485,37 @@ Outcome runJournal(const QStringList& arguments, QDate today, const OutputSink& 
     };
     if (o.questions || o.times) {
         readAll([](const Entry&) {});
-        const QList<Attempt>& chosen = timed;
-        const QList<QuestionRow> rows = questionTally.rows();
-        switch (o.output) {
-        case Output::Table:
-            emit((o.questions ? formatQuestionsTable(rows) : formatTimesTable(chosen)).toUtf8());
-            break;
-        case Output::Csv:
-            emit(o.questions ? formatQuestionsCsv(rows) : formatTimesCsv(chosen));
-            break;
-        case Output::Json:
-            emit(o.questions ? formatQuestionsJson(rows, journal.problems) : formatTimesJson(chosen, journal.problems));
-            break;
+        if (o.questions) {
+            const QList<QuestionRow> rows = questionTally.rows();
+            switch (o.output) {
+            case Output::Table:
+                emit(formatQuestionsTable(rows).toUtf8());
+                break;
+            case Output::Csv:
+                emit(formatQuestionsCsv(rows));
+                break;
+            case Output::Json:
+                emit(formatQuestionsJson(rows, journal.problems));
+                break;
+            }
+        } else {
+            // Written as the lines are read again, never whole.
+            const TextOut out = [&](const QByteArray& bytes) {
+                buffer += bytes;
+                flushSome();
+            };
+            switch (o.output) {
+            case Output::Table:
+                writeTimesTable(timed, out, journal.problems);
+                break;
+            case Output::Csv:
+                writeTimesCsv(timed, out, journal.problems);
+                break;
+            case Output::Json:
+                writeTimesJson(timed, out, journal.problems);
+                break;
+            }
+            flush();
         }
     } else if (o.htmlFile || o.summary) {
         Summarizer summary{SummaryPupilsBound};
@@ -566,7 +583,13 @@ Outcome runJournal(const QStringList& arguments, QDate today, const OutputSink& 
                     },
                     stop, fileBytes[static_cast<std::size_t>(i)]);
             }
-            buffer += formatAttemptsApart(apart.list).toUtf8();
+            writeAttemptsApart(
+                apart,
+                [&](const QByteArray& bytes) {
+                    buffer += bytes;
+                    flushSome();
+                },
+                journal.problems);
             flush();
             break;
         }
