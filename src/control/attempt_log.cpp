@@ -55,6 +55,17 @@ std::optional<QString> appendAttemptDetails(dpu::AttemptDetails details)
     }
 }
 
+std::optional<QString> appendTraineeAttempt(bool& written, dpu::AttemptDetails details)
+{
+    if (written)
+        return std::nullopt;
+    written = true;
+    const dpu::TResultRecord& rec = FormReg->ResultRec;
+    details.name = rec.traineeName();
+    details.group = rec.traineeGroup();
+    return appendAttemptDetails(std::move(details));
+}
+
 void showDetailsFailure(const std::optional<QString>& text)
 {
     if (text)

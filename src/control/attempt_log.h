@@ -23,6 +23,11 @@ void writeAttemptDetails(dpu::AttemptDetails details);
 std::optional<QString> appendAttemptDetails(dpu::AttemptDetails details);
 void showDetailsFailure(const std::optional<QString>& text);
 
+// A control window's attempt has one line, written at its records or at the
+// close, whichever comes first (`written` remembers which): appended as
+// appendAttemptDetails does, with the registered trainee's name and group.
+std::optional<QString> appendTraineeAttempt(bool& written, dpu::AttemptDetails details);
+
 // For tests: the next failure is shown again.
 void resetDetailsFailureShown();
 

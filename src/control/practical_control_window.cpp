@@ -61,15 +61,7 @@ void TZBORKA::FormClose()
 
 std::optional<QString> TZBORKA::appendDetails()
 {
-    // One line per window, at the records or at the close, whichever comes first.
-    if (DetailsWritten)
-        return std::nullopt;
-    DetailsWritten = true;
-    const dpu::TResultRecord& rec = FormReg->ResultRec;
-    dpu::AttemptDetails details = Model.details(Recorded, rec.controlDate());
-    details.name = rec.traineeName();
-    details.group = rec.traineeGroup();
-    return appendAttemptDetails(std::move(details));
+    return appendTraineeAttempt(DetailsWritten, Model.details(Recorded, FormReg->ResultRec.controlDate()));
 }
 
 void TZBORKA::Image1MouseDown(Qt::MouseButton, int x, int y)

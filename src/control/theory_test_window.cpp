@@ -164,16 +164,7 @@ void TFormT::FormClose()
 
 std::optional<QString> TFormT::appendDetails()
 {
-    // A test window's attempt has one line, written at the record or at the
-    // close, whichever comes first.
-    if (DetailsWritten)
-        return std::nullopt;
-    DetailsWritten = true;
-    const dpu::TResultRecord& rec = FormReg->ResultRec;
-    dpu::AttemptDetails details = Test.details(rec.controlDate());
-    details.name = rec.traineeName();
-    details.group = rec.traineeGroup();
-    return appendAttemptDetails(std::move(details));
+    return appendTraineeAttempt(DetailsWritten, Test.details(FormReg->ResultRec.controlDate()));
 }
 
 void FinishTest()

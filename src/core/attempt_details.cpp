@@ -287,7 +287,9 @@ DetailsRead readDetailsLines(const QString& path, const std::function<void(Detai
     DetailsRead read;
     const QByteArray name = QFile::encodeName(path);
     struct stat st {};
-    if (::lstat(name.constData(), &st) != 0 && errno == ENOENT)
+    // Not there, or its folder may not be searched: then the results log
+    // beside it cannot be reached either, and that is what is reported.
+    if (::lstat(name.constData(), &st) != 0)
         return read;
     read.exists = true;
     // What a pupil may put at the name must not stall or flood the reader:
