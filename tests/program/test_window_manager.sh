@@ -93,6 +93,9 @@ wait_gone "${COURSE_CAPTIONS[0]}"
 # The registration with no results log: its error box and the registration
 # itself both belong to the main window.
 rm "$WORK/run/bonuses.bn"
+# The main window takes presses again only once the course's modal loop has
+# unwound and the window manager has given it back the keyboard.
+wait_focus "$main"
 click_at "$main" 340 403   # КОНТРОЛЬ ТЕОРЕТИЧНИХ ЗНАНЬ
 box=$(wait_window "dpu")
 [ "$(owner "$box")" = "$main" ] || fail "the error box is not owned by the main window ($(owner "$box"))"
