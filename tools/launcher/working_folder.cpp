@@ -3,7 +3,6 @@
 #include "core/class_folder.h"
 #include "core/output_file.h"
 #include "core/question_file.h"
-#include "core/question_tool.h"
 #include "toolkit/question_picture_look.h"
 
 #include <QDir>
@@ -126,26 +125,6 @@ QString fillOwnFolder(const QString& work, const QString& installed)
             return error;
     }
     return {};
-}
-
-QString classQuestionsProblem(const QString& path)
-{
-    QByteArray bytes;
-    QString problem;
-    if (!readRegularFile(path, QuestionInputLimit, bytes, problem))
-        return problem;
-    QStringList errors;
-    for (const QuestionProblem& p : checkQuestionFile(bytes, QFileInfo{path}.absolutePath(), lookQuestionPicture))
-        if (p.kind == QuestionProblem::Kind::Error)
-            errors << problemMessage(p);
-    if (errors.isEmpty())
-        return {};
-    // A few are enough for the box; dpu-questions check lists them all.
-    constexpr int Shown = 3;
-    QString text = QStringList{errors.mid(0, Shown)}.join(QStringLiteral("; "));
-    if (errors.size() > Shown)
-        text += QStringLiteral(" та ще %1").arg(errors.size() - Shown);
-    return text;
 }
 
 QString fillClassFolder(const QString& work, const QString& installed, const QString& classFolder,
