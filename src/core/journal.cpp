@@ -4,6 +4,7 @@
 
 #include "core/output_file.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -391,6 +392,22 @@ struct FieldMemos {
 
 // A record over the previous one's Entry: the name decoded into its buffer
 // (see decodeField), the other fields shared from the memos.
+// What no record of the program can be; `changed` is the day its file last
+// changed (invalid when unknown).
+unsigned doubtsOf(const Entry& e, const QDate& today, const QDate& changed)
+{
+    unsigned doubts = 0;
+    if (e.score > MaxScore)
+        doubts |= ScoreOutOfRange;
+    if (kindOf(e.kind) == Kind::Other)
+        doubts |= UnknownKind;
+    if (e.day && today.isValid() && *e.day > today)
+        doubts |= AfterToday;
+    if (e.day && changed.isValid() && *e.day > changed)
+        doubts |= AfterFileChange;
+    return doubts;
+}
+
 void decodeEntry(Entry& e, const char* raw, qint64 at, FieldMemos& memos)
 {
     e.offset = at;
@@ -466,8 +483,9 @@ private:
 // Both passes over one file: first how its slash dates are written (when
 // asked to find out), then the records. Returns errno of a failed read.
 int readSource(Source& source, const QString& file, Journal& journal, SlashOrder order, const EntrySink& sink,
-               const std::function<bool()>& stop)
+               const std::function<bool()>& stop, const QDate& changed = {})
 {
+    const QDate today = journal.today.isValid() ? journal.today : QDate::currentDate();
     SlashOrder fileOrder = order;
     if (order == SlashOrder::Auto) {
         // A file comes from one machine with one date format, so its dates
@@ -513,6 +531,7 @@ int readSource(Source& source, const QString& file, Journal& journal, SlashOrder
             }
             damageLog.good(at);
             decodeEntry(e, raw, at, memos);
+            e.doubts = doubtsOf(e, today, changed);
             sink(e);
             return true;
         },
@@ -600,7 +619,9 @@ qint64 readResultsFile(const QString& path, Journal& journal, SlashOrder order, 
                           position = 0;
                           return ::lseek(fd, 0, SEEK_SET) == 0;
                       }};
-        const int error = readSource(source, path, journal, order, sink, stop);
+        // A record dated after its file last changed was not written then.
+        const QDate changed = QDateTime::fromSecsSinceEpoch(st.st_mtime).date();
+        const int error = readSource(source, path, journal, order, sink, stop, changed);
         read = position;
         if (error != 0) {
             failed(QStringLiteral("не вдалося прочитати: %1").arg(output::systemErrorText(error)));
@@ -765,6 +786,24 @@ void Summarizer::add(const Entry& e)
         return;
     }
     SummaryRow& row = m_rows[at];
+    // One trainee's records from two accounts of a class: one of them
+    // writes in another's name.
+    if (!e.source.isEmpty()) {
+        const QString account = QFileInfo{QFileInfo{e.file}.absolutePath()}.fileName();
+        if (row.account.isEmpty())
+            row.account = account;
+        else if (row.account != account)
+            row.severalAccounts = true;
+    }
+    if (e.doubts != 0) {
+        // Shown, never ranked.
+        ++row.doubtful;
+        if (row.lastSequence < 0) {
+            keep(row.name, e.name, true);
+            keep(row.group, e.group, true);
+        }
+        return;
+    }
     std::optional<Latest>& latest = row.latest[static_cast<int>(kind)];
     if (!latest) {
         latest = Latest{e.score, e.date, e.score, 1, e.day, sequence};
@@ -820,6 +859,20 @@ QList<SummaryRow> summarize(const QList<Entry>& entries)
     for (const Entry& e : entries)
         summary.add(e);
     return summary.rows();
+}
+
+QString doubtText(unsigned doubts)
+{
+    QStringList reasons;
+    if (doubts & ScoreOutOfRange)
+        reasons << QStringLiteral("бал понад %1").arg(MaxScore);
+    if (doubts & UnknownKind)
+        reasons << QStringLiteral("невідомий вид контролю");
+    if (doubts & AfterToday)
+        reasons << QStringLiteral("дата після сьогоднішньої");
+    if (doubts & AfterFileChange)
+        reasons << QStringLiteral("дата після останньої зміни файлу");
+    return reasons.join(QStringLiteral("; "));
 }
 
 QString printable(const QString& text)

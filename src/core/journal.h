@@ -49,6 +49,19 @@ inline bool isBelowSufficient(Level level) { return level == Level::Low || level
 // above 12 shows it), day first when they do not tell.
 enum class SlashOrder { Auto, DayFirst, MonthFirst };
 
+// Why a record cannot be real: flagged, shown, never ranked (no latest, no
+// best). A pupil who controls their own file can still write a plausible
+// record; these catch what the program could never have written.
+enum Doubt : unsigned {
+    ScoreOutOfRange = 1u << 0,  // above the kind's highest score
+    UnknownKind = 1u << 1,      // no kind of control the program records
+    AfterToday = 1u << 2,       // dated after the day of reading
+    AfterFileChange = 1u << 3,  // dated after its file last changed
+};
+
+// The reasons of `doubts` in Ukrainian, joined by "; ".
+QString doubtText(unsigned doubts);
+
 // One record as read from a file.
 struct Entry {
     QString file;      // as given
@@ -60,6 +73,7 @@ struct Entry {
     QString kind;  // the stored text
     int score{0};
     std::optional<QDate> day;  // the date read from `date`, when it can be
+    unsigned doubts{0};        // Doubt bits
 };
 
 // Something wrong found while reading: a file that cannot be read (offset -1)
@@ -74,6 +88,8 @@ struct Journal {
     QList<Entry> entries;  // file order, files in the order read
     QList<Problem> problems;
     bool fileFailed{false};  // some file could not be read at all
+    // The day of reading, for records dated after it (today when not set).
+    QDate today;
 };
 
 // Where each record goes as it is read: a log of a million records is never
@@ -157,6 +173,11 @@ struct SummaryRow {
     QString lastDate;  // the date of the trainee's latest record
     std::optional<QDate> lastDay;
     qint64 lastSequence{-1};
+    int doubtful{0};  // records that cannot be real, left out of latest and best
+    // The account (a class folder's trainee folder) of the first record, and
+    // whether records of this trainee came from another account as well.
+    QString account;
+    bool severalAccounts{false};
 };
 
 // Gathers the summary one record at a time: memory grows with the trainees,

@@ -322,7 +322,7 @@ void TableLayout::measure(const Entry& e)
         m_wide = true;
     const std::array<qsizetype, 7> sizes{e.name.size(),   e.group.size(),
                                          e.date.size(),   e.kind.size(),
-                                         scoreText(e.score).size(), scoreLevel(e.score).size(),
+                                         scoreText(e.score).size(), entryLevel(e).size(),
                                          e.source.size()};
     for (std::size_t i = 0; i < sizes.size(); ++i)
         m_width[i] = std::max(m_width[i], sizes[i]);
@@ -369,7 +369,7 @@ void TableLayout::appendRow(QByteArray& out, const Entry& e) const
 {
     thread_local std::array<QString, 5> buffers;
     appendLine(out, {shown(buffers[0], e.name), shown(buffers[1], e.group), shown(buffers[2], e.date),
-                     shown(buffers[3], e.kind), scoreText(e.score), scoreLevel(e.score),
+                     shown(buffers[3], e.kind), scoreText(e.score), entryLevel(e),
                      shown(buffers[4], e.source)});
 }
 
@@ -489,7 +489,7 @@ void appendCsvRecord(QByteArray& out, const Entry& e)
     out += ',';
     appendNumber(out, e.score);
     out += ',';
-    csv::appendCell(out, scoreLevel(e.score));
+    csv::appendCell(out, entryLevel(e));
     out += "\r\n";
 }
 
@@ -522,6 +522,9 @@ void appendJsonRecord(QByteArray& out, const Entry& e, bool first)
         appendJsonString(out, value);
     };
     text("{\"date\":", e.date);
+    // Only a record that cannot be real has the key: clean logs read as before.
+    if (e.doubts != 0)
+        text(",\"doubt\":", doubtText(e.doubts));
     text(",\"file\":", e.file);
     text(",\"group\":", e.group);
     out += ",\"isoDate\":";
@@ -577,11 +580,37 @@ QByteArray formatJson(const QList<Entry>& entries, const QList<Problem>& problem
     return out + jsonEnd(problems, !entries.isEmpty());
 }
 
+QString entryLevel(const Entry& e)
+{
+    return e.doubts != 0 ? QStringLiteral("⚠ ") + doubtText(e.doubts) : scoreLevel(e.score);
+}
+
+QString rowDoubt(const SummaryRow& r)
+{
+    QStringList notes;
+    if (r.doubtful > 0)
+        notes << QStringLiteral("не враховано записів, що не можуть бути справжніми: %1").arg(r.doubtful);
+    if (r.severalAccounts)
+        notes << QStringLiteral("записи з кількох облікових записів");
+    return notes.isEmpty() ? QString() : QStringLiteral("⚠ ") + notes.join(QStringLiteral("; "));
+}
+
+namespace {
+
+// The name cell of a summary row, with its doubt when it has one.
+QString nameWithDoubt(const QString& name, const SummaryRow& r)
+{
+    const QString doubt = rowDoubt(r);
+    return doubt.isEmpty() ? name : name + QStringLiteral(" ") + doubt;
+}
+
+}  // namespace
+
 QString formatSummaryTable(const QList<SummaryRow>& rows)
 {
     QList<QStringList> cells;
     for (const SummaryRow& r : rows) {
-        QStringList line{printable(r.group), printable(r.name)};
+        QStringList line{printable(r.group), nameWithDoubt(printable(r.name), r)};
         for (const auto& latest : r.latest)
             line << latestCell(latest);
         line << printable(r.lastDate);
@@ -603,7 +632,7 @@ QByteArray formatSummaryCsv(const QList<SummaryRow>& rows)
     header << QStringLiteral("Остання дата");
     QByteArray out = QByteArray(csv::ByteOrderMark) + csvLine(header);
     for (const SummaryRow& r : rows) {
-        QStringList line{r.group, r.name};
+        QStringList line{r.group, nameWithDoubt(r.name, r)};
         for (const auto& latest : r.latest) {
             if (latest)
                 line << QString::number(latest->score) << scoreLevel(latest->score) << QString::number(latest->best)
@@ -624,6 +653,8 @@ QByteArray formatSummaryJson(const QList<SummaryRow>& rows, const QList<Problem>
         QJsonObject o;
         o[u"name"] = r.name;
         o[u"group"] = r.group;
+        if (const QString doubt = rowDoubt(r); !doubt.isEmpty())
+            o[u"doubt"] = doubt;
         o[u"lastDate"] = r.lastDate;
         for (int k = 0; k < KindCount; ++k) {
             const auto& latest = r.latest[k];
@@ -698,7 +729,9 @@ QByteArray formatHtml(const QList<SummaryRow>& rows, const PageInfo& info)
         page += QStringLiteral("</tr></thead>\n<tbody>\n");
         int n = 0;
         for (const SummaryRow* r : group) {
-            const QString name = r->name.isEmpty() ? QStringLiteral("(без імені)") : html(r->name);
+            QString name = r->name.isEmpty() ? QStringLiteral("(без імені)") : html(r->name);
+            if (const QString doubt = rowDoubt(*r); !doubt.isEmpty())
+                name += u' ' + html(doubt);
             page += QStringLiteral("<tr><td class=\"n\">%1</td><td class=\"name\">%2</td>").arg(QString::number(++n), name);
             for (const auto& latest : r->latest)
                 page += scoreCell(latest);

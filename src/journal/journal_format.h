@@ -48,6 +48,13 @@ QByteArray formatCsv(const QList<Entry>& entries);
 // {"records": [...], "problems": [...]}, UTF-8.
 QByteArray formatJson(const QList<Entry>& entries, const QList<Problem>& problems);
 
+// A record's level as the outputs show it: its level, or "⚠ " and why it
+// cannot be real.
+QString entryLevel(const Entry& entry);
+// Why a summary row needs the teacher's eye (records left out as not real,
+// records from several accounts), "⚠ ..."; empty for a clean row.
+QString rowDoubt(const SummaryRow& row);
+
 // One line per trainee and group with the latest score of each kind.
 QString formatSummaryTable(const QList<SummaryRow>& rows);
 // A summary's cell of one kind: "9 Достатній (найкращий 10, спроб 3)", a dash

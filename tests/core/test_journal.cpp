@@ -466,6 +466,68 @@ TEST_F(JournalTest, SummaryKeepsTheLatestOfEachKindAcrossFilesInTheOrderGiven)
     EXPECT_EQ(again[2].lastDate, u"15.12.2026");
 }
 
+// Records no control could have written are shown with why, and never
+// taken as a trainee's latest or best: a pupil who writes their own file must
+// not rank a classmate's forged 0 dated ahead, nor a score of 200.
+TEST_F(JournalTest, RecordsThatCannotBeRealAreFlaggedNeverRanked)
+{
+    struct Case {
+        const char* what;
+        Written record;
+        unsigned doubts;
+    };
+    const Case cases[] = {
+        {"a real one", {"Коваль Олена", "Б-11", "10.12.2026", Theory, 9}, 0},
+        {"a score above 12", {"Коваль Олена", "Б-11", "11.12.2026", Theory, 200}, ScoreOutOfRange},
+        {"dated after today", {"коваль олена", "Б-11", "31.12.2026", Theory, 0}, AfterToday | AfterFileChange},
+        {"after the file changed", {"Коваль Олена", "Б-11", "12.12.2026", Assembly, 1}, AfterFileChange},
+        {"an unknown kind", {"Коваль Олена", "Б-11", "10.12.2026", QStringLiteral("стрільба"), 5}, UnknownKind},
+    };
+    QList<Written> records;
+    for (const Case& c : cases)
+        records << c.record;
+    const QString file = log(QStringLiteral("forged.bn"), records);
+    // The file last changed on 11.12: a record dated 12.12 was not in it then.
+    QFile f{file};
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime{QDate{2026, 12, 11}, QTime{18, 0}}, QFileDevice::FileModificationTime));
+    f.close();
+
+    Journal j;
+    j.today = QDate{2026, 12, 16};
+    readResultsFile(file, j);
+    ASSERT_EQ(j.entries.size(), std::size(cases));
+    for (qsizetype i = 0; i < j.entries.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(j.entries[i].doubts, cases[i].doubts);
+        EXPECT_EQ(entryLevel(j.entries[i]).startsWith(u"⚠"), cases[i].doubts != 0) << entryLevel(j.entries[i]).toStdString();
+    }
+
+    const QList<SummaryRow> rows = summarize(j.entries);
+    ASSERT_EQ(rows.size(), 1);
+    ASSERT_TRUE(rows[0].latest[0]);
+    EXPECT_EQ(rows[0].latest[0]->score, 9) << "neither the 0 dated ahead nor the 200 is the latest";
+    EXPECT_EQ(rows[0].latest[0]->best, 9);
+    EXPECT_EQ(rows[0].latest[0]->attempts, 1);
+    EXPECT_FALSE(rows[0].latest[2]) << "the assembly dated after its file changed does not count";
+    EXPECT_EQ(rows[0].doubtful, 3);
+    EXPECT_TRUE(formatSummaryTable(rows).contains(u"не враховано записів, що не можуть бути справжніми: 3"));
+    EXPECT_TRUE(formatJson(j.entries, {}).contains("\"doubt\":\"бал понад 12\""));
+    EXPECT_TRUE(QString::fromUtf8(formatCsv(j.entries)).contains(u"⚠ дата після сьогоднішньої"));
+
+    // One trainee from two accounts of a class: the row says so.
+    Entry a = j.entries[0];
+    a.source = QStringLiteral("pc1-pupil1");
+    a.file = QStringLiteral("/class/results/pupil1/pc1.bn");
+    Entry b = a;
+    b.source = QStringLiteral("pc2-pupil2");
+    b.file = QStringLiteral("/class/results/pupil2/pc2.bn");
+    EXPECT_FALSE(summarize({a, a})[0].severalAccounts);
+    const QList<SummaryRow> two = summarize({a, b});
+    EXPECT_TRUE(two[0].severalAccounts);
+    EXPECT_TRUE(rowDoubt(two[0]).contains(u"кількох облікових записів"));
+}
+
 TEST(JournalOrder, UkrainianAlphabet)
 {
     const QStringList sorted = {"Андрієнко", "Гнатюк", "Ґудзь", "Євенко", "Иваненко", "Іванів", "Їжак", "Йосипенко",
@@ -624,9 +686,12 @@ TEST_F(JournalTest, HtmlPageReadsBackAsWellFormedAndSelfContained)
     ASSERT_EQ(olena.size(), 3);
     EXPECT_EQ(olena[0].text, u"—");
     EXPECT_FALSE(olena[0].marked);
-    const QList<Cell>& odd = rowsByName[QStringLiteral("<b>Тест</b> & Ко")];
+    // A score of 13 no control gives: the row shows it was left out, and
+    // it counts as no latest or best.
+    const QList<Cell>& odd =
+        rowsByName[QStringLiteral("<b>Тест</b> & Ко ⚠ не враховано записів, що не можуть бути справжніми: 1")];
     ASSERT_EQ(odd.size(), 3) << "markup in a name stays text";
-    EXPECT_EQ(odd[0].text, u"13 15.12.2026 найкращий 13 · спроб 1") << "no level above 12, and not marked";
+    EXPECT_EQ(odd[0].text, u"—") << "a score above 12 is never ranked";
     EXPECT_FALSE(odd[0].marked);
 
     // Б-11: Іван theory 9 (Достатній), disassembly 3 (Низький), assembly 6

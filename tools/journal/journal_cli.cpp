@@ -426,6 +426,7 @@ Outcome runJournal(const QStringList& arguments, QDate today, const OutputSink& 
 
     Journal journal;
     journal.problems = classProblems;
+    journal.today = today;
     // The details logs beside the results logs: the printed register, the
     // table's list of attempts without a score and the statistics need them;
     // CSV, JSON and the summary stream the records alone.
@@ -574,6 +575,7 @@ Outcome runJournal(const QStringList& arguments, QDate today, const OutputSink& 
             readAll([&](const Entry& e) { layout.measure(e); });
             layout.appendHeader(buffer);
             Journal again;  // the problems were told by the first reading
+            again.today = today;
             for (qsizetype i = 0; i < o.files.size() && i < qsizetype(fileBytes.size()) && !outputFailed; ++i) {
                 const QString source = classSourceOf(o.files[i]);
                 Entry withSource;
