@@ -440,6 +440,36 @@ QStringList classResultFiles(const QString& folder)
     return scanClass(folder).files;
 }
 
+QString letTraineesRead(const QString& classFolder, const QStringList& names)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(classResultsFolder(classFolder)).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return {};
+    QStringList failed;
+    for (const QString& name : names) {
+        if (name.isEmpty() || name.contains(u'/'))
+            continue;
+        const QByteArray path = QFile::encodeName(classFolder + u'/' + name);
+        // Never through a link: only the teacher's own files get the mode.
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno != ENOENT)
+                failed << QStringLiteral("%1 (%2)").arg(name, systemErrorText(errno));
+            continue;
+        }
+        const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+        const mode_t wanted = (st.st_mode & 07777) | S_IRGRP | S_IROTH;
+        if (regular && wanted != (st.st_mode & 07777) && ::fchmod(fd, wanted) != 0)
+            failed << QStringLiteral("%1 (%2)").arg(name, systemErrorText(errno));
+        ::close(fd);
+    }
+    if (failed.isEmpty())
+        return {};
+    return QStringLiteral("учні не зможуть прочитати: %1; дозвольте читання (chmod g+r,o+r) або попросіть "
+                          "власника файлу")
+        .arg(failed.join(QStringLiteral(", ")));
+}
+
 QString prepareClassResultsFile(const QString& classFolder, const QString& user, const QString& host)
 {
     struct stat st {};

@@ -46,6 +46,14 @@ ClassScan scanClass(const QString& folder);
 // scanClass(folder).files
 QStringList classResultFiles(const QString& folder);
 
+// Gives the trainees read access to the files `names` at the top of
+// `classFolder` (the teacher's question file and its pictures), whatever the
+// teacher's umask: group and others may read (under the class folder's ACL
+// the group bits are the mask). Nothing happens outside a class folder (one
+// without results/). Empty when every file can be read, else which cannot
+// and why, in Ukrainian.
+QString letTraineesRead(const QString& classFolder, const QStringList& names);
+
 // Makes sure this account can append to its results file in the class
 // (classResultsFile(classFolder, user, host)), creating it when missing:
 // the trainee's folder must be a real folder of this account (never a link),

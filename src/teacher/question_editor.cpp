@@ -1,5 +1,6 @@
 #include "teacher/question_editor.h"
 
+#include "core/class_folder.h"
 #include "core/question_file.h"
 #include "core/question_store.h"
 #include "core/question_text.h"
@@ -395,6 +396,16 @@ bool QuestionEditor::saveAs(const QString& path)
     }
     m_path = QFileInfo(path).absoluteFilePath();
     setModified(false);
+    // Saved into a class folder: the trainees' launchers must read the file
+    // and its pictures, whatever this account's umask.
+    QStringList shared{QFileInfo(path).fileName()};
+    for (const TQuestionRecord& r : m_records)
+        shared << r.PictureFile.text();
+    shared.removeDuplicates();
+    const QString unreadable = letTraineesRead(where, shared);
+    if (!unreadable.isEmpty())
+        showPlain(this, QMessageBox::Warning, QStringLiteral("Питання"),
+                  QStringLiteral("Питання збережено, але %1.").arg(unreadable));
     return true;
 }
 

@@ -400,6 +400,37 @@ TEST_F(WaitingRecordsTest, RecordsWrittenBetweenACutMoveAndItsEndAreKept)
     EXPECT_EQ(readBytes(classLog()), records("ABxyPz"));
 }
 
+// Questions the teacher saves into a class folder under a strict umask are
+// made readable for the trainees; nothing outside a class folder or behind a
+// link is touched.
+TEST(ClassFolderTest, TheTeachersFilesInTheClassAreMadeReadableForTrainees)
+{
+    QTemporaryDir dir;
+    const QString c = dir.path();
+    const QString outside = dir.filePath("elsewhere");
+    ASSERT_TRUE(QDir{c}.mkpath("results"));
+    ASSERT_TRUE(QDir{c}.mkpath("elsewhere"));
+    auto mode = [](const QString& path) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0u;
+    };
+    for (const QString& path : {c + "/query.tst", c + "/q1.bmp", outside + "/query.tst", outside + "/target.bmp"}) {
+        writeBytes(path, "x");
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+    }
+    ASSERT_TRUE(QFile::link(outside + "/target.bmp", c + "/q2.bmp"));
+
+    EXPECT_EQ(dpu::letTraineesRead(c, {"query.tst", "q1.bmp", "missing.bmp", "../elsewhere/query.tst"}),
+              QString());
+    EXPECT_EQ(mode(c + "/query.tst"), 0644u);
+    EXPECT_EQ(mode(c + "/q1.bmp"), 0644u);
+    EXPECT_NE(dpu::letTraineesRead(c, {"q2.bmp"}), QString()) << "a link is named, never followed";
+    EXPECT_EQ(mode(outside + "/target.bmp"), 0600u);
+    EXPECT_EQ(mode(outside + "/query.tst"), 0600u);
+    EXPECT_EQ(dpu::letTraineesRead(outside, {"query.tst"}), QString());
+    EXPECT_EQ(mode(outside + "/query.tst"), 0600u) << "no class folder, no change";
+}
+
 // The teacher's journal of a class: every account's file, its source shown,
 // a trainee's records on several machines merged by name and group.
 TEST(ClassJournalTest, ReadsEveryResultsFileOfTheClass)
