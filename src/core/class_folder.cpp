@@ -1,6 +1,7 @@
 #include "core/class_folder.h"
 
 #include "core/attempt_details.h"
+#include "core/output_file.h"
 #include "core/result_record.h"
 
 #include <QDir>
@@ -314,15 +315,9 @@ QString kindOf(mode_t mode)
 {
     if (S_ISLNK(mode))
         return QStringLiteral("посилання");
-    if (S_ISDIR(mode))
-        return QStringLiteral("тека");
-    if (S_ISFIFO(mode))
-        return QStringLiteral("канал (FIFO)");
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("пристрій");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("сокет");
-    return QStringLiteral("файл");
+    if (S_ISREG(mode))
+        return QStringLiteral("файл");
+    return output::notRegularText(mode);
 }
 
 // The entries of a folder opened without following a link; false when it
