@@ -321,6 +321,7 @@ void TeacherWindow::exportHtml(const QString& path)
     info.files = m_journal->files();
     info.selection = m_journal->selectionText();
     info.statistics = m_journal->statisticsHtml();  // as dpu-journal --html
+    info.notYet = m_journal->visibleNotYet();
     writeExport(path, journal::formatHtml(journal::summarize(m_journal->visibleEntries()), info),
                 {QStringLiteral("html"), QStringLiteral("htm")});
 }
