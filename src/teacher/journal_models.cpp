@@ -22,6 +22,17 @@ const QColor AttentionColour{0xFF, 0xE4, 0xE1};
 // A pupil of the class list who has not made an attempt yet.
 const QColor NoAttemptColour{0xFF, 0xF3, 0xC4};
 
+// A record's text as the table shows it (journal::printable), the same
+// string without a copy when it has no control character, as nearly always.
+QString shown(const QString& text)
+{
+    const bool plain = std::none_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x20 || (u >= 0x7f && u <= 0x9f);
+    });
+    return plain ? text : journal::printable(text);
+}
+
 QVariant dayKey(const std::optional<QDate>& day)
 {
     // Unreadable dates sort before every date.
@@ -46,6 +57,7 @@ void RecordsModel::setEntries(QList<Entry> entries)
     beginResetModel();
     m_entries = std::move(entries);
     m_keys.clear();
+    m_ranks.clear();
     // A new reading: texts no longer shown need not stay folded.
     m_folded.clear();
     addKeys(m_entries);
@@ -59,6 +71,7 @@ void RecordsModel::appendEntries(const QList<Entry>& entries)
     const int first = static_cast<int>(m_entries.size());
     beginInsertRows({}, first, first + static_cast<int>(entries.size()) - 1);
     m_entries << entries;
+    m_ranks.clear();
     addKeys(entries);
     endInsertRows();
 }
@@ -80,16 +93,41 @@ void RecordsModel::addKeys(const QList<Entry>& entries)
         // The texts as the table shows them (printable), folded.
         k.name = folded(e.name);
         k.group = folded(e.group);
-        const QString& shownName = folded(journal::printable(e.name));
-        const QString& shownGroup = folded(journal::printable(e.group));
-        const QString& date = folded(journal::printable(e.date));
-        const QString& kind = folded(journal::printable(e.kind));
+        const QString& shownName = folded(shown(e.name));
+        const QString& shownGroup = folded(shown(e.group));
+        const QString& date = folded(shown(e.date));
+        const QString& kind = folded(shown(e.kind));
         const QString& level = folded(journal::levelName(journal::levelOf(e.score)));
         k.search.reserve(shownName.size() + shownGroup.size() + date.size() + kind.size() + level.size() + 9);
         k.search.append(shownName).append(gap).append(shownGroup).append(gap).append(date).append(gap)
             .append(kind).append(gap).append(QString::number(e.score)).append(gap).append(level);
         m_keys << std::move(k);
     }
+}
+
+int RecordsModel::textRank(int row, int column) const
+{
+    auto ranks = m_ranks.find(column);
+    if (ranks == m_ranks.end()) {
+        const auto textOf = [column](const Entry& e) -> const QString& {
+            return column == Name ? e.name : column == Group ? e.group : e.kind;
+        };
+        QHash<QString, int> distinct;
+        for (const Entry& e : m_entries)
+            distinct.insert(textOf(e), 0);
+        QStringList texts = distinct.keys();
+        std::sort(texts.begin(), texts.end(), [](const QString& a, const QString& b) {
+            return journal::lessUkrainian(shown(a), shown(b));
+        });
+        for (int i = 0; i < texts.size(); ++i)
+            distinct[texts[i]] = i;
+        QList<int> rank;
+        rank.reserve(m_entries.size());
+        for (const Entry& e : m_entries)
+            rank << distinct.value(textOf(e));
+        ranks = m_ranks.insert(column, rank);
+    }
+    return ranks->at(row);
 }
 
 QString RecordsModel::detailsSearchKey(const Entry& e) const
@@ -247,15 +285,42 @@ bool UkrainianSorter::lessThan(const QModelIndex& left, const QModelIndex& right
     return QSortFilterProxyModel::lessThan(left, right);
 }
 
+bool RecordsFilter::lessThan(const QModelIndex& left, const QModelIndex& right) const
+{
+    const auto* records = qobject_cast<const RecordsModel*>(sourceModel());
+    if (!records || left.column() != right.column())
+        return UkrainianSorter::lessThan(left, right);
+    const Entry& a = records->entry(left.row());
+    const Entry& b = records->entry(right.row());
+    switch (left.column()) {
+    case RecordsModel::Name:
+    case RecordsModel::Group:
+    case RecordsModel::Kind: return records->textRank(left.row(), left.column()) < records->textRank(right.row(), right.column());
+    case RecordsModel::Score: return a.score < b.score;
+    case RecordsModel::Date: {
+        const qint64 da = a.day ? a.day->toJulianDay() : -1;
+        const qint64 db = b.day ? b.day->toJulianDay() : -1;
+        return da < db;
+    }
+    default: return UkrainianSorter::lessThan(left, right);
+    }
+}
+
 QList<Entry> RecordsFilter::visibleEntries() const
 {
     QList<Entry> out;
+    out.reserve(rowCount());
+    forEachVisible([&](const Entry& e) { out << e; });
+    return out;
+}
+
+void RecordsFilter::forEachVisible(const std::function<void(const Entry&)>& take) const
+{
     const auto* records = qobject_cast<const RecordsModel*>(sourceModel());
     if (!records)
-        return out;
+        return;
     for (int r = 0; r < rowCount(); ++r)
-        out << records->entry(mapToSource(index(r, 0)).row());
-    return out;
+        take(records->entry(mapToSource(index(r, 0)).row()));
 }
 
 void SummaryModel::setRows(QList<journal::SummaryRow> rows, const QList<NotYet>& notYet)

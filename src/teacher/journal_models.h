@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QSortFilterProxyModel>
 
+#include <functional>
+
 namespace dpu::teacher {
 
 // What a details file beside a results file may add to a record.
@@ -43,6 +45,10 @@ public:
     const Keys& keys(int row) const { return m_keys.at(row); }
     // The details' columns of a record, folded (empty without details).
     QString detailsSearchKey(const journal::Entry& e) const;
+    // Where a record's text in a column (Name, Group, Kind) stands in
+    // Ukrainian alphabetical order among the texts of that column: sorting
+    // compares numbers. Worked out when first asked after a change.
+    int textRank(int row, int column) const;
 
     // Keyed by the record's file and byte offset.
     void setDetails(QHash<QString, QHash<qint64, RecordDetails>> details);
@@ -63,6 +69,7 @@ private:
     QHash<QString, QHash<qint64, RecordDetails>> m_details;
     // Names, groups, dates and kinds repeat: each text is folded once.
     mutable QHash<QString, QString> m_folded;
+    mutable QHash<int, QList<int>> m_ranks;  // by column, per record
 };
 
 // Sorts by SortRole, texts in Ukrainian alphabetical order.
@@ -89,9 +96,14 @@ public:
 
     // The records shown, in the order shown.
     QList<journal::Entry> visibleEntries() const;
+    // Each record shown, in the order shown, without a copy of the list.
+    void forEachVisible(const std::function<void(const journal::Entry&)>& take) const;
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+    // The order of UkrainianSorter, read from the records themselves: a
+    // sorted table is sorted again at every keystroke.
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
     journal::Filter m_filter;

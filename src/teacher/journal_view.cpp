@@ -366,6 +366,7 @@ bool JournalView::reload()
             total += std::max<qint64>(0, st.size);
         }
         bytesTotal = total;
+        r.read.entries.reserve(total / static_cast<qint64>(ResultRecordSize));
         qint64 before = 0;
         for (qsizetype i = 0; i < r.files.size(); ++i) {
             if (cancel) {
@@ -439,7 +440,10 @@ bool JournalView::reload()
     m_folderStamps = std::move(r.folderStamps);
     m_foldersUnsettled = r.foldersUnsettled;
     m_journal = std::move(read);
-    m_records->setEntries(m_journal.entries);
+    // The records live in the model alone: a second list would be copied
+    // whole at the first record appended.
+    m_records->setEntries(std::move(m_journal.entries));
+    m_journal.entries = {};
     m_details = details;
     m_records->setDetails(details);
     for (QTableView* view : {m_recordsView, m_historyView}) {
@@ -606,14 +610,13 @@ void JournalView::readGrowth(const QString& file, qint64 size)
         p.offset += start;
         m_journal.problems << p;
     }
-    m_journal.entries << added;
     m_records->appendEntries(added);
     // The details log grows with it: its attempts are read again (it is small).
     const QString detailsFile = detailsPathFor(file);
     m_attempts.list.removeIf([&](const journal::Attempt& a) { return a.file == detailsFile; });
-    journal::readDetailsBeside(file, m_journal.entries, m_attempts, m_journal.problems);
+    journal::readDetailsBeside(file, m_records->entries(), m_attempts, m_journal.problems);
     // Without a details log nothing changes: the rows stay as they are.
-    QHash<qint64, RecordDetails> details = recordDetailsOf(file, m_journal.entries, m_attempts.list);
+    QHash<qint64, RecordDetails> details = recordDetailsOf(file, m_records->entries(), m_attempts.list);
     if (details.isEmpty() && !m_details.contains(file))
         return;
     m_details.insert(file, std::move(details));
@@ -647,7 +650,10 @@ void JournalView::watchFiles()
 
 void JournalView::refreshSummary()
 {
-    const QList<journal::SummaryRow> rows = journal::summarize(m_filter->visibleEntries());
+    // core's summary (journal::summarize), fed the rows shown without copying them.
+    journal::Summarizer summary;
+    m_filter->forEachVisible([&](const journal::Entry& e) { summary.add(e); });
+    const QList<journal::SummaryRow> rows = summary.rows();
     // A list's pupils pass the filters that can speak of them: group, name
     // and the search; kind and dates only decide whose attempts count.
     journal::Filter who;

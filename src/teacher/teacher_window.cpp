@@ -210,7 +210,7 @@ void TeacherWindow::refreshActions()
 void TeacherWindow::refreshStatus()
 {
     if (m_pages->currentIndex() == JournalPage) {
-        const int shown = static_cast<int>(m_journal->visibleEntries().size());
+        const int shown = m_journal->recordsFilter()->rowCount();
         const int files = static_cast<int>(m_journal->files().size());
         QString text = QStringLiteral("Показано записів: %1; файлів: %2").arg(shown).arg(files);
         if (!m_journal->problems().isEmpty())
