@@ -363,6 +363,23 @@ ClassScan scanClass(const QString& folder)
     if (::lstat(QFile::encodeName(results).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return scan;
     auto problem = [&](const QString& path, const QString& message) { scan.problems.append({path, message}); };
+    // The teacher's files at the top stand in for the installed ones only
+    // where the trainees can read them: a question file copied with mode
+    // 0600 (an ACL mask of ---) would send every launcher back to the
+    // installed questions.
+    QStringList top;
+    if (listFolder(folder, top)) {
+        for (const QString& name : top) {
+            const QString path = folder + u'/' + name;
+            if (name.endsWith(u'~') || name.endsWith(QLatin1String(".conf")) ||
+                ::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+                continue;
+            if ((st.st_mode & (S_IRGRP | S_IROTH)) == 0)
+                problem(path, QStringLiteral("учні не можуть прочитати цей файл (права %1), тож програма його не "
+                                             "використає; дозвольте читання: chmod g+r,o+r")
+                                  .arg(QString::number(st.st_mode & 07777, 8).rightJustified(4, u'0')));
+        }
+    }
     QStringList trainees;
     if (!listFolder(results, trainees)) {
         problem(results, QStringLiteral("не вдалося прочитати теку: %1").arg(systemErrorText(errno)));

@@ -91,6 +91,14 @@ Setting readSetting(const QString& path)
     return parseSetting(text);
 }
 
+QString unreadSetting(const Setting& setting)
+{
+    for (const SettingProblem& p : setting.problems)
+        if (p.line == 0)
+            return QStringLiteral("налаштування не прочитано, тож спільну теку класу не знайдено (%1)").arg(p.message);
+    return {};
+}
+
 QString classFolderSetting(const Setting& setting)
 {
     QString folder = setting.values.value(QString::fromLatin1(ClassFolderKey));

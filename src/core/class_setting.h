@@ -38,6 +38,10 @@ Setting parseSetting(const QByteArray& text);
 // that cannot be read is one problem (line 0).
 Setting readSetting(const QString& path = settingFilePath());
 
+// When the setting file is there but could not be read, what the teacher's
+// tools say about it (no class folder can be known); else empty.
+QString unreadSetting(const Setting& setting);
+
 // The class folder named by the setting, empty when none.
 QString classFolderSetting(const Setting& setting);
 

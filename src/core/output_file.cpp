@@ -18,8 +18,8 @@ QString systemErrorText(int errorNumber)
     case ENOENT: return QStringLiteral("файл не знайдено");
     case EACCES:
     case EPERM: return QStringLiteral("доступ заборонено");
-    case ENOSPC:
-    case EDQUOT: return QStringLiteral("на диску немає місця");
+    case ENOSPC: return QStringLiteral("на диску немає місця");
+    case EDQUOT: return QStringLiteral("вичерпано квоту на диску");
     case EISDIR: return QStringLiteral("це тека, а не файл");
     case ENOTDIR: return QStringLiteral("частина шляху не є текою");
     case EROFS: return QStringLiteral("файлова система лише для читання");

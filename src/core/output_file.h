@@ -15,7 +15,8 @@
 namespace dpu::output {
 
 // A system error in Ukrainian words: ENOENT "файл не знайдено", EACCES
-// "доступ заборонено", ENOSPC "на диску немає місця", ...; any other errno
+// "доступ заборонено", ENOSPC "на диску немає місця", EDQUOT "вичерпано
+// квоту на диску", ...; any other errno
 // "системна помилка N".
 QString systemErrorText(int errorNumber);
 

@@ -3,6 +3,7 @@
 #include "core/class_folder.h"
 #include "core/class_setting.h"
 #include "core/question_file.h"
+#include "toolkit/question_picture_look.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -61,9 +62,16 @@ QStringList foldersOf(const QStringList& named)
 QList<journal::Problem> classProblemsOf(const QStringList& named)
 {
     QList<journal::Problem> problems;
+    // The machine's setting unread: the class cannot be found at all.
+    if (const QString unread = unreadSetting(readSetting()); !unread.isEmpty())
+        problems.append({settingFilePath(), -1, unread});
     for (const QString& name : named) {
         for (const ClassProblem& p : scanClass(name).problems)
             problems.append({p.path, -1, p.message});
+        // A class question file the launchers refuse is a warning here too.
+        if (QFileInfo{classResultsFolder(name)}.isDir())
+            if (const QString refused = classQuestionsRefusal(name); !refused.isEmpty())
+                problems.append({name + u'/' + QuestionFileName, -1, refused});
     }
     return problems;
 }

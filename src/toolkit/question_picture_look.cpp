@@ -2,7 +2,10 @@
 
 #include "toolkit/picture_file.h"
 
+#include "core/question_file.h"
+
 #include <QDir>
+#include <QFileInfo>
 
 namespace dpu {
 
@@ -39,6 +42,39 @@ PictureLook lookQuestionPicture(const QString& name, const QString& folder)
         break;
     }
     return {QStringLiteral("«%1»: не вдається прочитати малюнок: %2").arg(name, picture.decoderError), {}};
+}
+
+QString classQuestionsProblem(const QString& path)
+{
+    QByteArray bytes;
+    QString problem;
+    if (!readRegularFile(path, QuestionInputLimit, bytes, problem))
+        return problem;
+    QStringList errors;
+    for (const QuestionProblem& p : checkQuestionFile(bytes, QFileInfo{path}.absolutePath(), lookQuestionPicture))
+        if (p.kind == QuestionProblem::Kind::Error)
+            errors << problemMessage(p);
+    if (errors.isEmpty())
+        return {};
+    // A few are enough for the box; dpu-questions check lists them all.
+    constexpr int Shown = 3;
+    QString text = QStringList{errors.mid(0, Shown)}.join(QStringLiteral("; "));
+    if (errors.size() > Shown)
+        text += QStringLiteral(" та ще %1").arg(errors.size() - Shown);
+    return text;
+}
+
+QString classQuestionsRefusal(const QString& classFolder)
+{
+    const QString path = classFolder + u'/' + QuestionFileName;
+    const QFileInfo info{path};
+    if (!info.exists() && !info.isSymLink())
+        return {};
+    const QString problem = classQuestionsProblem(path);
+    if (problem.isEmpty())
+        return {};
+    return QStringLiteral("файл питань класу не використовується, учням дано питання, встановлені з програмою: %1")
+        .arg(problem);
 }
 
 }  // namespace dpu

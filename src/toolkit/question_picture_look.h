@@ -11,4 +11,15 @@ namespace dpu {
 
 PictureLook lookQuestionPicture(const QString& name, const QString& folder);
 
+// Why the question file `path` cannot be used by the test, checked as
+// dpu-questions check does, pictures beside it included (its first problems,
+// in the teacher's words); empty when it can. The launcher asks it before a
+// class's file stands in for the installed one; the teacher's tools show it.
+QString classQuestionsProblem(const QString& path);
+
+// The class folder's question file (when it has one) that the launchers
+// refuse, in the teacher's words for a problem line; empty when there is none
+// or it can be used.
+QString classQuestionsRefusal(const QString& classFolder);
+
 }  // namespace dpu

@@ -455,6 +455,14 @@ TEST(ClassJournalTest, ReadsEveryResultsFileOfTheClass)
     ASSERT_EQ(lines.size(), 3) << summary.out.toStdString();  // header, Іван (latest 11), Олена
     EXPECT_TRUE(lines[1].contains("11")) << lines[1].toStdString();
 
+    // A setting that is there but cannot be read hides the class: said.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(etc.filePath("fifo.conf")).constData(), 0644), 0);
+    dpu::useSettingFile(etc.filePath("fifo.conf"));
+    const auto unread = dpu::journal::runJournal({"--summary"}, QDate{2026, 12, 15});
+    dpu::useSettingFile({});
+    EXPECT_EQ(unread.exitCode, 1);
+    EXPECT_TRUE(QString::fromUtf8(unread.err).contains("налаштування не прочитано")) << unread.err.toStdString();
+
     const auto missing = dpu::journal::runJournal({"--class", c + "/nowhere"}, QDate{2026, 12, 15});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(QString::fromUtf8(missing.err).contains("nowhere"));

@@ -4,6 +4,7 @@
 // the reason for the trainee's box.
 
 #include "core/question_file.h"
+#include "tools/journal/journal_cli.h"
 #include "tools/launcher/working_folder.h"
 #include "tools/questions/question_cli.h"
 
@@ -63,15 +64,24 @@ TEST(ClassQuestions, OnlyAFileTheTestCanUseReplacesTheInstalledQuestions)
         const char* name;
         void (*spoil)(const QString& classFolder);
         bool used;
+        // What dpu-journal then says about the class's question file.
+        const char* teacherSees;
     };
     const Case cases[] = {
-        {"whole, with its picture", [](const QString&) {}, true},
+        {"whole, with its picture", [](const QString&) {}, true, nullptr},
         {"cut short", [](const QString& c) {
              const QString q = c + u'/' + dpu::QuestionFileName;
              writeAll(q, readAll(q).left(1000));
-         }, false},
-        {"picture missing", [](const QString& c) { QFile::remove(c + QStringLiteral("/q.bmp")); }, false},
-        {"empty", [](const QString& c) { writeAll(c + u'/' + dpu::QuestionFileName, {}); }, false},
+         }, false, "файл питань класу не використовується"},
+        {"picture missing", [](const QString& c) { QFile::remove(c + QStringLiteral("/q.bmp")); }, false,
+         "файл питань класу не використовується"},
+        {"empty", [](const QString& c) { writeAll(c + u'/' + dpu::QuestionFileName, {}); }, false,
+         "файл питань класу не використовується"},
+        // Copied with mode 0600: its owner (this test) reads it, the
+        // trainees' launchers would not.
+        {"readable by its owner only", [](const QString& c) {
+             QFile::setPermissions(c + u'/' + dpu::QuestionFileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+         }, true, "учні не можуть прочитати"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,6 +112,17 @@ TEST(ClassQuestions, OnlyAFileTheTestCanUseReplacesTheInstalledQuestions)
             EXPECT_FALSE(refused.isEmpty());
             EXPECT_EQ(asked, readAll(installed + u'/' + dpu::QuestionFileName)) << "the installed questions are asked";
             EXPECT_EQ(readAll(classFolder + u'/' + dpu::QuestionFileName), classQuestions) << "the share is left as it is";
+        }
+
+        // The teacher's journal of the class names what the trainees miss.
+        QDir().mkpath(classFolder + QStringLiteral("/results"));
+        const auto journal = dpu::journal::runJournal({QStringLiteral("--class"), classFolder}, QDate{2026, 12, 15});
+        const QString err = QString::fromUtf8(journal.err);
+        if (c.teacherSees) {
+            EXPECT_EQ(journal.exitCode, 1);
+            EXPECT_TRUE(err.contains(QString::fromUtf8(c.teacherSees))) << err.toStdString();
+        } else {
+            EXPECT_FALSE(err.contains(dpu::QuestionFileName)) << err.toStdString();
         }
     }
 }

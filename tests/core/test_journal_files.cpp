@@ -341,6 +341,8 @@ TEST(OutputFile, SystemErrorsAreUkrainianWords)
     EXPECT_EQ(dpu::output::systemErrorText(ENOENT), u"файл не знайдено");
     EXPECT_EQ(dpu::output::systemErrorText(EACCES), u"доступ заборонено");
     EXPECT_EQ(dpu::output::systemErrorText(ENOSPC), u"на диску немає місця");
+    // A quota is not a full disk: the teacher asks someone else to mend it.
+    EXPECT_EQ(dpu::output::systemErrorText(EDQUOT), u"вичерпано квоту на диску");
     EXPECT_EQ(dpu::output::systemErrorText(9999), u"системна помилка 9999");
 }
 

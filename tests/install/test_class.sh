@@ -7,7 +7,9 @@
 # teacher's dpu-journal finds all six records, and nothing of the program is
 # copied onto the share. A trainee cannot take, delete, rename or truncate
 # another's results, and what a trainee does to hide their own shows as a
-# problem in the teacher's journal; a new query.tst of the teacher is the one
+# problem in the teacher's journal, and so is a question file the trainees
+# cannot read; setup slips (umask 077, an unmounted mount point, a full share,
+# a share without ACLs) are each refused or named; a new query.tst of the teacher is the one
 # the next test uses; a record written while the share was away reaches the
 # class file once, at the next start with the share back; a share turned
 # read-only in the middle of a test keeps the record on the machine, says so
@@ -34,6 +36,7 @@ cleanup() {
     for pid in "${XPIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
     mountpoint -q "$T/class" && umount "$T/class"
     mountpoint -q "$T/share" && umount "$T/share"
+    for m in full noacl; do mountpoint -q "$T/$m" && umount "$T/$m"; done
     for u in "$TR1" "$TR2" "$TEACHER"; do userdel "$u" 2>/dev/null || true; done
     for g in "$G_TRAINEES" "$G_TEACHERS"; do groupdel "$g" 2>/dev/null || true; done
     rm -rf "$T"
@@ -89,6 +92,7 @@ printf '# classroom 12\nother = kept\n' >"$SETTING"
     fail "the setting: $(cat "$SETTING")"
 chmod 755 "$P/etc" "$P/etc/dpu"
 
+
 # Two X servers: two machines. Started in this shell, not in a $(...)
 # subshell, so that their pids reach XPIDS and the cleanup stops them.
 start_x() {
@@ -107,6 +111,58 @@ as_user() {
     shift
     runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$T/home/$user" LC_ALL=C.UTF-8 "$@"
 }
+
+# Setup slips, each named and none silent. setup_as OUT ARGS...: its exit
+# status in $status, its messages in OUT.
+setup_as() {
+    local out="$1"
+    shift
+    status=0
+    "$@" >"$out" 2>&1 || status=$?
+}
+SETUP=("$P/bin/dpu-class-setup")
+GROUPS_ARGS=(--trainees "$G_TRAINEES" --teachers "$G_TEACHERS")
+cp "$SETTING" "$T/setting-before"
+# Root's umask 077: the setting is still readable by every account.
+rm -rf "$P/etc/dpu"
+setup_as "$T/slip.log" sh -c "umask 077 && exec ${SETUP[*]} $C ${GROUPS_ARGS[*]}"
+[ "$status" -eq 0 ] || { cat "$T/slip.log"; fail "setup under umask 077: $status"; }
+as_user "$TR1" cat "$SETTING" | grep -qx "class_folder = $C" || fail "a trainee cannot read the setting made under umask 077"
+cp "$SETTING" "$T/setting-before"
+# An unmounted mount point: an empty local folder, or one /etc/fstab names a
+# disk for (seen through a private mount namespace); refused, nothing made.
+mkdir -p "$T/unmounted" "$T/fstab-mount"
+setup_as "$T/slip.log" "${SETUP[@]}" "$T/unmounted" "${GROUPS_ARGS[@]}"
+[ "$status" -eq 2 ] && grep -q 'не є точкою монтування' "$T/slip.log" && grep -q -- '--local' "$T/slip.log" ||
+    { cat "$T/slip.log"; fail "an empty local folder was taken for a share: $status"; }
+printf 'server:/export/class %s nfs4 defaults 0 0\n' "$T/fstab-mount" >"$T/fstab"
+setup_as "$T/slip.log" unshare -m sh -c "mount --bind $T/fstab /etc/fstab && exec ${SETUP[*]} $T/fstab-mount/c10 ${GROUPS_ARGS[*]}"
+[ "$status" -eq 2 ] && grep -q '/etc/fstab' "$T/slip.log" && grep -q 'server:/export/class' "$T/slip.log" ||
+    { cat "$T/slip.log"; fail "a folder whose fstab disk is not mounted was taken: $status"; }
+[ ! -e "$T/unmounted/results" ] && [ ! -e "$T/fstab-mount/c10" ] || fail "a refused setup made folders"
+cmp -s "$SETTING" "$T/setting-before" || fail "a refused setup changed the setting"
+# A full share: the cause named, the setting left as it was.
+mkdir -p "$T/full"
+mount -t tmpfs -o size=1m,nr_inodes=8 tmpfs "$T/full"
+for i in $(seq 20); do : >"$T/full/f$i" 2>/dev/null || break; done
+setup_as "$T/slip.log" "${SETUP[@]}" "$T/full" "${GROUPS_ARGS[@]}"
+umount "$T/full"
+[ "$status" -eq 1 ] && grep -q 'диск заповнено' "$T/slip.log" || { cat "$T/slip.log"; fail "a full share: $status"; }
+cmp -s "$SETTING" "$T/setting-before" || fail "a failed setup changed the setting"
+# A share that takes no POSIX ACLs (ramfs, as an NFSv4 mount without them):
+# the setting is written and the commands for the server are printed.
+mkdir -p "$T/noacl"
+mount -t ramfs ramfs "$T/noacl"
+setup_as "$T/slip.log" "${SETUP[@]}" "$T/noacl" "${GROUPS_ARGS[@]}"
+umount "$T/noacl"
+[ "$status" -eq 3 ] && grep -q 'на сервері' "$T/slip.log" && grep -q "setfacl .*$T/noacl" "$T/slip.log" ||
+    { cat "$T/slip.log"; fail "a share without ACLs: $status"; }
+grep -qx "class_folder = $T/noacl" "$SETTING" || fail "the setting was not written for a share without ACLs"
+# A local class on purpose, then the class folder of the rest of the test.
+setup_as "$T/slip.log" "${SETUP[@]}" "$T/unmounted" "${GROUPS_ARGS[@]}" --local
+[ "$status" -eq 0 ] && [ -d "$T/unmounted/results/$TR1" ] || { cat "$T/slip.log"; fail "--local: $status"; }
+setup_as "$T/slip.log" "${SETUP[@]}" "$C" "${GROUPS_ARGS[@]}"
+[ "$status" -eq 0 ] || { cat "$T/slip.log"; fail "setup again: $status"; }
 
 # Starts the installed launcher as USER on HOST; prints the pid of runuser.
 start_dpu() {
@@ -303,6 +359,12 @@ for hide in "chmod 700 $mine" "ln -s $T/home/$TR2 $mine/pc9.bn" "mkfifo $mine/pc
     rm -rf "$mine" && mv "$T/mine-before" "$mine"
 done
 as_user "$TEACHER" "$P/bin/dpu-journal" --json >/dev/null 2>&1 || fail "the journal after the trainee's folder came back"
+# The teacher's question file copied with mode 0600: the trainees could not
+# read it, and the teacher's journal says so.
+as_user "$TEACHER" sh -c "chmod 600 $C/query.tst"
+if as_user "$TEACHER" "$P/bin/dpu-journal" --json >/dev/null 2>"$T/private.err"; then fail "the journal exits 0 beside a 0600 query.tst"; fi
+grep -q "query.tst: учні не можуть прочитати" "$T/private.err" || { cat "$T/private.err"; fail "no problem line for a 0600 query.tst"; }
+as_user "$TEACHER" sh -c "chmod 644 $C/query.tst"
 
 # The teacher replaces the questions: now answer 1 is always right, and the
 # same clicks score 4 at the next start of an existing trainee.

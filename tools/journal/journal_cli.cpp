@@ -7,6 +7,8 @@
 #include "core/journal.h"
 #include "journal/journal_format.h"
 #include "core/output_file.h"
+#include "core/question_file.h"
+#include "toolkit/question_picture_look.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -365,13 +367,21 @@ Outcome runJournal(const QStringList& arguments, QDate today, const OutputSink& 
     // The class: every results file in its folder, named on the command line
     // or, without a file named, by the machine's setting.
     QString classProblem;
+    QList<Problem> classProblems;
     if (!o.classFolder && o.files.isEmpty()) {
-        const QString configured = classFolderSetting(readSetting());
+        const Setting setting = readSetting();
+        // A setting that cannot be read hides the class: said, not skipped.
+        if (const QString unread = unreadSetting(setting); !unread.isEmpty())
+            classProblems.append({settingFilePath(), -1, unread});
+        const QString configured = classFolderSetting(setting);
         if (!configured.isEmpty())
             o.classFolder = configured;
     }
-    QList<Problem> classProblems;
     if (o.classFolder) {
+        // A class question file the launchers refuse: the trainees are
+        // asked the installed questions, and the teacher must know.
+        if (const QString refused = classQuestionsRefusal(*o.classFolder); !refused.isEmpty())
+            classProblems.append({*o.classFolder + u'/' + QuestionFileName, -1, refused});
         // Nothing in the class folder is hidden: what cannot be read or is
         // no trainee's own file is a problem line.
         const ClassScan scan = scanClass(*o.classFolder);

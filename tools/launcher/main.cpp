@@ -16,7 +16,7 @@
 #include "core/places.h"
 #include "core/question_file.h"
 #include "core/utf8_character_type.h"
-#include "tools/launcher/working_folder.h"
+#include "working_folder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -80,9 +80,10 @@ void tell(QMessageBox::Icon icon, const QString& text)
     std::exit(1);
 }
 
+// Disk full, quota and the like named in Ukrainian.
 QString errnoText(int errorNumber)
 {
-    return QString::fromLocal8Bit(std::strerror(errorNumber));
+    return dpu::systemErrorText(errorNumber);
 }
 
 // Makes the folder (and its parents) or says why it cannot be used.
@@ -225,6 +226,17 @@ int main(int argc, char* argv[])
     for (const dpu::SettingProblem& p : setting.problems)
         std::fprintf(stderr, "dpu: %s:%d: %s\n", qPrintable(dpu::settingFilePath()), p.line, qPrintable(p.message));
     const QString classFolder = dpu::classFolderSetting(setting);
+    // A setting that is there but cannot be read (a mode 0600 left by root's
+    // umask, a FIFO) would send the whole class to local files in silence.
+    for (const dpu::SettingProblem& p : setting.problems) {
+        if (p.line == 0)
+            tell(QMessageBox::Warning,
+                 QStringLiteral("Налаштування цього комп'ютера не прочитано: %1.\n\n"
+                                "Якщо клас веде журнал у спільній теці, результати цього запуску туди не "
+                                "потраплять: їх буде записано лише на цьому комп'ютері. Повідомте про це "
+                                "викладача чи адміністратора.")
+                     .arg(p.message));
+    }
 
     // The program always runs in the account's own folder on this machine:
     // nothing of it is copied onto the share, and a share that goes away,

@@ -1,8 +1,8 @@
-#include "tools/launcher/working_folder.h"
+#include "working_folder.h"
 
 #include "core/class_folder.h"
+#include "core/output_file.h"
 #include "core/question_file.h"
-#include "core/question_tool.h"
 #include "toolkit/question_picture_look.h"
 
 #include <QDir>
@@ -21,39 +21,44 @@ namespace dpu::launcher {
 
 namespace {
 
-QString errnoText(int errorNumber)
-{
-    return QString::fromLocal8Bit(std::strerror(errorNumber));
-}
-
 QByteArray native(const QString& path)
 {
     return QFile::encodeName(path);
 }
 
-QString temporaryName(const QString& path)
-{
-    return path + QStringLiteral(".new%1").arg(::getpid());
-}
-
 // A copy through a temporary name, so a program started meanwhile never reads
-// half a file; it keeps the source's time for later comparisons.
+// half a file; it keeps the source's time for later comparisons. A full disk
+// or a quota is named as such.
 QString copyFile(const QString& source, const QString& destination)
 {
-    const QString temporary = temporaryName(destination);
-    QFile::remove(temporary);
-    if (!QFile::copy(source, temporary))
-        return QStringLiteral("не вдалося скопіювати %1 у %2").arg(source, destination);
-    struct stat st {};
-    if (::stat(native(source).constData(), &st) == 0) {
-        const struct timespec times[2] = {st.st_atim, st.st_mtim};
-        ::utimensat(AT_FDCWD, native(temporary).constData(), times, 0);
-        ::chmod(native(temporary).constData(), (st.st_mode & 0755) | S_IRUSR | S_IWUSR);
+    const int in = ::open(native(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return QStringLiteral("не вдалося прочитати %1: %2").arg(source, systemErrorText(errno));
+    output::OutputFile out{destination};
+    bool ok = out.open();
+    int readError = 0;
+    char buffer[65536];
+    while (ok) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            readError = errno;
+        if (n <= 0)
+            break;
+        ok = out.write(buffer, n);
     }
-    if (::rename(native(temporary).constData(), native(destination).constData()) != 0) {
-        const int saved = errno;
-        QFile::remove(temporary);
-        return QStringLiteral("не вдалося записати %1: %2").arg(destination, errnoText(saved));
+    struct stat st {};
+    const bool known = ::fstat(in, &st) == 0;
+    ::close(in);
+    if (readError != 0)
+        return QStringLiteral("не вдалося прочитати %1: %2").arg(source, systemErrorText(readError));
+    if (!ok || !out.commit())
+        return out.error();
+    if (known) {
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        ::utimensat(AT_FDCWD, native(destination).constData(), times, AT_SYMLINK_NOFOLLOW);
+        ::chmod(native(destination).constData(), (st.st_mode & 0755) | S_IRUSR | S_IWUSR);
     }
     return {};
 }
@@ -120,26 +125,6 @@ QString fillOwnFolder(const QString& work, const QString& installed)
             return error;
     }
     return {};
-}
-
-QString classQuestionsProblem(const QString& path)
-{
-    QByteArray bytes;
-    QString problem;
-    if (!readRegularFile(path, QuestionInputLimit, bytes, problem))
-        return problem;
-    QStringList errors;
-    for (const QuestionProblem& p : checkQuestionFile(bytes, QFileInfo{path}.absolutePath(), lookQuestionPicture))
-        if (p.kind == QuestionProblem::Kind::Error)
-            errors << problemMessage(p);
-    if (errors.isEmpty())
-        return {};
-    // A few are enough for the box; dpu-questions check lists them all.
-    constexpr int Shown = 3;
-    QString text = QStringList{errors.mid(0, Shown)}.join(QStringLiteral("; "));
-    if (errors.size() > Shown)
-        text += QStringLiteral(" та ще %1").arg(errors.size() - Shown);
-    return text;
 }
 
 QString fillClassFolder(const QString& work, const QString& installed, const QString& classFolder,

@@ -32,8 +32,4 @@ QString fillOwnFolder(const QString& work, const QString& installed);
 QString fillClassFolder(const QString& work, const QString& installed, const QString& classFolder,
                         QString* questionsRefused = nullptr);
 
-// Why the class's question file `path` cannot be used by the test (its first
-// problems, in the teacher's words); empty when it can.
-QString classQuestionsProblem(const QString& path);
-
 }  // namespace dpu::launcher
