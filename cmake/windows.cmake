@@ -29,6 +29,9 @@ set(DPU_WIN64_PREFIX "${DPU_WIN64_PREFIX}" CACHE PATH "The prefix of the librari
 find_program(DPU_MINGW_OBJDUMP x86_64-w64-mingw32-objdump REQUIRED)
 find_program(DPU_MINGW_STRIP x86_64-w64-mingw32-strip REQUIRED)
 
+# The installer (packaging/windows), which its test (tests/wine) installs.
+set(DPU_INSTALLER ${CMAKE_BINARY_DIR}/dpu-setup-${PROJECT_VERSION}.exe)
+
 # Programs, not console windows, for the trainee and the teacher; the tools
 # stay console programs.
 set(DPU_WINDOWS_WINDOW_PROGRAMS dpu dpu-teacher)
