@@ -1,8 +1,9 @@
-# cmake -DRUN_DIR= -DSTAGE= -DSTRIP= -DRESULTS= -DEXTRA= -P stage.cmake
+# cmake -DRUN_DIR= -DSTAGE= -DSTRIP= -DRESULTS= -DONCE= -DEXTRA= -P stage.cmake
 #
 # The installer's files from the Windows run folder: the programs and DLLs
 # stripped, the plugin folders, qt.conf and EXTRA at the top; every other file
-# (pictures, sounds, music, questions) under data\; the results log left out,
+# (pictures, sounds, music) under data\, the ONCE files (the question file,
+# which an account keeps once it has one) under once\; the results log left out,
 # so no installation ever carries test results. Writes files.nsh and
 # delete.nsh beside STAGE: the installer's File lines and the uninstaller's
 # Delete lines, so the uninstaller removes what was installed and nothing else.
@@ -24,6 +25,9 @@ foreach(name IN LISTS entries)
             message(FATAL_ERROR "${STRIP} failed on ${from}")
         endif()
         list(APPEND installed ${name})
+    elseif(name IN_LIST ONCE)
+        file(COPY ${from} DESTINATION ${STAGE}/once)
+        list(APPEND installed once/${name})
     elseif(name STREQUAL "qt.conf")
         file(COPY ${from} DESTINATION ${STAGE})
         list(APPEND installed ${name})

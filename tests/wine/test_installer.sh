@@ -24,7 +24,7 @@ menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Допризо�
 "$WINE_RUN" "$INSTALLER" /S || fail "the silent install failed"
 "$WINE_RUN" wineboot --shutdown >/dev/null 2>&1 || true
 for f in dpu.exe dpu-teacher.exe dpu-journal.exe dpu-questions.exe qt.conf platforms/qwindows.dll \
-         dpu-start.cmd uninstall.exe data/query.tst data/r1.bmp data/Arrock2.mid; do
+         dpu-start.cmd uninstall.exe once/query.tst data/r1.bmp data/Arrock2.mid; do
     [ -f "$installed/$f" ] || fail "the installation has no $f"
 done
 [ ! -e "$installed/bonuses.bn" ] && [ ! -e "$installed/data/bonuses.bn" ] \
