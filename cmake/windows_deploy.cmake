@@ -8,6 +8,7 @@
 # windows load (the Windows platform, the native style, the JPEG, GIF and ICO
 # readers), qt.conf that tells Qt to find them here, and Qt's Ukrainian texts
 # for its own dialogs.
+cmake_minimum_required(VERSION 3.25)
 
 foreach(var RUN_DIR PREFIX OBJDUMP PROGRAMS)
     if(NOT DEFINED ${var})

@@ -7,6 +7,7 @@
 # so no installation ever carries test results. Writes files.nsh and
 # delete.nsh beside STAGE: the installer's File lines and the uninstaller's
 # Delete lines, so the uninstaller removes what was installed and nothing else.
+cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${STAGE})
 file(MAKE_DIRECTORY ${STAGE}/data)
 file(GLOB entries RELATIVE ${RUN_DIR} ${RUN_DIR}/*)
