@@ -1,4 +1,4 @@
-#include "tools/launcher/working_folder.h"
+#include "working_folder.h"
 
 #include "core/class_folder.h"
 #include "core/question_file.h"
