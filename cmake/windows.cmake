@@ -87,6 +87,12 @@ endfunction()
 # (cmake/windows_deploy.cmake).
 function(dpu_windows_run_folder)
     set_target_properties(${DPU_WINDOWS_WINDOW_PROGRAMS} PROPERTIES WIN32_EXECUTABLE TRUE)
+    # SDL's pkg-config file would bring SDL's own WinMain (SDL2main, which
+    # calls an SDL_main the program does not have) and -mwindows: Qt gives
+    # the entry point, and the program uses SDL for sound alone.
+    get_target_property(sdl PkgConfig::SDL2 INTERFACE_LINK_LIBRARIES)
+    list(FILTER sdl EXCLUDE REGEX "(^|/)(lib)?(SDL2main|mingw32)(\\.a)?$")
+    set_target_properties(PkgConfig::SDL2 PROPERTIES INTERFACE_LINK_LIBRARIES "${sdl}" INTERFACE_LINK_OPTIONS "")
     # The program's icon, the one its window shows, for Explorer and the
     # Start menu.
     set(rc ${CMAKE_BINARY_DIR}/dpu_icon.rc)
