@@ -14,6 +14,9 @@ set(DPU_FLOORS_shell shell course slideshow control toolkit core)
 set(DPU_FLOORS_journal journal core)
 set(DPU_FLOORS_teacher teacher toolkit journal core)
 set(DPU_FLOORS_tools core journal toolkit/picture_file.h toolkit/question_picture_look.h)
+# The generators share one drawing kit (tools/stagepics, the part_drawings
+# library), included by bare name.
+set(DPU_KIT_tools ${CMAKE_CURRENT_LIST_DIR}/../tools/stagepics)
 
 set(wrong)
 foreach(file IN LISTS FILES)
@@ -26,7 +29,8 @@ foreach(file IN LISTS FILES)
             if(NOT top IN_LIST DPU_FLOORS_${FOLDER} AND NOT included IN_LIST DPU_FLOORS_${FOLDER})
                 list(APPEND wrong "${file}: \"${included}\"")
             endif()
-        elseif(NOT EXISTS ${here}/${included})
+        elseif(NOT EXISTS ${here}/${included}
+               AND NOT (DPU_KIT_${FOLDER} AND EXISTS ${DPU_KIT_${FOLDER}}/${included}))
             list(APPEND wrong "${file}: \"${included}\" (not beside it)")
         endif()
     endforeach()

@@ -120,23 +120,6 @@ QString settingFilePath()
     return QStringLiteral(DPU_SYSCONFDIR "/") + programFolder() + u'/' + QLatin1String(SettingFileName);
 }
 
-QString accountFolderName(const QString& host, const QString& user)
-{
-    QString name = host + u'-' + user;
-    for (QChar& c : name) {
-        if (c == u'/' || c.unicode() < 0x20 || c.unicode() == 0x7f)
-            c = u'_';
-    }
-    if (name.startsWith(u'.'))
-        name[0] = u'_';
-    return name;
-}
-
-QString classWorkingFolder(const QString& classFolder, const QString& host, const QString& user)
-{
-    return classFolder + u'/' + QLatin1String(ClassResultsFolder) + u'/' + accountFolderName(host, user);
-}
-
 QString safeFileName(const QString& name)
 {
     QString safe = name;

@@ -57,13 +57,6 @@ void useSettingFile(const QString& path);
 // /usr, /etc/opt/NAME/dpu/dpu.conf for /opt/NAME, else PREFIX/etc/dpu/dpu.conf.
 QString settingFilePathFor(const QString& prefix);
 
-// "<host>-<user>", with anything that cannot stand in one folder name
-// (a slash, a leading dot, control characters) replaced by "_".
-QString accountFolderName(const QString& host, const QString& user);
-
-// <class>/results/<host>-<user>
-QString classWorkingFolder(const QString& classFolder, const QString& host, const QString& user);
-
 // The "<host>-<user>" a class results file belongs to; empty for a file that
 // lies in no class folder.
 QString classSourceOf(const QString& resultsFile);

@@ -16,7 +16,7 @@
 #include "core/places.h"
 #include "core/question_file.h"
 #include "core/utf8_character_type.h"
-#include "tools/launcher/working_folder.h"
+#include "working_folder.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,5 @@
-#include "tools/launcher/working_folder.h"
+#include "working_folder.h"
+
 #include "core/platform.h"
 
 #include "core/class_folder.h"
