@@ -61,11 +61,12 @@ QString ownWorkingFolder()
     if (dataHome.isEmpty())
         dataHome = QDir::homePath() + QStringLiteral("/AppData/Local");
     return QDir::fromNativeSeparators(dataHome) + u'/' + programFolder();
-#endif
+#else
     QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
     if (!dataHome.startsWith(u'/'))  // relative or empty: to be ignored
         dataHome = QDir::homePath() + QStringLiteral("/.local/share");
     return dataHome + u'/' + programFolder();
+#endif
 }
 
 QString installedDataFolder(const QString& prefix)
@@ -105,7 +106,7 @@ QString settingFilePath()
     if (machineData.isEmpty())
         machineData = QStringLiteral("C:/ProgramData");
     return QDir::fromNativeSeparators(machineData) + u'/' + programFolder() + u'/' + QLatin1String(SettingFileName);
-#endif
+#else
     // The Debian package is made from a build configured for another prefix
     // (CPack installs it under /usr), so an installed program finds its
     // prefix from where it runs: <prefix>/bin/dpu-journal reads
@@ -118,6 +119,7 @@ QString settingFilePath()
             return settingFilePathFor(prefix.absolutePath());
     }
     return QStringLiteral(DPU_SYSCONFDIR "/") + programFolder() + u'/' + QLatin1String(SettingFileName);
+#endif
 }
 
 QString safeFileName(const QString& name)

@@ -121,13 +121,23 @@ TEST_F(Platform, IdentityTellsTheFileNotTheName)
     EXPECT_EQ(heldSt.st_ino, namedSt.st_ino);
     EXPECT_GT(heldSt.st_nlink, 0u);
 
-    // Another file put in its place by a rename over it, while it is open.
+#ifdef _WIN32
+    // Windows refuses to rename over a file that is open (the rename tries
+    // again for a while, then says so): the log is replaced between opens.
+    EXPECT_EQ(os::rename(nameOf(other).constData(), nameOf(log).constData()), -1);
+    EXPECT_EQ(errno, EACCES);
+    os::close(held);
+#endif
+    // Another file put in its place by a rename over it (on Linux while it is
+    // still open).
     ASSERT_EQ(os::rename(nameOf(other).constData(), nameOf(log).constData()), 0) << errno;
     ASSERT_EQ(os::lstat(nameOf(log).constData(), &namedSt), 0);
     EXPECT_FALSE(heldSt.st_dev == namedSt.st_dev && heldSt.st_ino == namedSt.st_ino);
     EXPECT_EQ(readWhole(log), "two");
     EXPECT_FALSE(QFileInfo::exists(other));
+#ifndef _WIN32
     os::close(held);
+#endif
 
     // A second name of one file is the same file.
     const QString second = path(QStringLiteral("друге-ім'я"));
