@@ -3,8 +3,10 @@
 // lock case is this program itself, started with DPU_HOLD_LOCK set.
 
 #include "core/file_calls.h"
+#include "core/io_error.h"
 #include "core/places.h"
 #include "core/platform.h"
+#include "core/results_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -243,6 +245,57 @@ TEST_F(Platform, LockHeldByAnotherProcessRefusesUntilReleased)
     EXPECT_EQ(os::tryLock(fd), 0);
     os::unlock(fd);
     os::close(fd);
+}
+
+// The results log through the layer: records whose score and text hold the
+// bytes text mode would change land byte for byte after a torn tail is cut,
+// and an append waits for another process's lock, then says the log is locked.
+TEST_F(Platform, ResultsLogKeepsItsRecordsAndWaitsForAnotherWriter)
+{
+    const QString file = path(QStringLiteral("bonuses.bn"));
+    ASSERT_TRUE(writeWhole(file, QByteArray(95, 'o') + "torn"));
+    std::array<dpu::TResultRecord, 3> records{};
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        records[i].setTraineeName(QStringLiteral("Ганна Коваль"));
+        records[i].setTraineeGroup(QStringLiteral("10-Б"));
+        records[i].setControlDate(QStringLiteral("16.12.2026"));
+        records[i].setControlKind(QStringLiteral("Теоретичний"));
+    }
+    records[0].Score = 0x0A;
+    records[1].Score = 0x0D;
+    records[2].Score = 0x1A;
+    dpu::ResultsFile log;
+    log.open(file);
+    EXPECT_EQ(log.write(records), 1);
+    log.close();
+    QByteArray expected(95, 'o');
+    for (const dpu::TResultRecord& record : records) {
+        const dpu::ResultRecordBytes bytes = record.toBytes();
+        expected.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    }
+    EXPECT_EQ(readWhole(file), expected);
+
+    QProcess holder;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DPU_HOLD_LOCK"), file);
+    holder.setProcessEnvironment(environment);
+    holder.start(QCoreApplication::applicationFilePath(), {});
+    ASSERT_TRUE(holder.waitForReadyRead(30000));
+    ASSERT_EQ(holder.readLine().trimmed(), "locked");
+    log.setLockWait({std::chrono::milliseconds{200}, std::chrono::milliseconds{20}});
+    log.open(file);
+    try {
+        log.write(records[0]);
+        ADD_FAILURE() << "written past another writer's lock";
+    } catch (const dpu::InOutError& e) {
+        EXPECT_EQ(e.code(), dpu::InOutError::FileLocked);
+    }
+    // Locked or not, every record can still be read.
+    EXPECT_EQ(readWhole(file), expected);
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(30000));
+    EXPECT_EQ(log.write(records[0]), 4);
+    log.close();
 }
 
 // Two descriptors of one process do not share a lock: a second open of the
