@@ -215,12 +215,7 @@ bool OutputFile::commit()
     }
     m_tempPath.clear();
     // The rename itself reaches the disk with the folder.
-    const int folder = os::open(encoded(QFileInfo(m_realPath).absolutePath()).constData(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        os::fsync(folder);
-        os::close(folder);
-    }
+    os::syncFolder(encoded(QFileInfo(m_realPath).absolutePath()).constData());
     return true;
 }
 

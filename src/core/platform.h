@@ -133,6 +133,9 @@ int rename(const char* from, const char* to);
 int unlink(const char* name);
 // A second name for a file (a hard link).
 int link(const char* from, const char* to);
+// A copy made by the program takes the original's times and its mode bits
+// (readable and writable by the owner); Windows' copy keeps them itself.
+void copyTimesAndMode(const char* name, const FileStat& original);
 // mkostemp: the last six 'X' of pattern become a new file's unique name.
 int makeTemporary(QByteArray& pattern);
 // fchmod; nothing on Windows, where the folder's rights decide.

@@ -150,6 +150,13 @@ int link(const char* from, const char* to)
     return ::link(from, to);
 }
 
+void copyTimesAndMode(const char* name, const FileStat& original)
+{
+    const struct timespec times[2] = {original.st_atim, original.st_mtim};
+    ::utimensat(AT_FDCWD, name, times, 0);
+    ::chmod(name, (original.st_mode & 0755) | S_IRUSR | S_IWUSR);
+}
+
 int makeTemporary(QByteArray& pattern)
 {
     return ::mkostemp(pattern.data(), O_CLOEXEC);

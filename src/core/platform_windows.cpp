@@ -398,6 +398,8 @@ int link(const char* from, const char* to)
     return 0;
 }
 
+void copyTimesAndMode(const char*, const FileStat&) {}
+
 int makeTemporary(QByteArray& pattern)
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";

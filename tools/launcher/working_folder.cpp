@@ -14,7 +14,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <sys/time.h>
 
 namespace dpu::launcher {
 
@@ -45,9 +44,7 @@ QString copyFile(const QString& source, const QString& destination)
         return QStringLiteral("не вдалося скопіювати %1 у %2").arg(source, destination);
     FileStat st {};
     if (os::stat(native(source).constData(), &st) == 0) {
-        const struct timespec times[2] = {st.st_atim, st.st_mtim};
-        ::utimensat(AT_FDCWD, native(temporary).constData(), times, 0);
-        ::chmod(native(temporary).constData(), (st.st_mode & 0755) | S_IRUSR | S_IWUSR);
+        os::copyTimesAndMode(native(temporary).constData(), st);
     }
     if (os::rename(native(temporary).constData(), native(destination).constData()) != 0) {
         const int saved = errno;
@@ -77,9 +74,8 @@ QStringList runtimeFiles(const QString& folder)
 
 QString refusal(const QString& folder)
 {
-    const uid_t me = ::geteuid();
     FileStat st {};
-    if (os::stat(native(folder).constData(), &st) == 0 && st.st_uid != me)
+    if (os::stat(native(folder).constData(), &st) == 0 && !os::ownedByMe(st))
         return QStringLiteral("робоча тека %1 належить іншому користувачеві").arg(folder);
     QDirIterator it{folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
                     QDirIterator::Subdirectories};
@@ -87,7 +83,7 @@ QString refusal(const QString& folder)
         const QString path = it.next();
         if (os::lstat(native(path).constData(), &st) != 0)
             continue;
-        if (st.st_uid != me)
+        if (!os::ownedByMe(st))
             return QStringLiteral("файл %1 у робочій теці належить іншому користувачеві").arg(path);
         if (QFileInfo{path}.fileName() == QLatin1String(ResultsFileName) && !S_ISREG(st.st_mode))
             return QStringLiteral("%1 не є звичайним файлом").arg(path);
