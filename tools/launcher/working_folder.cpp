@@ -1,5 +1,7 @@
 #include "working_folder.h"
 
+#include "core/platform.h"
+
 #include "core/class_folder.h"
 #include "core/output_file.h"
 #include "core/question_file.h"
@@ -12,10 +14,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/time.h>
-#include <unistd.h>
 
 namespace dpu::launcher {
 
@@ -23,7 +21,7 @@ namespace {
 
 QByteArray native(const QString& path)
 {
-    return QFile::encodeName(path);
+    return os::encodeName(path);
 }
 
 // A copy through a temporary name, so a program started meanwhile never reads
@@ -31,7 +29,7 @@ QByteArray native(const QString& path)
 // or a quota is named as such.
 QString copyFile(const QString& source, const QString& destination)
 {
-    const int in = ::open(native(source).constData(), O_RDONLY | O_CLOEXEC);
+    const int in = os::open(native(source).constData(), O_RDONLY);
     if (in < 0)
         return QStringLiteral("не вдалося прочитати %1: %2").arg(source, systemErrorText(errno));
     output::OutputFile out{destination};
@@ -39,7 +37,7 @@ QString copyFile(const QString& source, const QString& destination)
     int readError = 0;
     char buffer[65536];
     while (ok) {
-        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        const long long n = os::read(in, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -48,17 +46,15 @@ QString copyFile(const QString& source, const QString& destination)
             break;
         ok = out.write(buffer, n);
     }
-    struct stat st {};
-    const bool known = ::fstat(in, &st) == 0;
-    ::close(in);
+    FileStat st {};
+    const bool known = os::fstat(in, &st) == 0;
+    os::close(in);
     if (readError != 0)
         return QStringLiteral("не вдалося прочитати %1: %2").arg(source, systemErrorText(readError));
     if (!ok || !out.commit())
         return out.error();
     if (known) {
-        const struct timespec times[2] = {st.st_atim, st.st_mtim};
-        ::utimensat(AT_FDCWD, native(destination).constData(), times, AT_SYMLINK_NOFOLLOW);
-        ::chmod(native(destination).constData(), (st.st_mode & 0755) | S_IRUSR | S_IWUSR);
+        os::copyTimesAndMode(native(destination).constData(), st);
     }
     return {};
 }
@@ -83,17 +79,16 @@ QStringList runtimeFiles(const QString& folder)
 
 QString refusal(const QString& folder)
 {
-    const uid_t me = ::geteuid();
-    struct stat st {};
-    if (::stat(native(folder).constData(), &st) == 0 && st.st_uid != me)
+    FileStat st {};
+    if (os::stat(native(folder).constData(), &st) == 0 && !os::ownedByMe(st))
         return QStringLiteral("робоча тека %1 належить іншому користувачеві").arg(folder);
     QDirIterator it{folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
                     QDirIterator::Subdirectories};
     while (it.hasNext()) {
         const QString path = it.next();
-        if (::lstat(native(path).constData(), &st) != 0)
+        if (os::lstat(native(path).constData(), &st) != 0)
             continue;
-        if (st.st_uid != me)
+        if (!os::ownedByMe(st))
             return QStringLiteral("файл %1 у робочій теці належить іншому користувачеві").arg(path);
         if (QFileInfo{path}.fileName() == QLatin1String(ResultsFileName) && !S_ISREG(st.st_mode))
             return QStringLiteral("%1 не є звичайним файлом").arg(path);
@@ -106,12 +101,12 @@ QString fillOwnFolder(const QString& work, const QString& installed)
     for (const QString& rel : runtimeFiles(installed)) {
         const QString source = installed + u'/' + rel;
         const QString destination = work + u'/' + rel;
-        struct stat dst {};
-        if (::lstat(native(destination).constData(), &dst) == 0) {
+        FileStat dst {};
+        if (os::lstat(native(destination).constData(), &dst) == 0) {
             if (rel == QLatin1String(ResultsFileName) || rel == QuestionFileName)
                 continue;
-            struct stat src {};
-            if (::stat(native(source).constData(), &src) != 0)
+            FileStat src {};
+            if (os::stat(native(source).constData(), &src) != 0)
                 continue;
             const bool newer = src.st_mtim.tv_sec > dst.st_mtim.tv_sec ||
                                (src.st_mtim.tv_sec == dst.st_mtim.tv_sec && src.st_mtim.tv_nsec > dst.st_mtim.tv_nsec);
@@ -158,12 +153,12 @@ QString fillClassFolder(const QString& work, const QString& installed, const QSt
     for (auto it = sources.cbegin(); it != sources.cend(); ++it) {
         const QString destination = work + u'/' + it.key();
         const QString& source = it.value();
-        struct stat src {};
-        if (::stat(native(source).constData(), &src) != 0 || !S_ISREG(src.st_mode))
+        FileStat src {};
+        if (os::stat(native(source).constData(), &src) != 0 || !S_ISREG(src.st_mode))
             continue;
-        struct stat dst {};
+        FileStat dst {};
         // Seconds only: a share may keep coarser times than the source.
-        if (::lstat(native(destination).constData(), &dst) == 0 && S_ISREG(dst.st_mode) &&
+        if (os::lstat(native(destination).constData(), &dst) == 0 && S_ISREG(dst.st_mode) &&
             dst.st_size == src.st_size && dst.st_mtim.tv_sec == src.st_mtim.tv_sec)
             continue;
         const QString error = copyFile(source, destination);

@@ -1,0 +1,23 @@
+# CMake toolchain: Debian 12 mingw-w64 (posix threads) -> x86_64 Windows, with the prefix this file sits in.
+# scripts/windows-prefix.sh installs it as <prefix>/mingw-toolchain.cmake. Use:
+#   cmake -DCMAKE_TOOLCHAIN_FILE=/opt/dpu-win64/mingw-toolchain.cmake ...   (Qt, SDL2, SDL2_mixer, libjpeg, GTest)
+# or /opt/dpu-win64/bin/qt-cmake ...   (Qt's toolchain, which chainloads this file)
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(TOOLCHAIN_PREFIX x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER   ${TOOLCHAIN_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${TOOLCHAIN_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER  ${TOOLCHAIN_PREFIX}-windres)
+set(CMAKE_AR           /usr/bin/${TOOLCHAIN_PREFIX}-ar CACHE FILEPATH "")
+set(CMAKE_RANLIB       /usr/bin/${TOOLCHAIN_PREFIX}-ranlib CACHE FILEPATH "")
+# the prefix holding the cross-built libraries = the directory of this file (normally /opt/dpu-win64)
+get_filename_component(DPU_WIN64_PREFIX "${CMAKE_CURRENT_LIST_DIR}" ABSOLUTE)
+set(WINDEPS ${DPU_WIN64_PREFIX})
+set(CMAKE_FIND_ROOT_PATH /usr/${TOOLCHAIN_PREFIX} ${DPU_WIN64_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# pkg-config: only the prefix's .pc files
+set(ENV{PKG_CONFIG_LIBDIR} "${DPU_WIN64_PREFIX}/lib/pkgconfig")
+set(ENV{PKG_CONFIG_SYSROOT_DIR} "")

@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# The same session on the Linux program and on dpu.exe under wine, both on
+# Xvfb and driven by xdotool: a theory test (one answer wrong on purpose) and
+# a practical control taken apart and put together, by the same presses and
+# keys. The two results logs must be the same, byte for byte: the records,
+# their Windows-1251 names and kinds, the dates and the scores.
+# Usage: test_program.sh HOST_RUN_DIR HOST_XCLOSE WINDOWS_RUN_DIR WINE_RUN
+source "$(dirname "${BASH_SOURCE[0]}")/../program/lib.sh" "$1" "$2"
+WINDOWS_RUN_DIR="$3"
+WINE_RUN="$4"
+HOST_RUN_DIR="$RUN_DIR"
+
+start_x
+export SDL_AUDIODRIVER=dummy
+# wine starts a program in seconds, and its first start in a fresh prefix
+# takes longer still.
+DEADLINE=120
+
+# Twelve questions, answer r mod 3 + 1 right on record r, as the Linux theory
+# test makes them: the first test of a run asks them in a known order.
+pictures=(q01_rifle q02_caliber q03_magazine q04_range q05_velocity q06_rate
+          q07_carrier q08_return q09_bolt q10_cover q11_order q12_safety)
+{
+    for r in $(seq 0 11); do
+        echo "питання: Питання номер $r?"
+        for n in 1 2 3; do
+            mark=""
+            [ "$n" -eq $((r % 3 + 1)) ] && mark="!"
+            echo "відповідь: ${mark}Відповідь $n"
+        done
+        echo "малюнок: ${pictures[$r]}.bmp"
+        echo
+    done
+} > "$WORK/questions.txt"
+"$HOST_RUN_DIR/dpu-questions" build "$WORK/questions.txt" -o "$WORK/query.tst" || fail "dpu-questions build"
+
+# register WINDOW NAME GROUP: the name and group typed, ТАК by Return.
+register() {
+    local reg
+    reg=$(wait_window "Регістрація") || exit 1
+    wait_focus "$reg"
+    click_at "$reg" 200 38      # the name box
+    xdotool type --delay 40 "$1"
+    click_at "$reg" 200 78      # the group box
+    xdotool type --delay 40 "$2"
+    xdotool key Return
+}
+
+# confirm: Return on the box the program shows at the end of an activity.
+confirm() {
+    local box
+    box=$(wait_window "Information") || exit 1
+    xdotool windowfocus "$box" 2>/dev/null || true
+    wait_focus "$box"
+    xdotool key Return
+}
+
+# session PROGRAM...: the program started in a fresh copy of its run folder
+# ($WORK/run, with the questions above and an empty results log), the two
+# activities taken, the program ended; its results log left in $WORK/run.
+session() {
+    local main test_window control
+    (cd "$WORK/run" && exec "$@" >"$WORK/dpu.log" 2>&1) &
+    DPU_PID=$!
+
+    main=$(wait_window "ДОПРИЗОВНА ПІДГОТОВКА ЮНАКІВ") || exit 1
+    wait_focus "$main"
+    click_at "$main" 340 403   # КОНТРОЛЬ ТЕОРЕТИЧНИХ ЗНАНЬ
+    register "Бондар Олена" "10-Б"
+    test_window=$(wait_window "ТЕСТИ") || exit 1
+    wait_focus "$test_window"
+    order=(0 3 10 11 5 8 9 2 4 6 7 1)
+    answer_y=(0 368 392 416)    # the middles of ans1, ans2, ans3
+    for k in $(seq 0 11); do
+        r=${order[$k]}
+        n=$((r % 3 + 1))
+        # The tenth is answered wrong.
+        if [ "$k" -eq 9 ]; then n=$((n % 3 + 1)); fi
+        click_at "$test_window" 110 "${answer_y[$n]}"
+        click_at "$test_window" 144 472   # OK
+    done
+    confirm
+    wait_gone "ТЕСТИ"
+
+    wait_focus "$main"
+    click_at "$main" 340 433   # КОНТРОЛЬ НЕПОВНОГО РОЗБИРАННЯ-ЗБИРАННЯ АК
+    register "Іваненко Петро" "11-А"
+    control=$(wait_window "НЕПОВНЕ РОЗБИРАННЯ АВТОМАТА КАЛАШНИКОВА") || exit 1
+    wait_focus "$control"
+    safety() { click_at "$control" 400 404; }
+    click_at "$control" 421 260          # 1 magazine
+    safety                               # at stage 2: the right moment
+    click_at "$control" 704 227          # 2 cleaning-kit case
+    click_at "$control" 178 200          # 3 cleaning rod
+    click_at "$control" 500 175          # 4 receiver cover
+    click_at "$control" 500 175          # 5 return mechanism
+    for p in "431 174" "517 115" "270 171" \
+             "257 132" "546 134" "436 93" "509 64" "475 20"; do
+        click_at "$control" $p
+    done
+    safety                               # at assembly stage 4
+    for p in "142 262" "691 279" "392 310"; do
+        click_at "$control" $p
+    done
+    confirm
+    wait_gone "НЕПОВНЕ РОЗБИРАННЯ АВТОМАТА КАЛАШНИКОВА"
+
+    # Three records: the test, the disassembly and the assembly.
+    records() { [ "$(stat -c %s "$WORK/run/bonuses.bn")" -ge 285 ]; }
+    wait_until "three records in the results log" records
+    kill -TERM "$DPU_PID" 2>/dev/null || true
+    wait_exit
+}
+
+# fresh_run FOLDER: $WORK/run made anew from FOLDER.
+fresh_run() {
+    rm -rf "$WORK/run"
+    mkdir -p "$WORK/run"
+    cp -a "$1"/. "$WORK/run/"
+    cp "$WORK/query.tst" "$WORK/run/query.tst"
+    : > "$WORK/run/bonuses.bn"
+}
+
+# The Cyrillic names are typed on the Ukrainian layout, as a trainee would;
+# wine reads the layout when it starts.
+setxkbmap -display "$DISPLAY" ua
+
+fresh_run "$HOST_RUN_DIR"
+session ./dpu
+cp "$WORK/run/bonuses.bn" "$WORK/linux.bn"
+
+fresh_run "$WINDOWS_RUN_DIR"
+session "$WINE_RUN" ./dpu.exe
+cp "$WORK/run/bonuses.bn" "$WORK/windows.bn"
+"$WINE_RUN" --stop
+
+[ "$(stat -c %s "$WORK/linux.bn")" -eq 285 ] \
+    || fail "the Linux program wrote $(stat -c %s "$WORK/linux.bn") bytes, expected three records of 95"
+if ! cmp "$WORK/linux.bn" "$WORK/windows.bn"; then
+    echo "Linux:" >&2; od -c "$WORK/linux.bn" >&2
+    echo "Windows:" >&2; od -c "$WORK/windows.bn" >&2
+    fail "dpu.exe under wine wrote another results log than the Linux program"
+fi
+echo "dpu.exe under wine wrote the same results log as the Linux program"
