@@ -1,4 +1,5 @@
 #include "core/attempt_details.h"
+#include "core/platform.h"
 
 #include "core/io_error.h"
 #include "core/termination_hold.h"
@@ -11,9 +12,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace dpu {
 
@@ -74,7 +72,7 @@ off_t endOfLastLine(int fd, off_t size)
     off_t at = size;
     while (at > 0) {
         const off_t from = at > static_cast<off_t>(sizeof buffer) ? at - static_cast<off_t>(sizeof buffer) : 0;
-        const ssize_t n = ::pread(fd, buffer, static_cast<size_t>(at - from), from);
+        const ssize_t n = os::pread(fd, buffer, static_cast<size_t>(at - from), from);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -227,7 +225,7 @@ std::optional<AttemptDetails> fromJsonLine(const QByteArray& line)
 
 void appendDetailsLine(const QString& path, const QByteArray& line, FileCalls& calls, LockWait wait)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = os::encodeName(path);
     if (name.isEmpty() || name.contains('\0'))
         throw InOutError{InOutError::InvalidFilename};
     // Created by the program when missing. Never through a symbolic link: the
@@ -235,12 +233,12 @@ void appendDetailsLine(const QString& path, const QByteArray& line, FileCalls& c
     // write into a file of the trainee's choosing.
     int fd;
     do {
-        fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0640);
+        fd = os::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0640);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         throwErrno(errno == ELOOP ? EACCES : errno);
     const Closer closer{calls, fd};
-    struct stat st {};
+    FileStat st {};
     if (calls.fstat(fd, &st) != 0)
         throwErrno(errno);
     if (!S_ISREG(st.st_mode))
@@ -285,16 +283,16 @@ DetailsRead readDetailsFile(const QString& path)
 DetailsRead readDetailsLines(const QString& path, const std::function<void(DetailsLine&&)>& each)
 {
     DetailsRead read;
-    const QByteArray name = QFile::encodeName(path);
-    struct stat st {};
+    const QByteArray name = os::encodeName(path);
+    FileStat st {};
     // Not there, or its folder may not be searched: then the results log
     // beside it cannot be reached either, and that is what is reported.
-    if (::lstat(name.constData(), &st) != 0)
+    if (os::lstat(name.constData(), &st) != 0)
         return read;
     read.exists = true;
     // What a pupil may put at the name must not stall or flood the reader:
     // never a link, FIFO or device, and a bounded size.
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = os::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int saved = errno;
         read.problems << DetailsProblem{-1, saved == ELOOP ? QStringLiteral("це посилання, а не файл подробиць")
@@ -302,19 +300,19 @@ DetailsRead readDetailsLines(const QString& path, const std::function<void(Detai
                                                                  .arg(QString::fromLocal8Bit(std::strerror(saved)))};
         return read;
     }
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    if (os::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        os::close(fd);
         read.problems << DetailsProblem{-1, QStringLiteral("це не звичайний файл, не прочитано")};
         return read;
     }
     if (st.st_size > LargestDetailsFile) {
-        ::close(fd);
+        os::close(fd);
         read.problems << DetailsProblem{-1, QStringLiteral("файл завеликий (%1 байтів), не прочитано").arg(st.st_size)};
         return read;
     }
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+        os::close(fd);
         read.problems << DetailsProblem{-1, QStringLiteral("не вдалося прочитати: %1").arg(file.errorString())};
         return read;
     }

@@ -1,4 +1,5 @@
 #include "core/class_folder.h"
+#include "core/platform.h"
 
 #include "core/attempt_details.h"
 #include "core/result_record.h"
@@ -8,11 +9,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace dpu {
 
@@ -42,7 +38,7 @@ bool readAll(int fd, QByteArray& out)
     out.clear();
     char buffer[65536];
     for (off_t at = 0;;) {
-        const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+        const ssize_t n = os::pread(fd, buffer, sizeof buffer, at);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -56,46 +52,42 @@ bool readAll(int fd, QByteArray& out)
 
 bool readFile(const QString& path, QByteArray& out)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = os::open(os::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return false;
     const bool ok = readAll(fd, out);
     const int saved = errno;
-    ::close(fd);
+    os::close(fd);
     errno = saved;
     return ok;
 }
 
 void syncFolder(const QString& folder)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    os::syncFolder(os::encodeName(folder).constData());
 }
 
 // A small file written whole under a temporary name, then renamed in place.
 bool writeWhole(const QString& path, const QByteArray& bytes, mode_t mode)
 {
-    const QByteArray temporary = QFile::encodeName(path + QStringLiteral(".new%1").arg(::getpid()));
-    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, mode);
+    const QByteArray temporary = os::encodeName(path + QStringLiteral(".new%1").arg(os::processId()));
+    const int fd = os::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, mode);
     if (fd < 0)
         return false;
     bool ok = true;
     for (qsizetype done = 0; ok && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        const ssize_t n = os::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
         ok = n > 0;
         done += n > 0 ? n : 0;
     }
-    ok = ok && ::fsync(fd) == 0;
+    ok = ok && os::fsync(fd) == 0;
     const int saved = errno;
-    ::close(fd);
-    if (ok && ::rename(temporary.constData(), QFile::encodeName(path).constData()) == 0)
+    os::close(fd);
+    if (ok && os::rename(temporary.constData(), os::encodeName(path).constData()) == 0)
         return true;
-    ::unlink(temporary.constData());
+    os::unlink(temporary.constData());
     errno = saved;
     return false;
 }
@@ -148,10 +140,10 @@ QString moveFile(const QString& local, const QString& destination, const QString
         return QStringLiteral("%1: %2").arg(what, errnoText(errorNumber));
     };
 
-    struct stat st {};
-    if (::lstat(QFile::encodeName(batch).constData(), &st) != 0) {
+    FileStat st {};
+    if (os::lstat(os::encodeName(batch).constData(), &st) != 0) {
         // No batch set aside yet: the local file's whole records become one.
-        if (::lstat(QFile::encodeName(source).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        if (os::lstat(os::encodeName(source).constData(), &st) != 0 || !S_ISREG(st.st_mode))
             return {};
         QByteArray waiting;
         if (!readFile(source, waiting))
@@ -159,8 +151,8 @@ QString moveFile(const QString& local, const QString& destination, const QString
         if (wholeLength(waiting, records) == 0)
             return {};
         // A place noted for an earlier batch belongs to a finished move.
-        ::unlink(QFile::encodeName(place).constData());
-        if (::link(QFile::encodeName(source).constData(), QFile::encodeName(batch).constData()) != 0)
+        os::unlink(os::encodeName(place).constData());
+        if (os::link(os::encodeName(source).constData(), os::encodeName(batch).constData()) != 0)
             return failed(batch, errno);
         syncFolder(local);
         stop(MoveStep::BatchTaken);
@@ -172,10 +164,10 @@ QString moveFile(const QString& local, const QString& destination, const QString
 
     // Cut short between setting the batch aside and emptying the local file:
     // both names still lead to the batch, which must not be taken twice.
-    struct stat batchSt {};
-    struct stat sourceSt {};
-    if (::lstat(QFile::encodeName(batch).constData(), &batchSt) == 0 &&
-        ::lstat(QFile::encodeName(source).constData(), &sourceSt) == 0 && batchSt.st_ino == sourceSt.st_ino &&
+    FileStat batchSt {};
+    FileStat sourceSt {};
+    if (os::lstat(os::encodeName(batch).constData(), &batchSt) == 0 &&
+        os::lstat(os::encodeName(source).constData(), &sourceSt) == 0 && batchSt.st_ino == sourceSt.st_ino &&
         batchSt.st_dev == sourceSt.st_dev) {
         if (!writeWhole(source, {}, sourceSt.st_mode & 07777))
             return failed(source, errno);
@@ -189,12 +181,12 @@ QString moveFile(const QString& local, const QString& destination, const QString
 
     if (!records) {
         // The program makes its details file when it first needs it.
-        const int made = ::open(QFile::encodeName(destination).constData(),
+        const int made = os::open(os::encodeName(destination).constData(),
                                 O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0640);
         if (made >= 0)
-            ::close(made);
+            os::close(made);
     }
-    const int fd = calls.open(QFile::encodeName(destination).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = calls.open(os::encodeName(destination).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return failed(destination, errno);
     LockedFile file{calls, fd};
@@ -261,11 +253,11 @@ QString moveFile(const QString& local, const QString& destination, const QString
     }
     moved = unitsIn(data, records);
     // The batch goes first: with it gone, the noted place is never used again.
-    if (::unlink(QFile::encodeName(batch).constData()) != 0)
+    if (os::unlink(os::encodeName(batch).constData()) != 0)
         return failed(batch, errno);
     syncFolder(local);
     stop(MoveStep::BatchDropped);
-    ::unlink(QFile::encodeName(place).constData());
+    os::unlink(os::encodeName(place).constData());
     return {};
 }
 
@@ -303,11 +295,9 @@ QString systemErrorText(int errorNumber)
 
 namespace {
 
-QString ownerName(uid_t uid)
+QString ownerName(const FileStat& st)
 {
-    if (const passwd* pw = ::getpwuid(uid); pw && pw->pw_name)
-        return QString::fromLocal8Bit(pw->pw_name);
-    return QString::number(uid);
+    return os::ownerName(st);
 }
 
 QString kindOf(mode_t mode)
@@ -329,28 +319,7 @@ QString kindOf(mode_t mode)
 // cannot be listed (errno set).
 bool listFolder(const QString& path, QStringList& names)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        const int saved = errno;
-        ::close(fd);
-        errno = saved;
-        return false;
-    }
-    names.clear();
-    errno = 0;
-    while (const dirent* e = ::readdir(dir)) {
-        const QByteArray n{e->d_name};
-        if (n != "." && n != "..")
-            names << QFile::decodeName(n);
-    }
-    const int saved = errno;
-    ::closedir(dir);
-    names.sort();
-    errno = saved;
-    return saved == 0;
+    return os::listFolder(os::encodeName(path).constData(), names);
 }
 
 }  // namespace
@@ -359,8 +328,8 @@ ClassScan scanClass(const QString& folder)
 {
     ClassScan scan;
     const QString results = classResultsFolder(folder);
-    struct stat st {};
-    if (::lstat(QFile::encodeName(results).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+    FileStat st {};
+    if (os::lstat(os::encodeName(results).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return scan;
     auto problem = [&](const QString& path, const QString& message) { scan.problems.append({path, message}); };
     QStringList trainees;
@@ -370,7 +339,7 @@ ClassScan scanClass(const QString& folder)
     }
     for (const QString& trainee : trainees) {
         const QString path = results + u'/' + trainee;
-        if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+        if (os::lstat(os::encodeName(path).constData(), &st) != 0) {
             problem(path, QStringLiteral("не вдалося прочитати: %1").arg(systemErrorText(errno)));
             continue;
         }
@@ -379,10 +348,10 @@ ClassScan scanClass(const QString& folder)
                               .arg(kindOf(st.st_mode)));
             continue;
         }
-        const uid_t owner = st.st_uid;
-        if (ownerName(owner) != trainee) {
+        const FileStat folder = st;
+        if (os::FilesHaveOwners && ownerName(folder) != trainee) {
             problem(path, QStringLiteral("тека належить користувачеві %1, а не %2 (її створила не dpu-class-setup)")
-                              .arg(ownerName(owner), trainee));
+                              .arg(ownerName(folder), trainee));
             continue;
         }
         QStringList names;
@@ -392,7 +361,7 @@ ClassScan scanClass(const QString& folder)
         }
         for (const QString& name : names) {
             const QString file = path + u'/' + name;
-            if (::lstat(QFile::encodeName(file).constData(), &st) != 0) {
+            if (os::lstat(os::encodeName(file).constData(), &st) != 0) {
                 problem(file, QStringLiteral("не вдалося прочитати: %1").arg(systemErrorText(errno)));
                 continue;
             }
@@ -406,9 +375,9 @@ ClassScan scanClass(const QString& folder)
                 problem(file, QStringLiteral("це %1, а не файл результатів").arg(kindOf(st.st_mode)));
                 continue;
             }
-            if (st.st_uid != owner) {
+            if (os::FilesHaveOwners && st.st_uid != folder.st_uid) {
                 problem(file, QStringLiteral("файл належить користувачеві %1, а не %2")
-                                  .arg(ownerName(st.st_uid), trainee));
+                                  .arg(ownerName(st), trainee));
                 continue;
             }
             if (results)
@@ -425,22 +394,22 @@ QStringList classResultFiles(const QString& folder)
 
 QString prepareClassResultsFile(const QString& classFolder, const QString& user, const QString& host)
 {
-    struct stat st {};
-    if (::stat(QFile::encodeName(classFolder).constData(), &st) != 0)
+    FileStat st {};
+    if (os::stat(os::encodeName(classFolder).constData(), &st) != 0)
         return systemErrorText(errno);
     // A folder the account may not search hides what is in it: that, and
     // not a missing results folder, is what the teacher must mend.
-    if (::access(QFile::encodeName(classFolder).constData(), X_OK) != 0)
+    if (os::canSearch(os::encodeName(classFolder).constData()) != 0)
         return QStringLiteral("немає права відкривати її вміст (%1)").arg(systemErrorText(errno));
     const QString results = classResultsFolder(classFolder);
-    if (::stat(QFile::encodeName(results).constData(), &st) != 0 && errno != ENOENT)
+    if (os::stat(os::encodeName(results).constData(), &st) != 0 && errno != ENOENT)
         return QStringLiteral("тека %1 у ній недоступна (%2)")
             .arg(QLatin1String(ClassResultsFolder), systemErrorText(errno));
-    if (::stat(QFile::encodeName(results).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (os::stat(os::encodeName(results).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return QStringLiteral("у ній немає теки %1 (її готує команда dpu-class-setup)")
             .arg(QLatin1String(ClassResultsFolder));
     const QString own = classTraineeFolder(classFolder, user);
-    if (::lstat(QFile::encodeName(own).constData(), &st) != 0) {
+    if (os::lstat(os::encodeName(own).constData(), &st) != 0) {
         if (errno == ENOENT)
             return QStringLiteral("у ній ще немає теки учня %1 (її створює адміністратор командою "
                                   "dpu-class-setup ТЕКА --add %1)")
@@ -449,19 +418,19 @@ QString prepareClassResultsFile(const QString& classFolder, const QString& user,
     }
     if (!S_ISDIR(st.st_mode))
         return QStringLiteral("%1 — це %2, а не тека учня").arg(own, kindOf(st.st_mode));
-    if (st.st_uid != ::geteuid())
-        return QStringLiteral("тека %1 належить користувачеві %2").arg(own, ownerName(st.st_uid));
+    if (!os::ownedByMe(st))
+        return QStringLiteral("тека %1 належить користувачеві %2").arg(own, ownerName(st));
     const QString file = classResultsFile(classFolder, user, host);
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+    const int fd = os::open(os::encodeName(file).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
                           0640);
     if (fd < 0)
         return QStringLiteral("файл %1: %2").arg(file, systemErrorText(errno));
-    const bool ok = ::fstat(fd, &st) == 0;
-    ::close(fd);
+    const bool ok = os::fstat(fd, &st) == 0;
+    os::close(fd);
     if (!ok || !S_ISREG(st.st_mode))
         return QStringLiteral("%1 — це %2, а не файл результатів").arg(file, kindOf(st.st_mode));
-    if (st.st_uid != ::geteuid())
-        return QStringLiteral("файл %1 належить користувачеві %2").arg(file, ownerName(st.st_uid));
+    if (!os::ownedByMe(st))
+        return QStringLiteral("файл %1 належить користувачеві %2").arg(file, ownerName(st));
     return {};
 }
 
@@ -487,12 +456,12 @@ MoveResult moveWaitingRecords(const QString& local, const QString& target, const
 int waitingRecordCount(const QString& local)
 {
     int count = 0;
-    ino_t seen = 0;
+    decltype(FileStat::st_ino) seen = 0;
     for (const QString& name : {QStringLiteral("%1").arg(QLatin1String(ResultsFileName)),
                                 QStringLiteral("%1.waiting").arg(QLatin1String(ResultsFileName))}) {
-        struct stat st {};
+        FileStat st {};
         // Right after a batch is set aside both names lead to one file.
-        if (::lstat(QFile::encodeName(local + u'/' + name).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        if (os::lstat(os::encodeName(local + u'/' + name).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
             st.st_ino == seen)
             continue;
         seen = st.st_ino;

@@ -1,4 +1,5 @@
 #include "core/class_setting.h"
+#include "core/platform.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,9 +8,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace dpu {
 
@@ -54,9 +52,9 @@ Setting parseSetting(const QByteArray& text)
 
 Setting readSetting(const QString& path)
 {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat st {};
-    if (::stat(name.constData(), &st) != 0 && errno == ENOENT)
+    const QByteArray name = os::encodeName(path);
+    FileStat st {};
+    if (os::stat(name.constData(), &st) != 0 && errno == ENOENT)
         return {};
     Setting setting;
     auto problem = [&](const QString& why) {
@@ -65,16 +63,16 @@ Setting readSetting(const QString& path)
     };
     // Opened without waiting on a FIFO, and read only as a small regular file:
     // whatever the name leads to must not stall or flood every program.
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = os::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return problem(QString::fromLocal8Bit(std::strerror(errno)));
     QByteArray text;
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const bool regular = os::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     if (regular && st.st_size <= LargestSettingFile) {
         text.resize(static_cast<qsizetype>(st.st_size));
         qsizetype done = 0;
         while (done < text.size()) {
-            const ssize_t n = ::read(fd, text.data() + done, static_cast<size_t>(text.size() - done));
+            const ssize_t n = os::read(fd, text.data() + done, static_cast<size_t>(text.size() - done));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
@@ -83,7 +81,7 @@ Setting readSetting(const QString& path)
         }
         text.truncate(done);
     }
-    ::close(fd);
+    os::close(fd);
     if (!regular)
         return problem(QStringLiteral("це не звичайний файл"));
     if (st.st_size > LargestSettingFile)

@@ -1,81 +1,53 @@
 #include "core/file_calls.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <thread>
-#include <unistd.h>
 
 namespace dpu {
 
 int FileCalls::open(const char* name, int flags)
 {
-    return ::open(name, flags);
+    return os::open(name, flags);
 }
 
 int FileCalls::close(int fd)
 {
-    return ::close(fd);
+    return os::close(fd);
 }
 
-int FileCalls::fstat(int fd, struct stat* st)
+int FileCalls::fstat(int fd, FileStat* st)
 {
-    return ::fstat(fd, st);
+    return os::fstat(fd, st);
 }
 
-int FileCalls::lstat(const char* name, struct stat* st)
+int FileCalls::lstat(const char* name, FileStat* st)
 {
-    return ::lstat(name, st);
+    return os::lstat(name, st);
 }
 
-// An open-file-description lock belongs to our descriptor, so it is neither
-// shared with nor dropped by other descriptors of the same file in this
-// process, unlike a classic POSIX record lock; it still conflicts with the
-// record locks other programs take. flock() locks are a separate kind that
-// record locks do not see, so one is taken as well: a program that guards the
-// log with flock() is waited for too.
 int FileCalls::tryLock(int fd)
 {
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    const bool recordLock = ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
-    if (!recordLock && errno != EINVAL)
-        return -1;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-        return 0;
-    const int error = errno == EWOULDBLOCK ? EAGAIN : errno;
-    if (recordLock) {
-        lock.l_type = F_UNLCK;
-        ::fcntl(fd, F_OFD_SETLK, &lock);
-    }
-    errno = error;
-    return -1;
+    return os::tryLock(fd);
 }
 
 void FileCalls::unlock(int fd)
 {
-    // Dropping a lock not held is harmless.
-    ::flock(fd, LOCK_UN);
-    struct flock lock {};
-    lock.l_type = F_UNLCK;
-    lock.l_whence = SEEK_SET;
-    ::fcntl(fd, F_OFD_SETLK, &lock);
+    os::unlock(fd);
 }
 
 int FileCalls::ftruncate(int fd, off_t size)
 {
-    return ::ftruncate(fd, size);
+    return os::ftruncate(fd, size);
 }
 
 ssize_t FileCalls::pwrite(int fd, const void* data, size_t size, off_t at)
 {
-    return ::pwrite(fd, data, size, at);
+    return static_cast<ssize_t>(os::pwrite(fd, data, size, at));
 }
 
 int FileCalls::fdatasync(int fd)
 {
-    return ::fdatasync(fd);
+    return os::fdatasync(fd);
 }
 
 void FileCalls::sleep(std::chrono::milliseconds time)

@@ -2,12 +2,13 @@
 // The system calls the results log is written through. The log's code calls
 // them via this interface so tests can put in one that fails at a chosen
 // call, or kills the process there, without touching the real file system.
-// Each call returns what the system call returns and leaves errno set.
+// Each call returns what the system call returns and leaves errno set; the
+// real ones go through the platform layer (core/platform.h).
 
-#include <sys/stat.h>
-#include <sys/types.h>
+#include "core/platform.h"
 
 #include <chrono>
+#include <cstddef>
 
 namespace dpu {
 
@@ -17,12 +18,11 @@ public:
 
     virtual int open(const char* name, int flags);
     virtual int close(int fd);
-    virtual int fstat(int fd, struct stat* st);
+    virtual int fstat(int fd, FileStat* st);
     // The name itself, a link included, is looked at: not what a link points to.
-    virtual int lstat(const char* name, struct stat* st);
-    // An exclusive lock on the whole file, without waiting: 0, or -1 with
-    // errno EAGAIN (or EACCES) while another holder has it. Both kinds of
-    // lock other programs take are held: a record lock and a flock().
+    virtual int lstat(const char* name, FileStat* st);
+    // An exclusive lock, without waiting: 0, or -1 with errno EAGAIN (or
+    // EACCES) while another holder has it (os::tryLock).
     virtual int tryLock(int fd);
     virtual void unlock(int fd);
     virtual int ftruncate(int fd, off_t size);

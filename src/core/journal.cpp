@@ -1,4 +1,5 @@
 #include "core/journal.h"
+#include "core/platform.h"
 
 #include "core/name_key.h"
 
@@ -14,10 +15,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
 #include <span>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace dpu::journal {
@@ -562,7 +560,7 @@ qint64 readResultsFile(const QString& path, Journal& journal, SlashOrder order, 
         journal.fileFailed = true;
     };
     // Without O_NONBLOCK a FIFO would hold the open until a writer came.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = os::open(os::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         failed(output::systemErrorText(errno));
         return 0;
@@ -570,13 +568,13 @@ qint64 readResultsFile(const QString& path, Journal& journal, SlashOrder order, 
     qint64 read = 0;
     // Checked on the open file, so nothing can be swapped in after the check:
     // /dev/zero would never end and a FIFO would wait for ever.
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
+    FileStat st {};
+    if (os::fstat(fd, &st) != 0) {
         failed(QStringLiteral("не вдалося прочитати: %1").arg(output::systemErrorText(errno)));
     } else if (!S_ISREG(st.st_mode)) {
         failed(QStringLiteral("це %1, а не файл результатів").arg(output::notRegularText(st.st_mode)));
     } else {
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        os::setBlocking(fd);
         // No more than the size the file stated at the opening: a record
         // appended meanwhile waits for the next reading, and a file that
         // streams without end (/proc/self/pagemap, of size 0) ends.
@@ -587,7 +585,7 @@ qint64 readResultsFile(const QString& path, Journal& journal, SlashOrder order, 
                           if (max <= 0)
                               return 0;
                           for (;;) {
-                              const ssize_t n = ::read(fd, to, static_cast<size_t>(max));
+                              const ssize_t n = os::read(fd, to, static_cast<size_t>(max));
                               if (n >= 0) {
                                   position += n;
                                   return n;
@@ -598,7 +596,7 @@ qint64 readResultsFile(const QString& path, Journal& journal, SlashOrder order, 
                       },
                       [fd, &position] {
                           position = 0;
-                          return ::lseek(fd, 0, SEEK_SET) == 0;
+                          return os::seek(fd, 0) == 0;
                       }};
         const int error = readSource(source, path, journal, order, sink, stop);
         read = position;
@@ -609,14 +607,14 @@ qint64 readResultsFile(const QString& path, Journal& journal, SlashOrder order, 
             // no log grows that way.
             // Eight bytes: /proc/self/pagemap gives whole entries only.
             char more[8];
-            struct stat now {};
-            if (::pread(fd, more, sizeof more, read) > 0 && ::fstat(fd, &now) == 0 && now.st_size <= st.st_size)
+            FileStat now {};
+            if (os::pread(fd, more, sizeof more, read) > 0 && os::fstat(fd, &now) == 0 && now.st_size <= st.st_size)
                 failed(QStringLiteral("файл віддає більше байтів, ніж його розмір (%1 байт): це не файл "
                                       "результатів, читання зупинено")
                            .arg(QString::number(st.st_size)));
         }
     }
-    ::close(fd);
+    os::close(fd);
     return read;
 }
 

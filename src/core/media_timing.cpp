@@ -1,11 +1,11 @@
 #include "core/media_timing.h"
+#include "core/platform.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <vector>
 
-#include <unistd.h>
 
 namespace dpu {
 
@@ -398,7 +398,7 @@ std::size_t FileBytes::read(std::uint64_t offset, std::uint8_t* into, std::size_
 {
     std::size_t done{0};
     while (done < n && offset + done < m_size) {
-        const ssize_t got = ::pread(m_fd, into + done, n - done, static_cast<off_t>(offset + done));
+        const ssize_t got = os::pread(m_fd, into + done, n - done, static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR) {
             continue;
         }

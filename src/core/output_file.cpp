@@ -1,4 +1,5 @@
 #include "core/output_file.h"
+#include "core/platform.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,9 +7,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace dpu::output {
 
@@ -55,7 +53,7 @@ QString notRegularText(unsigned mode)
 
 namespace {
 
-QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
+QByteArray encoded(const QString& path) { return os::encodeName(path); }
 
 QString refusal(const QString& target, const QString& reason)
 {
@@ -78,9 +76,7 @@ QString comparablePath(const QString& path)
 
 mode_t currentUmask()
 {
-    const mode_t mask = ::umask(022);
-    ::umask(mask);
-    return mask;
+    return 0777 & ~os::createMode(0777);
 }
 
 }  // namespace
@@ -91,8 +87,8 @@ QString checkTarget(const QString& target, const QStringList& inputs, const OwnK
     if (target.isEmpty())
         return QStringLiteral("Не вказано файл для запису");
     const QByteArray name = encoded(target);
-    struct stat link {};
-    if (::lstat(name.constData(), &link) != 0) {
+    FileStat link {};
+    if (os::lstat(name.constData(), &link) != 0) {
         if (errno != ENOENT)
             return refusal(target, systemErrorText(errno));
         // A new file: only the path can match an input.
@@ -102,8 +98,8 @@ QString checkTarget(const QString& target, const QStringList& inputs, const OwnK
                 return refusal(target, QStringLiteral("це один із файлів, що читаються"));
         return {};
     }
-    struct stat st = link;
-    if (S_ISLNK(link.st_mode) && ::stat(name.constData(), &st) != 0) {
+    FileStat st = link;
+    if (S_ISLNK(link.st_mode) && os::stat(name.constData(), &st) != 0) {
         if (errno == ENOENT)
             return refusal(target, QStringLiteral("символьне посилання веде до файлу, якого немає"));
         return refusal(target, systemErrorText(errno));
@@ -112,8 +108,8 @@ QString checkTarget(const QString& target, const QStringList& inputs, const OwnK
         return refusal(target, QStringLiteral("це ") + notRegularText(st.st_mode));
     const QString path = comparablePath(target);
     for (const QString& input : inputs) {
-        struct stat in {};
-        const bool same = (::stat(encoded(input).constData(), &in) == 0 && in.st_dev == st.st_dev
+        FileStat in {};
+        const bool same = (os::stat(encoded(input).constData(), &in) == 0 && in.st_dev == st.st_dev
                            && in.st_ino == st.st_ino)
                           || comparablePath(input) == path;
         if (same)
@@ -138,11 +134,11 @@ void OutputFile::fail(const QString& what, int errorNumber)
 void OutputFile::discard()
 {
     if (m_fd >= 0) {
-        ::close(m_fd);
+        os::close(m_fd);
         m_fd = -1;
     }
     if (!m_tempPath.isEmpty()) {
-        ::unlink(encoded(m_tempPath).constData());
+        os::unlink(encoded(m_tempPath).constData());
         m_tempPath.clear();
     }
 }
@@ -153,11 +149,11 @@ bool OutputFile::open()
     m_failed = false;
     m_error.clear();
     // The rename replaces the file a symbolic link leads to, not the link.
-    struct stat st {};
-    const bool exists = ::stat(encoded(m_target).constData(), &st) == 0;
+    FileStat st {};
+    const bool exists = os::stat(encoded(m_target).constData(), &st) == 0;
     m_realPath = m_target;
-    struct stat link {};
-    if (::lstat(encoded(m_target).constData(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    FileStat link {};
+    if (os::lstat(encoded(m_target).constData(), &link) == 0 && S_ISLNK(link.st_mode)) {
         const QString canonical = QFileInfo(m_target).canonicalFilePath();
         if (!canonical.isEmpty())
             m_realPath = canonical;
@@ -165,7 +161,7 @@ bool OutputFile::open()
     const QFileInfo info(m_realPath);
     QByteArray pattern = encoded(QDir(info.absolutePath()).filePath(QLatin1Char('.') + info.fileName()));
     pattern += ".XXXXXX";
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    const int fd = os::makeTemporary(pattern);
     if (fd < 0) {
         fail(QStringLiteral("Не вдалося створити"), errno);
         return false;
@@ -174,7 +170,7 @@ bool OutputFile::open()
     m_tempPath = QFile::decodeName(pattern);
     // The new file keeps the old one's permissions; a new one gets the usual.
     const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~currentUmask());
-    if (::fchmod(m_fd, mode) != 0) {
+    if (os::fchmod(m_fd, mode) != 0) {
         fail(QStringLiteral("Не вдалося створити"), errno);
         return false;
     }
@@ -186,7 +182,7 @@ bool OutputFile::write(const char* data, qint64 size)
     if (m_failed || m_fd < 0)
         return false;
     while (size > 0) {
-        const ssize_t done = ::write(m_fd, data, static_cast<size_t>(size));
+        const ssize_t done = os::write(m_fd, data, static_cast<size_t>(size));
         if (done < 0) {
             if (errno == EINTR)
                 continue;
@@ -203,27 +199,27 @@ bool OutputFile::commit()
 {
     if (m_failed || m_fd < 0)
         return false;
-    if (::fsync(m_fd) != 0) {
+    if (os::fsync(m_fd) != 0) {
         fail(QStringLiteral("Не вдалося записати"), errno);
         return false;
     }
     const int fd = m_fd;
     m_fd = -1;
-    if (::close(fd) != 0) {
+    if (os::close(fd) != 0) {
         fail(QStringLiteral("Не вдалося записати"), errno);
         return false;
     }
-    if (::rename(encoded(m_tempPath).constData(), encoded(m_realPath).constData()) != 0) {
+    if (os::rename(encoded(m_tempPath).constData(), encoded(m_realPath).constData()) != 0) {
         fail(QStringLiteral("Не вдалося замінити"), errno);
         return false;
     }
     m_tempPath.clear();
     // The rename itself reaches the disk with the folder.
-    const int folder = ::open(encoded(QFileInfo(m_realPath).absolutePath()).constData(),
+    const int folder = os::open(encoded(QFileInfo(m_realPath).absolutePath()).constData(),
                               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
+        os::fsync(folder);
+        os::close(folder);
     }
     return true;
 }
@@ -242,7 +238,7 @@ bool StreamOutput::flush()
     const char* data = m_buffer.constData();
     qint64 size = m_buffer.size();
     while (size > 0) {
-        const ssize_t done = ::write(m_fd, data, static_cast<size_t>(size));
+        const ssize_t done = os::write(m_fd, data, static_cast<size_t>(size));
         if (done < 0) {
             if (errno == EINTR)
                 continue;
@@ -276,7 +272,7 @@ bool StreamOutput::finish(bool closeAtEnd)
     if (closeAtEnd) {
         const int fd = m_fd;
         m_fd = -1;
-        if (::close(fd) != 0 && errno != EINTR) {
+        if (os::close(fd) != 0 && errno != EINTR) {
             fail(errno);
             return false;
         }

@@ -1,11 +1,11 @@
 #include "core/places.h"
 
+#include "core/platform.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <pwd.h>
-#include <unistd.h>
 
 // The build names the folders of its prefix; a build that does not (the fuzz
 // targets) takes the usual ones.
@@ -41,17 +41,12 @@ QString programFolder()
 
 QString userName()
 {
-    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name)
-        return QString::fromLocal8Bit(pw->pw_name);
-    return QString::number(::geteuid());
+    return os::userName();
 }
 
 QString shortHostName()
 {
-    char name[256] = {};
-    if (::gethostname(name, sizeof name - 1) != 0)
-        return QStringLiteral("localhost");
-    QString host = QString::fromLocal8Bit(name);
+    QString host = os::hostName();
     const qsizetype dot = host.indexOf(u'.');
     if (dot > 0)
         host.truncate(dot);
@@ -60,10 +55,18 @@ QString shortHostName()
 
 QString ownWorkingFolder()
 {
+#ifdef _WIN32
+    // Per user and outside Program Files, which an update replaces.
+    QString dataHome = qEnvironmentVariable("LOCALAPPDATA");
+    if (dataHome.isEmpty())
+        dataHome = QDir::homePath() + QStringLiteral("/AppData/Local");
+    return QDir::fromNativeSeparators(dataHome) + u'/' + programFolder();
+#else
     QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
     if (!dataHome.startsWith(u'/'))  // relative or empty: to be ignored
         dataHome = QDir::homePath() + QStringLiteral("/.local/share");
     return dataHome + u'/' + programFolder();
+#endif
 }
 
 QString installedDataFolder(const QString& prefix)
@@ -97,6 +100,13 @@ QString settingFilePath()
 {
     if (!namedSettingFile().isEmpty())
         return namedSettingFile();
+#ifdef _WIN32
+    // The machine's setting, for all users and outside Program Files.
+    QString machineData = qEnvironmentVariable("ProgramData");
+    if (machineData.isEmpty())
+        machineData = QStringLiteral("C:/ProgramData");
+    return QDir::fromNativeSeparators(machineData) + u'/' + programFolder() + u'/' + QLatin1String(SettingFileName);
+#else
     // The Debian package is made from a build configured for another prefix
     // (CPack installs it under /usr), so an installed program finds its
     // prefix from where it runs: <prefix>/bin/dpu-journal reads
@@ -109,6 +119,7 @@ QString settingFilePath()
             return settingFilePathFor(prefix.absolutePath());
     }
     return QStringLiteral(DPU_SYSCONFDIR "/") + programFolder() + u'/' + QLatin1String(SettingFileName);
+#endif
 }
 
 QString safeFileName(const QString& name)

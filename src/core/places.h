@@ -9,6 +9,8 @@
 //   <prefix>/share/dpu/            the installed run-time files
 //   <prefix>/libexec/dpu/dpu       the program the launcher starts
 //   /etc/dpu/dpu.conf              the machine's setting (settingFilePath)
+//   On Windows: %LOCALAPPDATA%\dpu\ is the working folder and
+//   %ProgramData%\dpu\dpu.conf the machine's setting.
 //   .../bonuses.bn, bonuses.details  the results log and its details, read
 //                                  and written by bare name in the working
 //                                  folder

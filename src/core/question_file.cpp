@@ -1,42 +1,40 @@
 #include "core/question_file.h"
+#include "core/platform.h"
 
 #include "core/io_error.h"
 
 #include <QFile>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace dpu {
 
 QuestionFile::~QuestionFile()
 {
     if (m_fd >= 0)
-        ::close(m_fd);
+        os::close(m_fd);
 }
 
 void QuestionFile::open(const QString& path)
 {
     close();
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = os::encodeName(path);
     if (name.isEmpty() || name.contains('\0'))
         throw InOutError{InOutError::InvalidFilename};
     int fd;
     do {
-        fd = ::open(name.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        fd = os::open(name.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         throw InOutError::fromErrno(errno);
     // A FIFO or a device would block the reads (the window's thread) or never
     // end: only a regular file is a question file, told as access denied.
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    FileStat st {};
+    if (os::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        os::close(fd);
         throw InOutError{InOutError::FileAccessDenied};
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    os::setBlocking(fd);
     m_fd = fd;
 }
 
@@ -47,7 +45,7 @@ void QuestionFile::read(TQuestionRecord& record)
     QuestionRecordBytes bytes = record.toBytes();
     std::size_t got = 0;
     while (got < bytes.size()) {
-        const ssize_t n = ::read(m_fd, bytes.data() + got, bytes.size() - got);
+        const ssize_t n = os::read(m_fd, bytes.data() + got, bytes.size() - got);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -68,7 +66,7 @@ void QuestionFile::close()
         return;
     const int fd = m_fd;
     m_fd = -1;
-    ::close(fd);  // read only from: nothing of ours is lost if this fails
+    os::close(fd);  // read only from: nothing of ours is lost if this fails
 }
 
 void loadQuestions(QuestionDeck& deck, QuestionFile& file, const QString& path, RandomGenerator& random)

@@ -1,4 +1,5 @@
 #include "core/question_tool.h"
+#include "core/platform.h"
 
 #include "core/output_file.h"
 #include "core/question_file.h"
@@ -11,9 +12,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace dpu {
 namespace {
@@ -130,7 +128,7 @@ QStringList recordProblems(std::span<const char, QuestionRecordSize> bytes, int 
 
 bool readRegularFile(const QString& path, qint64 maxSize, QByteArray& bytes, QString& problem)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = os::encodeName(path);
     if (name.isEmpty() || name.contains('\0')) {
         problem = QStringLiteral("неправильне ім'я файлу");
         return false;
@@ -138,7 +136,7 @@ bool readRegularFile(const QString& path, qint64 maxSize, QByteArray& bytes, QSt
     // Without O_NONBLOCK the open of a FIFO waits for a writer forever.
     int fd;
     do {
-        fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        fd = os::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         problem = output::systemErrorText(errno);
@@ -146,10 +144,10 @@ bool readRegularFile(const QString& path, qint64 maxSize, QByteArray& bytes, QSt
     }
     struct Closer {
         int fd;
-        ~Closer() { ::close(fd); }
+        ~Closer() { os::close(fd); }
     } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
+    FileStat st {};
+    if (os::fstat(fd, &st) != 0) {
         problem = output::systemErrorText(errno);
         return false;
     }
@@ -164,11 +162,11 @@ bool readRegularFile(const QString& path, qint64 maxSize, QByteArray& bytes, QSt
         problem = QStringLiteral("файл завеликий (понад %1 байтів)").arg(maxSize);
         return false;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    os::setBlocking(fd);
     bytes.clear();
     char buffer[65536];
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const ssize_t n = os::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {

@@ -3,13 +3,9 @@
 #include "core/io_error.h"
 #include "core/termination_hold.h"
 
-#include <QFile>
-
 #include <cerrno>
 #include <csignal>
-#include <fcntl.h>
 #include <optional>
-#include <unistd.h>
 #include <vector>
 
 namespace dpu {
@@ -28,7 +24,7 @@ constexpr off_t RecordSize = static_cast<off_t>(ResultRecordSize);
 // log, and the torn-tail cut must never reach another file. O_NONBLOCK keeps
 // a pipe or a device at the name from holding the window up; it changes
 // nothing for a regular file.
-int openLog(FileCalls& calls, const QByteArray& name, struct stat& st)
+int openLog(FileCalls& calls, const QByteArray& name, FileStat& st)
 {
     int fd;
     do {
@@ -74,7 +70,9 @@ private:
 
 void ignoreFileSizeSignal()
 {
+#ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
 }
 
 ResultsFile::~ResultsFile()
@@ -87,10 +85,10 @@ void ResultsFile::open(const QString& path)
 {
     close();
     m_path = path;
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = os::encodeName(path);
     if (name.isEmpty() || name.contains('\0'))
         throw InOutError{InOutError::InvalidFilename};
-    struct stat st {};
+    FileStat st {};
     m_fd = openLog(*m_calls, name, st);
     m_name = name;
 }
@@ -101,15 +99,15 @@ void ResultsFile::open(const QString& path)
 // open() does: a link put there is not the log.
 void ResultsFile::reopenIfReplaced()
 {
-    struct stat held {};
+    FileStat held {};
     if (m_calls->fstat(m_fd, &held) != 0)
         throwErrno(errno);
-    struct stat named {};
+    FileStat named {};
     if (m_calls->lstat(m_name.constData(), &named) != 0)
         throwErrno(errno);  // ENOENT: "File not found"
     if (held.st_nlink > 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino)
         return;
-    struct stat st {};
+    FileStat st {};
     const int fd = openLog(*m_calls, m_name, st);
     m_calls->close(m_fd);
     m_fd = fd;
@@ -150,7 +148,7 @@ std::int64_t ResultsFile::write(std::span<const TResultRecord> records)
     reopenIfReplaced();
     lock();
     const Unlock unlock{*m_calls, m_fd};
-    struct stat st {};
+    FileStat st {};
     if (m_calls->fstat(m_fd, &st) != 0)
         throwErrno(errno);
     const off_t end = st.st_size / RecordSize * RecordSize;

@@ -1,5 +1,18 @@
 #include "core/termination_hold.h"
 
+#ifdef _WIN32
+
+namespace dpu {
+
+// Windows ends a program at logout with a message to its windows, which Qt
+// answers between events, never in the middle of an append: nothing to hold.
+TerminationHold::TerminationHold() = default;
+TerminationHold::~TerminationHold() = default;
+
+}  // namespace dpu
+
+#else
+
 #include <array>
 #include <csignal>
 #include <mutex>
@@ -70,3 +83,5 @@ TerminationHold::~TerminationHold()
 }
 
 }  // namespace dpu
+
+#endif

@@ -1,4 +1,5 @@
 #include "journal/journal_stats.h"
+#include "core/platform.h"
 
 #include "journal/csv_text.h"
 
@@ -12,8 +13,6 @@
 #include <cerrno>
 #include <limits>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace dpu::journal {
 
@@ -489,10 +488,10 @@ public:
         if (at == m_open.end()) {
             if (m_open.size() >= 64)
                 closeAll();
-            const QByteArray name = QFile::encodeName(path);
+            const QByteArray name = os::encodeName(path);
             int fd;
             do {
-                fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+                fd = os::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
             } while (fd < 0 && errno == EINTR);
             at = m_open.insert(file, fd);
         }
@@ -501,7 +500,7 @@ public:
         line.resize(length);
         qint64 done = 0;
         while (done < length) {
-            const ssize_t n = ::pread(*at, line.data() + done, size_t(length - done), off_t(offset + done));
+            const ssize_t n = os::pread(*at, line.data() + done, size_t(length - done), off_t(offset + done));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
@@ -516,7 +515,7 @@ private:
     {
         for (int fd : std::as_const(m_open))
             if (fd >= 0)
-                ::close(fd);
+                os::close(fd);
         m_open.clear();
     }
     QHash<quint32, int> m_open;

@@ -1,4 +1,5 @@
 #include "teacher/journal_view.h"
+#include "core/platform.h"
 
 #include "core/attempt_details.h"
 #include "core/result_record.h"
@@ -35,9 +36,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <optional>
 #include <utility>
 
@@ -412,8 +410,8 @@ void JournalView::refreshAfterReading(bool refilter)
 
 JournalView::Stamp JournalView::stampOf(const QString& file)
 {
-    struct stat st {};
-    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+    FileStat st {};
+    if (os::stat(os::encodeName(file).constData(), &st) != 0)
         return {};
     return {static_cast<qint64>(st.st_size), QFileInfo(file).lastModified(), static_cast<quint64>(st.st_dev),
             static_cast<quint64>(st.st_ino)};
@@ -458,14 +456,14 @@ void JournalView::readGrowth(const QString& file, qint64 size)
     m_journal.problems.removeIf([&](const journal::Problem& p) { return p.file == file && p.offset >= start; });
     QByteArray bytes;
     {
-        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        const int fd = os::open(os::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             return;
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::lseek(fd, start, SEEK_SET) == start) {
+        FileStat st {};
+        if (os::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && os::seek(fd, start) == start) {
             char buffer[65536];
             for (;;) {
-                const ssize_t n = ::read(fd, buffer, sizeof buffer);
+                const ssize_t n = os::read(fd, buffer, sizeof buffer);
                 if (n < 0 && errno == EINTR)
                     continue;
                 if (n <= 0)
@@ -476,7 +474,7 @@ void JournalView::readGrowth(const QString& file, qint64 size)
             }
             bytes.truncate(std::max<qint64>(0, now.size - start));
         }
-        ::close(fd);
+        os::close(fd);
     }
     journal::Journal part;
     journal::readResultsBytes(bytes, file, part);

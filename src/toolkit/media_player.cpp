@@ -1,4 +1,5 @@
 #include "toolkit/media_player.h"
+#include "core/platform.h"
 
 #include "core/failure.h"
 #include "core/media_timing.h"
@@ -18,9 +19,6 @@
 #include <string>
 #include <utility>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tk {
 
@@ -86,7 +84,7 @@ void chooseSoundFont()
         return;
     }
     QString name = names.contains(u"TimGM6mb.sf2") ? QStringLiteral("TimGM6mb.sf2") : names.first();
-    Mix_SetSoundFonts(QFile::encodeName(fonts.filePath(name)).constData());
+    Mix_SetSoundFonts(dpu::os::encodeName(fonts.filePath(name)).constData());
 }
 
 void ensureAudio()
@@ -134,17 +132,17 @@ struct SoundFile {
 SoundFile openSoundFile(const QString& name, std::int64_t maxBytes)
 {
     const std::string shownName = name.toStdString();
-    const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = dpu::os::open(dpu::os::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         throw dpu::Failure{"Couldn't open " + shownName};
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+    dpu::FileStat info {};
+    if (dpu::os::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        dpu::os::close(fd);
         throw dpu::Failure{"Couldn't open " + shownName + ": not a regular file"};
     }
     if (info.st_size > maxBytes) {
-        ::close(fd);
+        dpu::os::close(fd);
         throw dpu::Failure{"Cannot play \"" + shownName + "\": the file is too large (" +
                            std::to_string(info.st_size / (1024 * 1024)) + " MB; at most " +
                            std::to_string(maxBytes / (1024 * 1024)) + " MB)"};
@@ -173,7 +171,7 @@ MediaPlayer::MediaPlayer() : m_clock{steadyMs} {}
 
 void MediaPlayer::checkFile(const QString& name)
 {
-    ::close(openSoundFile(name, maxBytesOf(kindOf(name))).fd);
+    dpu::os::close(openSoundFile(name, maxBytesOf(kindOf(name))).fd);
 }
 
 MediaPlayer::~MediaPlayer()
@@ -214,7 +212,7 @@ void MediaPlayer::open()
 
     const SoundFile file = openSoundFile(m_fileName, maxBytesOf(kind));
     if (kind == Kind::Midi && m_kept.music != nullptr && m_kept.identity == file.identity) {
-        ::close(file.fd);
+        dpu::os::close(file.fd);
         m_music = std::exchange(m_kept.music, nullptr);
         m_length = m_kept.length;
         m_identity = m_kept.identity;
@@ -225,11 +223,11 @@ void MediaPlayer::open()
     const std::optional<std::int64_t> length =
         kind == Kind::Midi ? dpu::midiDurationMs(bytes) : dpu::wavDurationMs(bytes);
     if (bytes.failed()) {
-        ::close(file.fd);
+        dpu::os::close(file.fd);
         throw dpu::Failure{"Couldn't read " + shownName};
     }
     if (!length) {
-        ::close(file.fd);
+        dpu::os::close(file.fd);
         throw dpu::Failure{"\"" + shownName + "\" is damaged or not a " +
                            (kind == Kind::Midi ? "MIDI" : "WAVE") + " file"};
     }
@@ -239,7 +237,7 @@ void MediaPlayer::open()
     // tune once loaded, a WAVE file, which it streams, when the music is freed.
     FILE* stream = ::fdopen(file.fd, "rb");
     if (stream == nullptr) {
-        ::close(file.fd);
+        dpu::os::close(file.fd);
         throw dpu::Failure{"Couldn't open " + shownName};
     }
     SDL_ClearError();

@@ -296,12 +296,15 @@ TEST_F(TimingFromFile, ReadsOnlyWhatTheTimingNeeds)
 
 TEST_F(TimingFromFile, AFailedReadIsToldFromADamagedFile)
 {
+#ifndef _WIN32
+    // A descriptor whose reads fail: Windows has no folder to open as one.
     const int folder = ::open("/", O_RDONLY | O_DIRECTORY);
     ASSERT_GE(folder, 0);
     dpu::FileBytes unreadable{folder, 4096};  // reading a folder fails
     EXPECT_FALSE(dpu::midiDurationMs(unreadable));
     EXPECT_TRUE(unreadable.failed());
     ::close(folder);
+#endif
 
     // A file shorter than it was said to be (cut while timed) is damaged, not unreadable.
     const Bytes good = smf(0, 480, {track({{0x00, 0x90, 0x3C, 0x64}, EndOfTrack})});

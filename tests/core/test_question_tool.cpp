@@ -131,6 +131,9 @@ TEST_F(QuestionTool, NeverWritesOverItsInputOrAFileOfAnotherKind)
 
 TEST_F(QuestionTool, InputsThatAreNoRegularFileAreRefusedWithoutWaiting)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no named FIFO in a folder nor /dev/zero";
+#else
     ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo")).constData(), 0600), 0);
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("folder")));
     for (const QString& input : {path("fifo"), QStringLiteral("/dev/zero"), path("folder")})
@@ -151,6 +154,7 @@ TEST_F(QuestionTool, InputsThatAreNoRegularFileAreRefusedWithoutWaiting)
     } catch (const dpu::InOutError& e) {
         EXPECT_EQ(e.code(), dpu::InOutError::FileAccessDenied);
     }
+#endif
 }
 
 TEST_F(QuestionTool, BuildChecksWhatItWroteAndSaysSo)
@@ -227,6 +231,9 @@ TEST_F(QuestionTool, AFailedWriteOfStandardOutputIsNoSuccess)
 {
     write("t.txt", questionText(12));
     ASSERT_EQ(run({"build", path("t.txt"), "-o", path("q.tst")}).status, 0);
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no /dev/full";
+#else
     const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
     ASSERT_GE(full, 0);
     std::FILE* err = std::tmpfile();
@@ -236,6 +243,7 @@ TEST_F(QuestionTool, AFailedWriteOfStandardOutputIsNoSuccess)
     std::fgets(line, sizeof line, err);
     std::fclose(err);
     EXPECT_STREQ(line, "Не вдалося записати стандартний вивід: на диску немає місця\n");
+#endif
 }
 
 TEST_F(QuestionTool, CheckGivesProblemsByRecordAndField)

@@ -1,5 +1,7 @@
 #include "working_folder.h"
 
+#include "core/platform.h"
+
 #include "core/class_folder.h"
 #include "core/question_file.h"
 #include "core/question_tool.h"
@@ -12,10 +14,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/time.h>
-#include <unistd.h>
 
 namespace dpu::launcher {
 
@@ -28,12 +27,12 @@ QString errnoText(int errorNumber)
 
 QByteArray native(const QString& path)
 {
-    return QFile::encodeName(path);
+    return os::encodeName(path);
 }
 
 QString temporaryName(const QString& path)
 {
-    return path + QStringLiteral(".new%1").arg(::getpid());
+    return path + QStringLiteral(".new%1").arg(os::processId());
 }
 
 // A copy through a temporary name, so a program started meanwhile never reads
@@ -44,13 +43,13 @@ QString copyFile(const QString& source, const QString& destination)
     QFile::remove(temporary);
     if (!QFile::copy(source, temporary))
         return QStringLiteral("не вдалося скопіювати %1 у %2").arg(source, destination);
-    struct stat st {};
-    if (::stat(native(source).constData(), &st) == 0) {
+    FileStat st {};
+    if (os::stat(native(source).constData(), &st) == 0) {
         const struct timespec times[2] = {st.st_atim, st.st_mtim};
         ::utimensat(AT_FDCWD, native(temporary).constData(), times, 0);
         ::chmod(native(temporary).constData(), (st.st_mode & 0755) | S_IRUSR | S_IWUSR);
     }
-    if (::rename(native(temporary).constData(), native(destination).constData()) != 0) {
+    if (os::rename(native(temporary).constData(), native(destination).constData()) != 0) {
         const int saved = errno;
         QFile::remove(temporary);
         return QStringLiteral("не вдалося записати %1: %2").arg(destination, errnoText(saved));
@@ -79,14 +78,14 @@ QStringList runtimeFiles(const QString& folder)
 QString refusal(const QString& folder)
 {
     const uid_t me = ::geteuid();
-    struct stat st {};
-    if (::stat(native(folder).constData(), &st) == 0 && st.st_uid != me)
+    FileStat st {};
+    if (os::stat(native(folder).constData(), &st) == 0 && st.st_uid != me)
         return QStringLiteral("робоча тека %1 належить іншому користувачеві").arg(folder);
     QDirIterator it{folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
                     QDirIterator::Subdirectories};
     while (it.hasNext()) {
         const QString path = it.next();
-        if (::lstat(native(path).constData(), &st) != 0)
+        if (os::lstat(native(path).constData(), &st) != 0)
             continue;
         if (st.st_uid != me)
             return QStringLiteral("файл %1 у робочій теці належить іншому користувачеві").arg(path);
@@ -101,12 +100,12 @@ QString fillOwnFolder(const QString& work, const QString& installed)
     for (const QString& rel : runtimeFiles(installed)) {
         const QString source = installed + u'/' + rel;
         const QString destination = work + u'/' + rel;
-        struct stat dst {};
-        if (::lstat(native(destination).constData(), &dst) == 0) {
+        FileStat dst {};
+        if (os::lstat(native(destination).constData(), &dst) == 0) {
             if (rel == QLatin1String(ResultsFileName) || rel == QuestionFileName)
                 continue;
-            struct stat src {};
-            if (::stat(native(source).constData(), &src) != 0)
+            FileStat src {};
+            if (os::stat(native(source).constData(), &src) != 0)
                 continue;
             const bool newer = src.st_mtim.tv_sec > dst.st_mtim.tv_sec ||
                                (src.st_mtim.tv_sec == dst.st_mtim.tv_sec && src.st_mtim.tv_nsec > dst.st_mtim.tv_nsec);
@@ -173,12 +172,12 @@ QString fillClassFolder(const QString& work, const QString& installed, const QSt
     for (auto it = sources.cbegin(); it != sources.cend(); ++it) {
         const QString destination = work + u'/' + it.key();
         const QString& source = it.value();
-        struct stat src {};
-        if (::stat(native(source).constData(), &src) != 0 || !S_ISREG(src.st_mode))
+        FileStat src {};
+        if (os::stat(native(source).constData(), &src) != 0 || !S_ISREG(src.st_mode))
             continue;
-        struct stat dst {};
+        FileStat dst {};
         // Seconds only: a share may keep coarser times than the source.
-        if (::lstat(native(destination).constData(), &dst) == 0 && S_ISREG(dst.st_mode) &&
+        if (os::lstat(native(destination).constData(), &dst) == 0 && S_ISREG(dst.st_mode) &&
             dst.st_size == src.st_size && dst.st_mtim.tv_sec == src.st_mtim.tv_sec)
             continue;
         const QString error = copyFile(source, destination);

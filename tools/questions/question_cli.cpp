@@ -1,4 +1,5 @@
 #include "question_cli.h"
+#include "core/platform.h"
 
 #include "core/question_file.h"
 #include "core/output_file.h"
@@ -14,9 +15,6 @@
 #include <vector>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace dpu {
 namespace {
