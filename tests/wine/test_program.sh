@@ -70,7 +70,6 @@ session() {
     click_at "$main" 340 403   # КОНТРОЛЬ ТЕОРЕТИЧНИХ ЗНАНЬ
     register "Бондар Олена" "10-Б"
     test_window=$(wait_window "ТЕСТИ") || exit 1
-    wait_focus "$test_window"
     order=(0 3 10 11 5 8 9 2 4 6 7 1)
     answer_y=(0 368 392 416)    # the middles of ans1, ans2, ans3
     for k in $(seq 0 11); do
