@@ -34,7 +34,9 @@ void Application::initialise()
     // glibc raises its mmap threshold after the first such free and then
     // takes them from the heap, which it seldom gives back: a fixed threshold
     // keeps each one mapped on its own and returned to the system when freed.
+#ifdef M_MMAP_THRESHOLD  // glibc's; Windows' heap has no such setting
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     installFontSubstitutes();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/stored/mainicon.ico")));
 }
