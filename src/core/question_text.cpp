@@ -3,7 +3,6 @@
 #include "core/plural.h"
 
 #include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <cstdlib>
 
@@ -31,9 +30,8 @@ bool encode(const QString& text, QByteArray& bytes, QString& missing)
 {
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        QStringEncoder one{"windows-1251", QStringConverter::Flag::Stateless};
-        const QByteArray b = one.encode(QStringView(text).mid(i, n));
-        if (one.hasError() || b.size() != 1 || b[0] == Cp1251Substitute) {
+        const QByteArray b = toCp1251(QStringView(text).mid(i, n));
+        if (b.size() != 1 || b[0] == Cp1251Substitute) {
             missing = text.mid(i, n);
             return false;
         }

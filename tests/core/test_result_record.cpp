@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QLocale>
+#include <QStringDecoder>
 
 #include <functional>
 
@@ -165,6 +166,25 @@ TEST(ResultRecord, DamagedLengthByteReadsNoMoreThanTheCapacity)
     std::fill_n(bytes.begin() + 52, 10, 'x');
     bytes[62] = 'y';  // the next field's length byte must not leak in
     EXPECT_EQ(TResultRecord::fromBytes(bytes).traineeGroup(), QString(10, u'x'));
+}
+
+// The records hold Windows-1251 bytes on every system, Qt's converters or not
+// (Qt on Windows is built without ICU and has no Windows-1251).
+TEST(Cp1251, EveryByteComesBackAndAgreesWithQtsConverterWhereThereIsOne)
+{
+    QStringDecoder qt{"windows-1251", QStringConverter::Flag::Stateless};
+    for (int b = 0; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        const QString text = dpu::fromCp1251(QByteArrayView{&byte, 1});
+        ASSERT_EQ(text.size(), 1) << "byte " << b;
+        EXPECT_EQ(dpu::toCp1251(text), QByteArray(1, byte)) << "byte " << b;
+        if (qt.isValid()) {
+            EXPECT_EQ(text, qt.decode(QByteArrayView{&byte, 1})) << "byte " << b;
+        }
+    }
+    EXPECT_EQ(dpu::toCp1251(u"Іваненко Ґанна №1"), QByteArray("\xb2\xe2\xe0\xed\xe5\xed\xea\xee \xa5\xe0\xed\xed\xe0 \xb9" "1"));
+    // Outside the code page, a surrogate pair included: one substitute each.
+    EXPECT_EQ(dpu::toCp1251(u"a\u4e2d\U0001F600b"), QByteArray("a\x1a\x1a" "b"));
 }
 
 TEST(ControlDate, ShortFormatWithFourDigitYearCutToTen)

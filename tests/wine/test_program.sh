@@ -32,13 +32,17 @@ pictures=(q01_rifle q02_caliber q03_magazine q04_range q05_velocity q06_rate
         echo
     done
 } > "$WORK/questions.txt"
-"$HOST_RUN_DIR/dpu-questions" build "$WORK/questions.txt" -o "$WORK/query.tst" || fail "dpu-questions build"
+# Built beside the pictures it names, which the tool checks.
+mkdir -p "$WORK/run"
+cp -a "$HOST_RUN_DIR"/. "$WORK/run/"
+"$HOST_RUN_DIR/dpu-questions" build "$WORK/questions.txt" -o "$WORK/run/query.tst" >/dev/null \
+    || fail "dpu-questions build"
+cp "$WORK/run/query.tst" "$WORK/query.tst"
 
 # register WINDOW NAME GROUP: the name and group typed, ТАК by Return.
 register() {
     local reg
     reg=$(wait_window "Регістрація") || exit 1
-    wait_focus "$reg"
     click_at "$reg" 200 38      # the name box
     xdotool type --delay 40 "$1"
     click_at "$reg" 200 78      # the group box
@@ -51,7 +55,6 @@ confirm() {
     local box
     box=$(wait_window "Information") || exit 1
     xdotool windowfocus "$box" 2>/dev/null || true
-    wait_focus "$box"
     xdotool key Return
 }
 
@@ -64,11 +67,9 @@ session() {
     DPU_PID=$!
 
     main=$(wait_window "ДОПРИЗОВНА ПІДГОТОВКА ЮНАКІВ") || exit 1
-    wait_focus "$main"
     click_at "$main" 340 403   # КОНТРОЛЬ ТЕОРЕТИЧНИХ ЗНАНЬ
     register "Бондар Олена" "10-Б"
     test_window=$(wait_window "ТЕСТИ") || exit 1
-    wait_focus "$test_window"
     order=(0 3 10 11 5 8 9 2 4 6 7 1)
     answer_y=(0 368 392 416)    # the middles of ans1, ans2, ans3
     for k in $(seq 0 11); do
@@ -82,11 +83,9 @@ session() {
     confirm
     wait_gone "ТЕСТИ"
 
-    wait_focus "$main"
     click_at "$main" 340 433   # КОНТРОЛЬ НЕПОВНОГО РОЗБИРАННЯ-ЗБИРАННЯ АК
     register "Іваненко Петро" "11-А"
     control=$(wait_window "НЕПОВНЕ РОЗБИРАННЯ АВТОМАТА КАЛАШНИКОВА") || exit 1
-    wait_focus "$control"
     safety() { click_at "$control" 400 404; }
     click_at "$control" 421 260          # 1 magazine
     safety                               # at stage 2: the right moment
