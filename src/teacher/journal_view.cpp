@@ -301,6 +301,7 @@ bool JournalView::reload()
     const auto done = qScopeGuard([this] { m_reading = false; });
     const QStringList files = resultsFilesOf(m_named);
     journal::Journal read;
+    read.today = today;
     read.problems = classProblemsOf(m_named);
     QHash<QString, Stamp> stamps;
     QHash<QString, QHash<qint64, RecordDetails>> details;
@@ -479,6 +480,7 @@ void JournalView::readGrowth(const QString& file, qint64 size)
         ::close(fd);
     }
     journal::Journal part;
+    part.today = today;
     journal::readResultsBytes(bytes, file, part);
     QList<journal::Entry> added = part.entries;
     for (journal::Entry& e : added)
