@@ -18,6 +18,7 @@
 #include <SDL_mixer.h>
 
 #include <cstdio>
+#include <cstdlib>
 #endif
 
 int main(int argc, char* argv[])
@@ -50,7 +51,7 @@ int main(int argc, char* argv[])
     for (int i = 0; i < 5; ++i)
         (new QPushButton(QStringLiteral("Button %1").arg(i + 1), &window))->setGeometry(80, 331 + 30 * i, 521, 25);
     (new QCheckBox(&window))->setGeometry(275, 486, 13, 15);
-    dpu::FirstPaintProbe::watch(&window);
+    dpu::FirstPaintProbe::watch(&window, app.arguments());
     window.show();
     const int code = app.exec();
 

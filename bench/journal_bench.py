@@ -139,6 +139,35 @@ def show(label, figures, note=""):
     print(f"| {label} | {seconds:.2f} s | {cpu:.2f} s | {peak:.0f} MB | {code} | {note} |", flush=True)
 
 
+def teacher_figures(a, tool, school):
+    """dpu-teacher's start and a filter keystroke (bench/teacher_journal.cpp,
+    its own log of 100,000 records) beside dpu-journal on a log of as many."""
+    records = 100_000 if not a.quick else 20_000
+    print(f"\nThe teacher's window over {records} records, beside dpu-journal on a log of as many:\n")
+    print("| run | time | CPU time | peak memory | exit | |")
+    print("|---|---|---|---|---|---|")
+    folder = os.path.join(a.work, "teacher")
+    os.makedirs(folder)
+    log = os.path.join(folder, "bonuses.bn")
+    write_log(log, records, school)
+    for label, options in [("dpu-journal, table", []), ("dpu-journal `--summary`", ["--summary"])]:
+        show(label, run([tool] + options + [log]))
+    bench = os.path.join(a.build, "bench", "teacher_bench")
+    if not os.access(bench, os.X_OK):
+        print(f"\n(no {bench}: dpu-teacher's figures left out)")
+        return
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    out = subprocess.run([bench, "--benchmark_format=json"], env=env, capture_output=True, text=True)
+    if out.returncode != 0:
+        print(f"\n(teacher_bench failed: {out.stderr.strip()[-300:]})")
+        return
+    print("\n| dpu-teacher (teacher_bench) | time |")
+    print("|---|---|")
+    for b in json.loads(out.stdout)["benchmarks"]:
+        unit = b.get("time_unit", "ns")
+        print(f"| {b['name']} | {b['real_time']:.1f} {unit} |")
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__)
     ap.add_argument("--build", default=os.path.join(HERE, "..", "build"))
@@ -244,6 +273,8 @@ def main():
         o = run([tool] + options + [os.path.join(one_dir, "bonuses.bn")])
         show(f"`--class` {label}", c)
         show(f"one file, {label}", o, f"class / one file: {c[0] / max(o[0], 1e-3):.1f}x")
+
+    teacher_figures(a, tool, school)
 
     print("\nA file that streams past its stated size:\n")
     print("| run | time | CPU time | peak memory | exit | |")

@@ -3,7 +3,7 @@
 
 Each run launches dpu, floor_plain and floor_midi in turn (the order rotates
 from run to run, so a busy machine weighs on all three alike), each in a fresh
-copy of the run folder, on one Xvfb server, with DPU_BENCH_FIRST_PAINT=1:
+copy of the run folder, on one Xvfb server, started with --first-paint:
 
   start   from just before exec to the "first-paint" line the main window
           prints at its first paint event (CLOCK_MONOTONIC on both sides);
@@ -67,14 +67,14 @@ def measure(exe, run_dir, display, driver, settle, idle, timeout=60):
     try:
         folder = os.path.join(work, "run")
         shutil.copytree(run_dir, folder)
-        env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER=driver, DPU_BENCH_FIRST_PAINT="1",
+        env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER=driver,
                    SDL_DISKAUDIOFILE=os.path.join(work, "sdlaudio.raw"))
         env.pop("QT_QPA_PLATFORM", None)
         painted = threading.Event()
         stamp = []
 
         launched = time.monotonic_ns()
-        proc = subprocess.Popen([exe], cwd=folder, env=env, stdout=subprocess.DEVNULL,
+        proc = subprocess.Popen([exe, "--first-paint"], cwd=folder, env=env, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.PIPE, text=True)
 
         def read_stderr():

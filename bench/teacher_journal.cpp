@@ -1,6 +1,8 @@
 // The teacher's window over a journal of 100,000 records: opening it, one
-// keystroke in the search field, and a record appended by a trainee (read
-// from where the log ended). Figures go to bench/README.md, never into tests.
+// keystroke in the search field and in the pupil's filter (with the table
+// sorted too), a record appended by a trainee (read from where the log
+// ended), and the look at a folder of 3,000 logs when nothing has changed.
+// Figures go to bench/README.md, never into tests.
 
 #include "core/result_record.h"
 #include "teacher/journal_view.h"
@@ -8,9 +10,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -67,6 +73,19 @@ void BM_TeacherSearchKey100k(benchmark::State& state)
 }
 BENCHMARK(BM_TeacherSearchKey100k)->Unit(benchmark::kMillisecond);
 
+void BM_TeacherTraineeKeySorted100k(benchmark::State& state)
+{
+    dpu::teacher::JournalView view;
+    view.open({bigLog().path});
+    // Sorted by name, as a teacher looking for one pupil would.
+    view.recordsFilter()->sort(dpu::teacher::RecordsModel::Name);
+    auto* trainee = view.findChild<QLineEdit*>(QStringLiteral("trainee"));
+    int n = 0;
+    for (auto _ : state)
+        trainee->setText(n++ % 2 ? QStringLiteral("учень 1") : QStringLiteral("учень"));
+}
+BENCHMARK(BM_TeacherTraineeKeySorted100k)->Unit(benchmark::kMillisecond);
+
 void BM_TeacherAppendedRecord100k(benchmark::State& state)
 {
     BigLog log;
@@ -82,6 +101,38 @@ void BM_TeacherAppendedRecord100k(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TeacherAppendedRecord100k)->Unit(benchmark::kMillisecond);
+
+// 30 machines x 100 pupils: a folder of 3,000 logs of a few records each.
+struct ManyLogs {
+    QTemporaryDir dir;
+    ManyLogs()
+    {
+        for (int m = 0; m < 30; ++m) {
+            const QString folder = dir.filePath(QStringLiteral("pc%1").arg(m));
+            QDir().mkpath(folder);
+            for (int p = 0; p < 100; ++p) {
+                QFile f(QStringLiteral("%1/p%2.bn").arg(folder).arg(p));
+                f.open(QIODevice::WriteOnly);
+                for (int i = 0; i < 3; ++i)
+                    f.write(record(m * 100 + p + i));
+            }
+        }
+    }
+};
+
+void BM_TeacherIdleLook3000Files(benchmark::State& state)
+{
+    ManyLogs logs;
+    // Folders changed this instant are searched again at each look, until
+    // they are older than a coarse network clock's tick.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    dpu::teacher::JournalView view;
+    view.open({logs.dir.path()});
+    for (auto _ : state)
+        view.pollFiles();
+    state.counters["files"] = static_cast<double>(view.files().size());
+}
+BENCHMARK(BM_TeacherIdleLook3000Files)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

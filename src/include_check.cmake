@@ -13,7 +13,8 @@ set(DPU_FLOORS_control control toolkit core)
 set(DPU_FLOORS_shell shell course slideshow control toolkit core)
 set(DPU_FLOORS_journal journal core)
 set(DPU_FLOORS_teacher teacher toolkit journal core)
-set(DPU_FLOORS_tools core journal toolkit/picture_file.h toolkit/question_picture_look.h)
+set(DPU_FLOORS_tools core journal toolkit/picture_file.h toolkit/question_picture_look.h toolkit/question_text_fit.h
+    toolkit/fonts.h)
 # The generators share one drawing kit (tools/stagepics, the part_drawings
 # library), included by bare name.
 set(DPU_KIT_tools ${CMAKE_CURRENT_LIST_DIR}/../tools/stagepics)

@@ -123,6 +123,16 @@ QString safeFileName(const QString& name)
     return safe;
 }
 
+QString classListsFolder(const QString& place)
+{
+    return place + u'/' + QLatin1String(ClassListsFolder);
+}
+
+QString classListFile(const QString& place, const QString& group)
+{
+    return classListsFolder(place) + u'/' + safeFileName(group.simplified()) + QLatin1String(ClassListSuffix);
+}
+
 QString classResultsFolder(const QString& classFolder)
 {
     return classFolder + u'/' + QLatin1String(ClassResultsFolder);

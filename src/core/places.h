@@ -15,6 +15,9 @@
 //   <class>/results/<user>/<host>.bn, <host>.details
 //                                  a trainee's results written on <host>, in
 //                                  the trainee's own folder of a class folder
+//   <place>/class-lists/<group>.txt  the pupils of a group, one name a line;
+//                                  <place> is the class folder, or the folder
+//                                  of the results logs the teacher opened
 
 #include <QString>
 
@@ -65,6 +68,14 @@ inline constexpr char ClassResultsSuffix[] = ".bn";
 // `name` with anything that cannot stand in one file name (a slash, a
 // leading dot, control characters) replaced by "_".
 QString safeFileName(const QString& name);
+
+// The folder of a journal's class lists, and a group's list in it.
+inline constexpr char ClassListsFolder[] = "class-lists";
+inline constexpr char ClassListSuffix[] = ".txt";
+// <place>/class-lists
+QString classListsFolder(const QString& place);
+// <place>/class-lists/<group>.txt, the group's name made safe as a file name.
+QString classListFile(const QString& place, const QString& group);
 
 // <class>/results
 QString classResultsFolder(const QString& classFolder);

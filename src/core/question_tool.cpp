@@ -80,7 +80,7 @@ QList<QuestionProblem> checkQuestionRecord(std::span<const char, QuestionRecordS
 }
 
 QList<QuestionProblem> checkQuestionFile(QByteArrayView bytes, const QString& pictureFolder,
-                                         const PictureLooker& lookPicture)
+                                         const PictureLooker& lookPicture, const TextFitter& fitText)
 {
     using Kind = QuestionProblem::Kind;
     QList<QuestionProblem> problems;
@@ -101,6 +101,13 @@ QList<QuestionProblem> checkQuestionFile(QByteArrayView bytes, const QString& pi
                                         .arg(countOf(whole, "запис", "записи", "записів"), QString::number(QuestionCount))};
     for (int i = 0; i < whole; ++i) {
         problems << checkQuestionRecord(questionRecordAt(bytes.constData(), i), i + 1);
+        if (fitText) {
+            TQuestionRecord shown = TQuestionRecord::fromBytes(questionRecordAt(bytes.constData(), i));
+            takeRightAnswerMark(shown);
+            for (int field : fitText(shown.Question.text(), {shown.answer(1).text(), shown.answer(2).text(), shown.answer(3).text()}))
+                problems << QuestionProblem{i + 1, field, Kind::Error,
+                                            QStringLiteral("не вміщується у вікні тесту: учень побачить текст обрізаним")};
+        }
         const QString picture = TQuestionRecord::fromBytes(questionRecordAt(bytes.constData(), i)).PictureFile.text();
         if (!lookPicture || picture.isEmpty() || hasControlCharacter(picture) || !isNameInsideCurrentFolder(picture))
             continue;  // told above

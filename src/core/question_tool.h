@@ -15,8 +15,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <span>
+#include <vector>
 
 namespace dpu {
 
@@ -48,6 +50,11 @@ struct PictureLook {
 // name as the record holds it; folder where the pictures lie.
 using PictureLooker = std::function<PictureLook(const QString& name, const QString& folder)>;
 
+// Which of a question's texts the test window shows cut off (0 the question,
+// 1..3 the answers, without the right answer's mark), measured in its fonts
+// and boxes; the window layer gives it (toolkit/question_text_fit.h).
+using TextFitter = std::function<std::vector<int>(const QString& question, const std::array<QString, 3>& answers)>;
+
 // The problems of one record (number 1-based) from its raw bytes, pictures
 // not looked at: a length beyond its field, not exactly one marked answer, no
 // picture name or one outside the current folder.
@@ -59,8 +66,9 @@ QStringList recordProblems(std::span<const char, QuestionRecordSize> bytes, int 
 
 // Everything the test would trip over in a whole question file, in order:
 // file-wide problems first, then each record's. Each picture is looked up in
-// pictureFolder through lookPicture (skipped when lookPicture is empty).
+// pictureFolder through lookPicture (skipped when lookPicture is empty); each
+// text the test would show cut off is an error when fitText is given.
 QList<QuestionProblem> checkQuestionFile(QByteArrayView bytes, const QString& pictureFolder,
-                                         const PictureLooker& lookPicture);
+                                         const PictureLooker& lookPicture, const TextFitter& fitText = {});
 
 }  // namespace dpu

@@ -171,6 +171,7 @@ div.chart { margin-top: 2mm; }
 div.chart p { font-size: 8.5pt; margin: 0 0 0.5mm; color: #333; }
 div.chart svg { width: 120mm; height: 36mm; }
 p.empty { font-style: italic; }
+p.notyet { margin: 2mm 0; }
 @media print { body { margin: 0 auto; } }
 )";
 
@@ -707,6 +708,22 @@ QByteArray formatHtml(const QList<SummaryRow>& rows, const PageInfo& info)
     if (rows.isEmpty())
         page += QStringLiteral("<p class=\"empty\">Немає записів, що відповідають відбору.</p>\n");
 
+    QList<bool> notYetShown(info.notYet.size(), false);
+    const auto notYetOf = [&](const QString& groupKey) {
+        QString out;
+        for (qsizetype l = 0; l < info.notYet.size(); ++l) {
+            if (notYetShown[l] || personKey(info.notYet[l].group) != groupKey)
+                continue;
+            notYetShown[l] = true;
+            QStringList names;
+            for (const QString& n : info.notYet[l].names)
+                names << html(n);
+            out += QStringLiteral("<p class=\"notyet\">Ще жодної спроби (%1): %2.</p>\n")
+                       .arg(QString::number(names.size()), names.join(QStringLiteral(", ")));
+        }
+        return out;
+    };
+
     // Rows come sorted by group, so each group is one run.
     for (qsizetype start = 0; start < rows.size();) {
         const QString key = personKey(rows[start].group);
@@ -738,10 +755,21 @@ QByteArray formatHtml(const QList<SummaryRow>& rows, const PageInfo& info)
             page += QStringLiteral("</tr>\n");
         }
         page += QStringLiteral("</tbody>\n</table>\n");
+        page += notYetOf(key);
         page += QStringLiteral("<div class=\"chart\">\n<p>Рівні групи за останніми балами (кількість учнів)</p>\n");
         page += levelChart(group);
         page += QStringLiteral("</div>\n</section>\n");
         start = end;
+    }
+    // Groups of which no one has made an attempt yet.
+    for (qsizetype l = 0; l < info.notYet.size(); ++l) {
+        if (notYetShown[l])
+            continue;
+        const NotYet& g = info.notYet[l];
+        page += QStringLiteral("<section class=\"group\">\n<h2>Група %1</h2>\n")
+                    .arg(g.group.isEmpty() ? QStringLiteral("(групу не вказано)") : html(g.group));
+        page += notYetOf(personKey(g.group));
+        page += QStringLiteral("</section>\n");
     }
     page += info.statistics;
     page += QStringLiteral("</body>\n</html>\n");

@@ -2,6 +2,7 @@
 // What dpu-journal prints: a table for the terminal, CSV for a spreadsheet,
 // JSON for other programs, and a printable HTML page for the class register.
 
+#include "core/class_list.h"
 #include "core/journal.h"
 
 #include <QByteArray>
@@ -68,6 +69,9 @@ struct PageInfo {
     QStringList files;   // the results files read
     QString selection;   // the filters in words, empty for none
     QString statistics;  // XHTML sections from the details logs, put after the groups
+    // Pupils of the class lists with no attempt yet: named under their
+    // group's table (a group without any record gets a section of its own).
+    QList<NotYet> notYet;
 };
 
 // A self-contained page (inline style and SVG, no network), laid out for A4:

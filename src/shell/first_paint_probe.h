@@ -1,24 +1,28 @@
 #pragma once
-// Start-up timing for bench/startup.py: with DPU_BENCH_FIRST_PAINT set, the
-// first paint event of the watched window prints
+// Start-up timing for bench/startup.py: started with --first-paint, dpu (and
+// the floor programs in bench/) print at the first paint event of the watched
+// window
 //     first-paint <CLOCK_MONOTONIC nanoseconds>
-// on stderr. Off by default; the floor programs in bench/ print the same.
+// on stderr. Without the option nothing is watched.
 
 #include <QEvent>
 #include <QObject>
+#include <QStringList>
 
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 
 namespace dpu {
 
 class FirstPaintProbe : public QObject {
 public:
-    // Watches window when the variable is set; otherwise does nothing.
-    static void watch(QObject* window)
+    // The command-line option that asks for the line.
+    static constexpr char Option[] = "--first-paint";
+
+    // Watches window when `arguments` hold the option; otherwise does nothing.
+    static void watch(QObject* window, const QStringList& arguments)
     {
-        if (std::getenv("DPU_BENCH_FIRST_PAINT") == nullptr)
+        if (!arguments.contains(QLatin1String(Option)))
             return;
         window->installEventFilter(new FirstPaintProbe(window));
     }

@@ -20,7 +20,7 @@ int main(int argc, char* argv[])
     tk::Application::initialise();
     forms::Tdpu::StartMusicAfterFirstPaint = true;
     tk::Application::createForm(forms::dpu);
-    dpu::FirstPaintProbe::watch(forms::dpu);
+    dpu::FirstPaintProbe::watch(forms::dpu, app.arguments());
     tk::Application::createForm(forms::FormReg);
     return tk::Application::run(forms::dpu);
 }

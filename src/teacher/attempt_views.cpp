@@ -56,11 +56,16 @@ QList<QStringList> questionsViewCells(const QList<journal::QuestionRow>& rows)
 QHash<qint64, RecordDetails> recordDetailsOf(const QString& resultsFile, const QList<journal::Entry>& entries,
                                              const QList<journal::Attempt>& attempts)
 {
+    const QString details = detailsPathFor(resultsFile);
+    // No attempt of this log names a record: nothing to match, and a log of
+    // 100,000 records is not gone through for nothing.
+    if (std::none_of(attempts.begin(), attempts.end(),
+                     [&](const journal::Attempt& a) { return a.hasRecord && a.file == details; }))
+        return {};
     QHash<QString, QList<qint64>> waiting;  // offsets of the file's records by key, in file order
     for (const journal::Entry& e : entries)
         if (e.file == resultsFile)
             waiting[recordKey(e.name, e.group, e.date, e.kind, e.score)] << e.offset;
-    const QString details = detailsPathFor(resultsFile);
     QHash<qint64, RecordDetails> found;
     for (const journal::Attempt& a : attempts) {
         if (a.file != details || !a.hasRecord)

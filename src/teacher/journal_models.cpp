@@ -7,6 +7,9 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QSet>
+
+#include <algorithm>
 
 namespace dpu::teacher {
 
@@ -16,6 +19,19 @@ namespace {
 
 // Scores below "Достатній" are shown on this background.
 const QColor AttentionColour{0xFF, 0xE4, 0xE1};
+// A pupil of the class list who has not made an attempt yet.
+const QColor NoAttemptColour{0xFF, 0xF3, 0xC4};
+
+// A record's text as the table shows it (journal::printable), the same
+// string without a copy when it has no control character, as nearly always.
+QString shown(const QString& text)
+{
+    const bool plain = std::none_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x20 || (u >= 0x7f && u <= 0x9f);
+    });
+    return plain ? text : journal::printable(text);
+}
 
 QVariant dayKey(const std::optional<QDate>& day)
 {
@@ -40,6 +56,11 @@ void RecordsModel::setEntries(QList<Entry> entries)
 {
     beginResetModel();
     m_entries = std::move(entries);
+    m_keys.clear();
+    m_ranks.clear();
+    // A new reading: texts no longer shown need not stay folded.
+    m_folded.clear();
+    addKeys(m_entries);
     endResetModel();
 }
 
@@ -50,7 +71,71 @@ void RecordsModel::appendEntries(const QList<Entry>& entries)
     const int first = static_cast<int>(m_entries.size());
     beginInsertRows({}, first, first + static_cast<int>(entries.size()) - 1);
     m_entries << entries;
+    m_ranks.clear();
+    addKeys(entries);
     endInsertRows();
+}
+
+const QString& RecordsModel::folded(const QString& text) const
+{
+    auto it = m_folded.find(text);
+    if (it == m_folded.end())
+        it = m_folded.insert(text, nameKey(text));
+    return *it;
+}
+
+void RecordsModel::addKeys(const QList<Entry>& entries)
+{
+    m_keys.reserve(m_keys.size() + entries.size());
+    const QChar gap(0x1f);
+    for (const Entry& e : entries) {
+        Keys k;
+        // The texts as the table shows them (printable), folded.
+        k.name = folded(e.name);
+        k.group = folded(e.group);
+        const QString& shownName = folded(shown(e.name));
+        const QString& shownGroup = folded(shown(e.group));
+        const QString& date = folded(shown(e.date));
+        const QString& kind = folded(shown(e.kind));
+        const QString& level = folded(journal::levelName(journal::levelOf(e.score)));
+        k.search.reserve(shownName.size() + shownGroup.size() + date.size() + kind.size() + level.size() + 9);
+        k.search.append(shownName).append(gap).append(shownGroup).append(gap).append(date).append(gap)
+            .append(kind).append(gap).append(QString::number(e.score)).append(gap).append(level);
+        m_keys << std::move(k);
+    }
+}
+
+int RecordsModel::textRank(int row, int column) const
+{
+    auto ranks = m_ranks.find(column);
+    if (ranks == m_ranks.end()) {
+        const auto textOf = [column](const Entry& e) -> const QString& {
+            return column == Name ? e.name : column == Group ? e.group : e.kind;
+        };
+        QHash<QString, int> distinct;
+        for (const Entry& e : m_entries)
+            distinct.insert(textOf(e), 0);
+        QStringList texts = distinct.keys();
+        std::sort(texts.begin(), texts.end(), [](const QString& a, const QString& b) {
+            return journal::lessUkrainian(shown(a), shown(b));
+        });
+        for (int i = 0; i < texts.size(); ++i)
+            distinct[texts[i]] = i;
+        QList<int> rank;
+        rank.reserve(m_entries.size());
+        for (const Entry& e : m_entries)
+            rank << distinct.value(textOf(e));
+        ranks = m_ranks.insert(column, rank);
+    }
+    return ranks->at(row);
+}
+
+QString RecordsModel::detailsSearchKey(const Entry& e) const
+{
+    if (m_details.isEmpty())
+        return {};
+    const RecordDetails d = detailsOf(e);
+    return folded(d.machine) + QChar(0x1f) + folded(d.time);
 }
 
 void RecordsModel::setDetails(QHash<QString, QHash<qint64, RecordDetails>> details)
@@ -149,6 +234,16 @@ RecordsFilter::RecordsFilter(QObject* parent) : UkrainianSorter(parent) {}
 void RecordsFilter::setFilter(const journal::Filter& filter)
 {
     m_filter = filter;
+    // Groups and names are matched by the records' keys folded at reading.
+    m_kindsAndDates = filter;
+    m_kindsAndDates.groups.clear();
+    m_kindsAndDates.trainees.clear();
+    m_groupKeys.clear();
+    m_traineeKeys.clear();
+    for (const QString& g : filter.groups)
+        m_groupKeys << journal::personKey(g);
+    for (const QString& t : filter.trainees)
+        m_traineeKeys << journal::personKey(t);
     invalidateFilter();
 }
 
@@ -165,19 +260,20 @@ bool RecordsFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const
     if (!records)
         return true;
     const Entry& e = records->entry(sourceRow);
-    if (!m_filter.matches(e))
+    const RecordsModel::Keys& keys = records->keys(sourceRow);
+    // As core's Filter::matches, over the keys folded once.
+    if (!m_groupKeys.isEmpty() && !m_groupKeys.contains(keys.group))
+        return false;
+    if (!m_traineeKeys.isEmpty()
+        && std::none_of(m_traineeKeys.begin(), m_traineeKeys.end(), [&](const QString& t) { return keys.name.contains(t); }))
+        return false;
+    if (!m_kindsAndDates.matches(e))
         return false;
     if (m_search.isEmpty())
         return true;
-    for (int c = 0; c < RecordsModel::ColumnCount; ++c) {
-        if (c == RecordsModel::File)
-            continue;
-        // Folded as names are: "демʼян" finds "Дем'ян".
-        const QString text = nameKey(records->index(sourceRow, c).data(Qt::DisplayRole).toString());
-        if (text.contains(m_searchKey))
-            return true;
-    }
-    return false;
+    // Folded as names are: "демʼян" finds "Дем'ян". Not the file's column.
+    return keys.search.contains(m_searchKey)
+        || (records->hasDetails() && records->detailsSearchKey(e).contains(m_searchKey));
 }
 
 bool UkrainianSorter::lessThan(const QModelIndex& left, const QModelIndex& right) const
@@ -189,22 +285,87 @@ bool UkrainianSorter::lessThan(const QModelIndex& left, const QModelIndex& right
     return QSortFilterProxyModel::lessThan(left, right);
 }
 
+bool RecordsFilter::lessThan(const QModelIndex& left, const QModelIndex& right) const
+{
+    const auto* records = qobject_cast<const RecordsModel*>(sourceModel());
+    if (!records || left.column() != right.column())
+        return UkrainianSorter::lessThan(left, right);
+    const Entry& a = records->entry(left.row());
+    const Entry& b = records->entry(right.row());
+    switch (left.column()) {
+    case RecordsModel::Name:
+    case RecordsModel::Group:
+    case RecordsModel::Kind: return records->textRank(left.row(), left.column()) < records->textRank(right.row(), right.column());
+    case RecordsModel::Score: return a.score < b.score;
+    case RecordsModel::Date: {
+        const qint64 da = a.day ? a.day->toJulianDay() : -1;
+        const qint64 db = b.day ? b.day->toJulianDay() : -1;
+        return da < db;
+    }
+    default: return UkrainianSorter::lessThan(left, right);
+    }
+}
+
 QList<Entry> RecordsFilter::visibleEntries() const
 {
     QList<Entry> out;
-    const auto* records = qobject_cast<const RecordsModel*>(sourceModel());
-    if (!records)
-        return out;
-    for (int r = 0; r < rowCount(); ++r)
-        out << records->entry(mapToSource(index(r, 0)).row());
+    out.reserve(rowCount());
+    forEachVisible([&](const Entry& e) { out << e; });
     return out;
 }
 
-void SummaryModel::setRows(QList<journal::SummaryRow> rows)
+void RecordsFilter::forEachVisible(const std::function<void(const Entry&)>& take) const
+{
+    const auto* records = qobject_cast<const RecordsModel*>(sourceModel());
+    if (!records)
+        return;
+    for (int r = 0; r < rowCount(); ++r)
+        take(records->entry(mapToSource(index(r, 0)).row()));
+}
+
+void SummaryModel::setRows(QList<journal::SummaryRow> rows, const QList<NotYet>& notYet)
 {
     beginResetModel();
-    m_rows = std::move(rows);
+    m_rows.clear();
+    m_noAttempt.clear();
+    const auto missingRow = [](const QString& group, const QString& name) {
+        journal::SummaryRow r;
+        r.group = group;
+        r.name = name;
+        return r;
+    };
+    QSet<int> placed;  // the lists already shown after their group's rows
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        m_rows << std::move(rows[i]);
+        m_noAttempt << false;
+        const QString key = nameKey(m_rows.last().group);
+        if (i + 1 < rows.size() && nameKey(rows[i + 1].group) == key)
+            continue;
+        for (int l = 0; l < notYet.size(); ++l)
+            if (!placed.contains(l) && nameKey(notYet[l].group) == key) {
+                placed.insert(l);
+                for (const QString& name : notYet[l].names) {
+                    m_rows << missingRow(m_rows.last().group, name);
+                    m_noAttempt << true;
+                }
+            }
+    }
+    for (int l = 0; l < notYet.size(); ++l)
+        if (!placed.contains(l))
+            for (const QString& name : notYet[l].names) {
+                m_rows << missingRow(notYet[l].group, name);
+                m_noAttempt << true;
+            }
     endResetModel();
+}
+
+QList<journal::SummaryRow> SummaryModel::rows() const
+{
+    QList<journal::SummaryRow> out;
+    for (qsizetype i = 0; i < m_rows.size(); ++i)
+        if (!m_noAttempt[i])
+            out << m_rows[i];
+    return out;
 }
 
 int SummaryModel::rowCount(const QModelIndex& parent) const
@@ -232,7 +393,7 @@ QVariant SummaryModel::data(const QModelIndex& index, int role) const
         if (column == Group)
             return journal::printable(row.group);
         if (column == LastDate)
-            return journal::printable(row.lastDate);
+            return m_noAttempt[index.row()] ? NoAttemptText : journal::printable(row.lastDate);
         // The latest by date, with the best score and the attempts, worded
         // as dpu-journal's summary words them.
         if (latest && *latest)
@@ -247,10 +408,14 @@ QVariant SummaryModel::data(const QModelIndex& index, int role) const
         }
         return data(index, Qt::DisplayRole);
     case Qt::ToolTipRole:
+        if (m_noAttempt[index.row()])
+            return QStringLiteral("У списку групи, але серед показаних записів немає жодної спроби");
         if (latest && *latest)
             return plainTip(QStringLiteral("Останній бал %1 від %2").arg(QString::number((*latest)->score), journal::printable((*latest)->date)));
         return {};
     case Qt::BackgroundRole:
+        if (m_noAttempt[index.row()])
+            return QBrush(NoAttemptColour);
         if (latest && *latest && journal::isBelowSufficient(journal::levelOf((*latest)->score)))
             return QBrush(QColor(0xFF, 0xE4, 0xE1));
         return {};

@@ -41,6 +41,24 @@ QStringList resultsFilesOf(const QStringList& named)
     return files;
 }
 
+QStringList foldersOf(const QStringList& named)
+{
+    QStringList folders;
+    for (const QString& name : named) {
+        const QFileInfo info(name);
+        if (!info.isDir()) {
+            folders << info.absolutePath();
+            continue;
+        }
+        folders << name;
+        QDirIterator it(name, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            folders << it.next();
+    }
+    folders.removeDuplicates();
+    return folders;
+}
+
 QList<journal::Problem> classProblemsOf(const QStringList& named)
 {
     QList<journal::Problem> problems;
@@ -56,6 +74,14 @@ QList<journal::Problem> classProblemsOf(const QStringList& named)
                 problems.append({name + u'/' + QuestionFileName, -1, refused});
     }
     return problems;
+}
+
+QString classListPlace(const QStringList& named)
+{
+    if (named.isEmpty())
+        return {};
+    const QFileInfo first{named.first()};
+    return first.isDir() ? first.absoluteFilePath() : first.absolutePath();
 }
 
 QString userWorkingFolder()

@@ -20,10 +20,19 @@ inline const QString ResultsFilePattern = QStringLiteral("*.bn");
 // list, so the reader reports it instead of it vanishing.
 QStringList resultsFilesOf(const QStringList& named);
 
+// The folders a results file of `named` may come or go in: each named
+// folder with every folder below it (links not followed), and the folder of
+// each named file.
+QStringList foldersOf(const QStringList& named);
+
 // What the named class folders hold that is no trainee's readable file (a
 // link, a foreign or unreadable folder, a stray entry): shown as problems,
 // never skipped in silence.
 QList<journal::Problem> classProblemsOf(const QStringList& named);
+
+// Where the class lists of the named sources live: the first named folder
+// (a class folder or any folder of logs), else the first named file's folder.
+QString classListPlace(const QStringList& named);
 
 // The class folder the machine's setting names (dpu.conf), empty for none.
 QString classFolder();

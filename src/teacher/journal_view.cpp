@@ -1,8 +1,14 @@
 #include "teacher/journal_view.h"
 
 #include "core/attempt_details.h"
+#include "core/class_list.h"
+#include "core/name_key.h"
+#include "core/output_file.h"
+#include "core/places.h"
 #include "core/result_record.h"
 #include "teacher/attempt_views.h"
+#include "teacher/class_list_dialog.h"
+#include "teacher/plain_text.h"
 #include "teacher/date_field.h"
 #include "teacher/journal_sources.h"
 #include "teacher/score_chart.h"
@@ -21,10 +27,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QProgressDialog>
+#include <QEventLoop>
+#include <QThread>
 #include <QScopeGuard>
 #include <QScrollBar>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QStringListModel>
@@ -34,6 +43,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -133,7 +143,23 @@ JournalView::JournalView(QWidget* parent)
     // Core's order (by group, then name) until a heading is clicked.
     m_summaryView->sortByColumn(-1, Qt::AscendingOrder);
     m_summaryView->setToolTip(QStringLiteral("Один рядок на учня й групу: останній бал кожного виду контролю"));
-    m_tabs->addTab(m_summaryView, QStringLiteral("Підсумок"));
+    auto* summaryPage = new QWidget(m_tabs);
+    auto* summaryLayout = new QVBoxLayout(summaryPage);
+    summaryLayout->setContentsMargins(0, 0, 0, 0);
+    m_summaryView->setParent(summaryPage);
+    summaryLayout->addWidget(m_summaryView, 1);
+    auto* listRow = new QHBoxLayout;
+    auto* listHint = new QLabel(QStringLiteral("Учні зі списку групи, які ще не мають жодної спроби: «%1».").arg(NoAttemptText),
+                                summaryPage);
+    listHint->setWordWrap(true);
+    listRow->addWidget(listHint, 1);
+    m_editList = new QPushButton(QStringLiteral("&Список групи…"), summaryPage);
+    m_editList->setObjectName(QStringLiteral("classList"));
+    m_editList->setToolTip(QStringLiteral("Учні групи, одне ім'я в рядку; можна вставити стовпчик з таблиці"));
+    connect(m_editList, &QPushButton::clicked, this, &JournalView::editClassList);
+    listRow->addWidget(m_editList);
+    summaryLayout->addLayout(listRow);
+    m_tabs->addTab(summaryPage, QStringLiteral("Підсумок"));
 
     auto* history = new QWidget(m_tabs);
     auto* historyLayout = new QVBoxLayout(history);
@@ -233,6 +259,7 @@ QWidget* JournalView::buildFilters()
     for (int k = 0; k < journal::KindCount; ++k)
         m_kind->addItem(kindText(static_cast<journal::Kind>(k)));
     m_kind->setToolTip(QStringLiteral("Лише цей вид контролю"));
+    m_kind->setObjectName(QStringLiteral("kind"));
 
     m_from = new DateField(QStringLiteral("Від цієї дати"), bar);
     m_from->edit()->setObjectName(QStringLiteral("from"));
@@ -283,7 +310,7 @@ void JournalView::applyFilters()
     m_filter->setSearchText(m_search->text());
     refreshSummary();
     refreshStatistics();
-    writeTestDump();
+    writeRowsFile();
     Q_EMIT changed();
 }
 
@@ -295,39 +322,108 @@ bool JournalView::open(const QStringList& named)
 
 bool JournalView::reload()
 {
+    // What a reading gives the window: made off the window's thread, handed
+    // over whole when it ends.
+    struct Reading {
+        QStringList files;
+        journal::Journal read;
+        QHash<QString, Stamp> stamps;
+        QHash<QString, Stamp> folderStamps;
+        bool foldersUnsettled{false};
+        QHash<QString, QHash<qint64, RecordDetails>> details;
+        journal::Attempts attempts;
+        bool cancelled{false};
+    };
+
     if (m_reading)
         return false;
     m_reading = true;
     const auto done = qScopeGuard([this] { m_reading = false; });
-    const QStringList files = resultsFilesOf(m_named);
-    journal::Journal read;
-    read.today = today;
-    read.problems = classProblemsOf(m_named);
-    QHash<QString, Stamp> stamps;
-    QHash<QString, QHash<qint64, RecordDetails>> details;
-    bool cancelled = false;
+    m_listPlace = dpu::teacher::classListPlace(m_named);
+    m_listProblems.clear();
+    m_classLists = readClassLists(m_listPlace, m_listProblems);
+    m_editList->setEnabled(!m_listPlace.isEmpty());
+
+    // The files are read on a thread of their own, so the window repaints
+    // and the teacher can cancel while a large journal comes in.
+    Reading r;
+    std::atomic<qint64> bytesDone{0};
+    std::atomic<qint64> bytesTotal{0};
+    std::atomic<bool> cancel{false};
+    const QStringList named = m_named;
+    const QDate readOn = today;
+    QThread* worker = QThread::create([&r, &bytesDone, &bytesTotal, &cancel, named, readOn] {
+        // The folders' stamps first: a file that comes during the search
+        // changes its folder after the stamp, and is found at the next look.
+        r.folderStamps = folderStampsOf(named, r.foldersUnsettled);
+        r.files = resultsFilesOf(named);
+        r.read.today = readOn;
+        r.read.problems = classProblemsOf(named);
+        qint64 total = 0;
+        for (const QString& f : r.files) {
+            // The stamp before the reading: a record appended meanwhile is
+            // seen as a change at the next look.
+            const Stamp st = stampOf(f);
+            r.stamps.insert(f, st);
+            total += std::max<qint64>(0, st.size);
+        }
+        bytesTotal = total;
+        r.read.entries.reserve(total / static_cast<qint64>(ResultRecordSize));
+        qint64 before = 0;
+        for (qsizetype i = 0; i < r.files.size(); ++i) {
+            if (cancel) {
+                r.read.problems << journal::Problem{QString(), -1,
+                                                    QStringLiteral("читання перервано: прочитано файлів %1 з %2")
+                                                        .arg(QString::number(i), QString::number(r.files.size()))};
+                r.cancelled = true;
+                break;
+            }
+            journal::readResultsFile(
+                r.files[i], r.read, journal::SlashOrder::Auto,
+                [&](const journal::Entry& e) {
+                    r.read.entries.append(e);
+                    bytesDone.store(before + e.offset, std::memory_order_relaxed);
+                },
+                [&] { return cancel.load(std::memory_order_relaxed); });
+            before += std::max<qint64>(0, r.stamps.value(r.files[i]).size);
+            bytesDone = before;
+        }
+        // The details log beside each results log: the attempts, and the
+        // machine and time of each record they wrote.
+        for (const QString& file : r.files) {
+            journal::readDetailsBeside(file, r.read.entries, r.attempts, r.read.problems);
+            QHash<qint64, RecordDetails> d = recordDetailsOf(file, r.read.entries, r.attempts.list);
+            if (!d.isEmpty())
+                r.details.insert(file, std::move(d));
+        }
+    });
     {
-        QProgressDialog progress(QStringLiteral("Читання файлів результатів…"), QStringLiteral("Скасувати"), 0,
-                                 static_cast<int>(files.size()), this);
+        QProgressDialog progress(QStringLiteral("Читання файлів результатів…"), QStringLiteral("Скасувати"), 0, 1000, this);
         progress.setWindowTitle(QStringLiteral("Журнал"));
         progress.setWindowModality(Qt::WindowModal);
         progress.setMinimumDuration(600);
-        for (qsizetype i = 0; i < files.size(); ++i) {
-            progress.setValue(static_cast<int>(i));
-            if (progress.wasCanceled()) {
-                read.problems << journal::Problem{QString(), -1,
-                                                  QStringLiteral("читання перервано: прочитано файлів %1 з %2")
-                                                      .arg(QString::number(i), QString::number(files.size()))};
-                cancelled = true;
-                break;
-            }
-            // The stamp before the reading: a record appended meanwhile is
-            // seen as a change at the next look.
-            stamps.insert(files[i], stampOf(files[i]));
-            journal::readResultsFile(files[i], read);
-        }
-        progress.setValue(static_cast<int>(files.size()));
+        progress.setValue(0);
+        QEventLoop wait;
+        QTimer tick;
+        tick.setInterval(100);
+        connect(&tick, &QTimer::timeout, &progress, [&] {
+            const qint64 total = bytesTotal.load();
+            if (total > 0)
+                progress.setValue(static_cast<int>(std::min<qint64>(999, bytesDone.load() * 1000 / total)));
+        });
+        connect(&progress, &QProgressDialog::canceled, &progress, [&] { cancel = true; });
+        connect(worker, &QThread::finished, &wait, &QEventLoop::quit);
+        worker->start();
+        tick.start();
+        wait.exec(QEventLoop::ExcludeSocketNotifiers);
+        worker->wait();
+        delete worker;
     }
+    const QStringList files = r.files;
+    journal::Journal read = std::move(r.read);
+    const QHash<QString, Stamp> stamps = r.stamps;
+    QHash<QString, QHash<qint64, RecordDetails>> details = std::move(r.details);
+    const bool cancelled = r.cancelled;
     // The teacher's place in the table survives a reload: the row chosen
     // and how far the table is scrolled.
     const int scrolled = m_recordsView->verticalScrollBar()->value();
@@ -338,22 +434,18 @@ bool JournalView::reload()
         chosen = std::make_pair(e.file, e.offset);
     }
 
-    // The details log beside each results log: the attempts, and the
-    // machine and time of each record they wrote.
-    journal::Attempts attempts;
-    for (const QString& file : files) {
-        journal::readDetailsBeside(file, read.entries, attempts, read.problems);
-        QHash<qint64, RecordDetails> d = recordDetailsOf(file, read.entries, attempts.list);
-        if (!d.isEmpty())
-            details.insert(file, std::move(d));
-    }
-    m_attempts = std::move(attempts);
+    m_attempts = std::move(r.attempts);
 
     const bool newFiles = files != m_files;
     m_files = files;
     m_stamps = stamps;
+    m_folderStamps = std::move(r.folderStamps);
+    m_foldersUnsettled = r.foldersUnsettled;
     m_journal = std::move(read);
-    m_records->setEntries(m_journal.entries);
+    // The records live in the model alone: a second list would be copied
+    // whole at the first record appended.
+    m_records->setEntries(std::move(m_journal.entries));
+    m_journal.entries = {};
     m_details = details;
     m_records->setDetails(details);
     for (QTableView* view : {m_recordsView, m_historyView}) {
@@ -390,11 +482,13 @@ void JournalView::refreshAfterReading(bool refilter)
     // One offer per group however it was typed ("10-Б", "10-б").
     QStringList groups;
     QSet<QString> groupKeys;
-    for (const journal::Entry& e : m_journal.entries)
-        if (!groupKeys.contains(journal::personKey(e.group))) {
-            groupKeys.insert(journal::personKey(e.group));
-            groups << journal::printable(e.group).simplified();
+    for (int r = 0; r < m_records->rowCount(); ++r) {
+        const QString& key = m_records->keys(r).group;
+        if (!groupKeys.contains(key)) {
+            groupKeys.insert(key);
+            groups << journal::printable(m_records->entry(r).group).simplified();
         }
+    }
     std::sort(groups.begin(), groups.end(), journal::lessUkrainian);
     static_cast<QStringListModel*>(m_group->completer()->model())->setStringList(groups);
 
@@ -407,7 +501,7 @@ void JournalView::refreshAfterReading(bool refilter)
     // Rows only added: the filter placed them itself, the rest stays.
     refreshSummary();
     refreshStatistics();
-    writeTestDump();
+    writeRowsFile();
     Q_EMIT changed();
 }
 
@@ -416,17 +510,45 @@ JournalView::Stamp JournalView::stampOf(const QString& file)
     struct stat st {};
     if (::stat(QFile::encodeName(file).constData(), &st) != 0)
         return {};
-    return {static_cast<qint64>(st.st_size), QFileInfo(file).lastModified(), static_cast<quint64>(st.st_dev),
-            static_cast<quint64>(st.st_ino)};
+    return {static_cast<qint64>(st.st_size), static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino)};
+}
+
+QHash<QString, JournalView::Stamp> JournalView::folderStampsOf(const QStringList& named, bool& unsettled)
+{
+    constexpr qint64 SettleNs = 2'000'000'000;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1'000'000;
+    QHash<QString, Stamp> stamps;
+    unsettled = false;
+    for (const QString& folder : foldersOf(named)) {
+        const Stamp st = stampOf(folder);
+        stamps.insert(folder, st);
+        if (now - st.modified < SettleNs)
+            unsettled = true;
+    }
+    return stamps;
 }
 
 void JournalView::pollFiles()
 {
     if (m_reading)
         return;
-    if (resultsFilesOf(m_named) != m_files) {
-        reload();
-        return;
+    // Nothing came or went while no folder changed: the folders are searched
+    // again only when one did, so an idle look is one stat per file.
+    bool foldersChanged = m_foldersUnsettled;
+    for (auto it = m_folderStamps.begin(); it != m_folderStamps.end(); ++it) {
+        const Stamp now = stampOf(it.key());
+        if (now != it.value()) {
+            foldersChanged = true;
+            break;
+        }
+    }
+    if (foldersChanged) {
+        m_folderStamps = folderStampsOf(m_named, m_foldersUnsettled);
+        if (resultsFilesOf(m_named) != m_files) {
+            reload();
+            return;
+        }
     }
     // A log only grows while a class works: its new records are read from
     // where it ended. A log replaced or cut short is read again whole.
@@ -491,14 +613,13 @@ void JournalView::readGrowth(const QString& file, qint64 size)
         p.offset += start;
         m_journal.problems << p;
     }
-    m_journal.entries << added;
     m_records->appendEntries(added);
     // The details log grows with it: its attempts are read again (it is small).
     const QString detailsFile = detailsPathFor(file);
     m_attempts.list.removeIf([&](const journal::Attempt& a) { return a.file == detailsFile; });
-    journal::readDetailsBeside(file, m_journal.entries, m_attempts, m_journal.problems);
+    journal::readDetailsBeside(file, m_records->entries(), m_attempts, m_journal.problems);
     // Without a details log nothing changes: the rows stay as they are.
-    QHash<qint64, RecordDetails> details = recordDetailsOf(file, m_journal.entries, m_attempts.list);
+    QHash<qint64, RecordDetails> details = recordDetailsOf(file, m_records->entries(), m_attempts.list);
     if (details.isEmpty() && !m_details.contains(file))
         return;
     m_details.insert(file, std::move(details));
@@ -532,20 +653,74 @@ void JournalView::watchFiles()
 
 void JournalView::refreshSummary()
 {
-    m_summary->setRows(journal::summarize(m_filter->visibleEntries()));
+    // core's summary (journal::summarize), fed the rows shown without copying them.
+    journal::Summarizer summary;
+    m_filter->forEachVisible([&](const journal::Entry& e) { summary.add(e); });
+    const QList<journal::SummaryRow> rows = summary.rows();
+    // A list's pupils pass the filters that can speak of them: group, name
+    // and the search; kind and dates only decide whose attempts count.
+    journal::Filter who;
+    who.groups = m_filter->filter().groups;
+    who.trainees = m_filter->filter().trainees;
+    const QString search = nameKey(m_filter->searchText());
+    m_notYet = pupilsWithoutAttempt(m_classLists, rows);
+    for (NotYet& n : m_notYet)
+        n.names.removeIf([&](const QString& name) {
+            journal::Entry e;
+            e.name = name;
+            e.group = n.group;
+            return !who.matches(e) || !nameKey(name + u' ' + n.group).contains(search);
+        });
+    m_notYet.removeIf([](const NotYet& n) { return n.names.isEmpty(); });
+    m_summary->setRows(rows, m_notYet);
+}
+
+QStringList JournalView::groups() const
+{
+    return static_cast<QStringListModel*>(m_group->completer()->model())->stringList();
+}
+
+void JournalView::reloadClassLists()
+{
+    m_listProblems.clear();
+    m_classLists = readClassLists(m_listPlace, m_listProblems);
+    refreshProblems();
+    refreshSummary();
+    Q_EMIT changed();
+}
+
+void JournalView::editClassList()
+{
+    if (m_listPlace.isEmpty())
+        return;
+    const QStringList groupsFiltered = m_filter->filter().groups;
+    ClassListDialog dialog(groups(), m_classLists, groupsFiltered.value(0), classListsFolder(m_listPlace), this);
+    while (dialog.exec() == QDialog::Accepted) {
+        // A group typed another way is the list already there, not a second one.
+        QString group = dialog.group();
+        for (const ClassList& l : m_classLists)
+            if (nameKey(l.group) == nameKey(group))
+                group = l.group;
+        const QString why = writeClassList(m_listPlace, group, dialog.names());
+        if (why.isEmpty())
+            break;
+        showPlain(this, QMessageBox::Warning, QStringLiteral("Список групи"), why + u'.');
+    }
+    reloadClassLists();
 }
 
 void JournalView::refreshProblems()
 {
     m_problemsList->clear();
-    for (const journal::Problem& p : m_journal.problems) {
+    const QList<journal::Problem> problems = m_journal.problems + m_listProblems;
+    for (const journal::Problem& p : problems) {
         QString text = p.file.isEmpty() ? p.message
                        : p.offset < 0   ? QStringLiteral("%1: %2").arg(p.file, p.message)
                                         : QStringLiteral("%1, зсув %2: %3").arg(p.file, QString::number(p.offset), p.message);
         m_problemsList->addItem(text);
     }
-    m_problemsBox->setTitle(QStringLiteral("Не прочитано (%1) — ці місця пропущено, решту показано").arg(m_journal.problems.size()));
-    m_problemsBox->setVisible(!m_journal.problems.isEmpty());
+    m_problemsBox->setTitle(QStringLiteral("Не прочитано (%1) — ці місця пропущено, решту показано").arg(problems.size()));
+    m_problemsBox->setVisible(!problems.isEmpty());
 }
 
 void JournalView::refreshTrainees()
@@ -555,11 +730,11 @@ void JournalView::refreshTrainees()
     // without a name are a person of their own, "(без імені)".
     QList<std::pair<QString, QString>> names;  // shown, key
     QSet<QString> seen;
-    for (const journal::Entry& e : m_journal.entries) {
-        const QString key = journal::personKey(e.name);
+    for (int r = 0; r < m_records->rowCount(); ++r) {
+        const QString& key = m_records->keys(r).name;
         if (!seen.contains(key)) {
             seen.insert(key);
-            names.append({key.isEmpty() ? NoName : journal::printable(e.name).simplified(), key});
+            names.append({key.isEmpty() ? NoName : journal::printable(m_records->entry(r).name).simplified(), key});
         }
     }
     std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return journal::lessUkrainian(a.first, b.first); });
@@ -612,9 +787,9 @@ QList<journal::Entry> JournalView::historyEntries() const
     if (m_historyWho->currentIndex() < 0)
         return mine;
     const QString key = m_historyWho->currentData().toString();
-    for (const journal::Entry& e : m_journal.entries)
-        if (journal::personKey(e.name) == key)
-            mine << e;
+    for (int r = 0; r < m_records->rowCount(); ++r)
+        if (m_records->keys(r).name == key)
+            mine << m_records->entry(r);
     std::stable_sort(mine.begin(), mine.end(), [](const journal::Entry& a, const journal::Entry& b) {
         return a.day.value_or(QDate()) < b.day.value_or(QDate());
     });
@@ -715,19 +890,19 @@ QStringList JournalView::currentRows() const
     return {};
 }
 
-// The rows shown, written where DPU_TEACHER_DUMP names after every change:
-// the whole-program tests read the table through it.
-void JournalView::writeTestDump() const
+void JournalView::setRowsFile(const QString& path)
 {
-    const QString path = qEnvironmentVariable("DPU_TEACHER_DUMP");
-    if (path.isEmpty())
+    m_rowsFile = path;
+    writeRowsFile();
+}
+
+void JournalView::writeRowsFile() const
+{
+    if (m_rowsFile.isEmpty())
         return;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return;
-    f.write(visibleRows(*m_filter).join(u'\n').toUtf8());
-    f.write("\n");
-    f.commit();
+    output::OutputFile f(m_rowsFile);
+    if (f.open() && f.write(visibleRows(*m_filter).join(u'\n').toUtf8() + '\n'))
+        f.commit();
 }
 
 }  // namespace dpu::teacher

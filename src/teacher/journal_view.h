@@ -22,6 +22,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPushButton;
 class QTabWidget;
 class QTableView;
 class QStandardItemModel;
@@ -69,6 +70,21 @@ public:
     // The records shown now, and their summary.
     QList<journal::Entry> visibleEntries() const;
     QList<journal::SummaryRow> visibleSummary() const;
+    // The pupils of the class lists with no attempt among the records shown
+    // (the group, trainee and search filters apply to them too).
+    const QList<NotYet>& visibleNotYet() const { return m_notYet; }
+
+    // Where the class lists of the open journal live (core/places), empty
+    // when nothing is open; the lists read from there.
+    const QString& classListPlace() const { return m_listPlace; }
+    const QList<ClassList>& classLists() const { return m_classLists; }
+    // The groups of the records, each once, for choosing a list.
+    QStringList groups() const;
+    // Lets the teacher edit a group's list (the group filter's, if any)
+    // and saves it; the summary follows.
+    void editClassList();
+    // Reads the lists again and updates the summary.
+    void reloadClassLists();
     const QList<journal::Problem>& problems() const { return m_journal.problems; }
     QString selectionText() const;
 
@@ -87,18 +103,27 @@ public:
 
     RecordsFilter* recordsFilter() const { return m_filter; }
 
+    // After every change, the rows shown (cells joined by tabs) are written
+    // to this file, for scripts that follow the window (dpu-teacher
+    // --write-rows); empty for none.
+    void setRowsFile(const QString& path);
+
 Q_SIGNALS:
     void changed();  // records, filters or files
 
 private:
     struct Stamp {
         qint64 size{-1};
-        QDateTime modified;
+        qint64 modified{0};  // nanoseconds since the epoch
         quint64 device{0};
         quint64 inode{0};
         bool operator==(const Stamp&) const = default;
     };
     static Stamp stampOf(const QString& file);
+    // The stamps of foldersOf(named); `unsettled` when one of them changed
+    // so lately that a file coming in the same tick of a coarse clock
+    // (a network folder's) would leave its time as it is.
+    static QHash<QString, Stamp> folderStampsOf(const QStringList& named, bool& unsettled);
 
     QWidget* buildFilters();
     void applyFilters();
@@ -113,13 +138,22 @@ private:
     void readGrowth(const QString& file, qint64 size);
     void watchFiles();
     void scheduleReload();
-    void writeTestDump() const;
+    void writeRowsFile() const;
 
     QStringList m_named;
     QStringList m_files;
     QHash<QString, Stamp> m_stamps;
+    // The folders the files were found in: a file that comes or goes
+    // changes its folder, so the folders are searched again only then.
+    QHash<QString, Stamp> m_folderStamps;
+    bool m_foldersUnsettled{false};  // search them again at the next look
     journal::Journal m_journal;
     journal::Attempts m_attempts;
+    QString m_rowsFile;
+    QString m_listPlace;
+    QList<ClassList> m_classLists;
+    QList<journal::Problem> m_listProblems;
+    QList<NotYet> m_notYet;
     QHash<QString, QHash<qint64, RecordDetails>> m_details;
 
     RecordsModel* m_records;
@@ -146,6 +180,7 @@ private:
     QTextBrowser* m_review;
     QGroupBox* m_problemsBox;
     QListWidget* m_problemsList;
+    QPushButton* m_editList;
 
     // The progress dialog lets timers run while reading: no second reading then.
     bool m_reading{false};

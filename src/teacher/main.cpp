@@ -1,9 +1,11 @@
-// dpu-teacher [FILE|FOLDER]...: "Кабінет викладача", the teacher's desktop
+// dpu-teacher [--write-rows FILE] [FILE|FOLDER]...: "Кабінет викладача", the teacher's desktop
 // window over the results logs and the question file.
 
 #include "core/question_file.h"
 #include "core/utf8_character_type.h"
 #include "teacher/journal_sources.h"
+#include "teacher/journal_view.h"
+#include "teacher/qt_texts.h"
 #include "teacher/screenshots.h"
 #include "teacher/teacher_window.h"
 #include "toolkit/fonts.h"
@@ -30,6 +32,9 @@ int main(int argc, char* argv[])
     if (qtTexts.load(QLocale(QLocale::Ukrainian, QLocale::Ukraine), QStringLiteral("qtbase"), QStringLiteral("_"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
+    // What that translation lacks ("Folder" in the file dialogs).
+    dpu::teacher::MissingQtTexts missing;
+    QApplication::installTranslator(&missing);
 
     // The guide's pictures: dpu-teacher --screenshots OUTPUT_FOLDER RUN_FOLDER
     const QStringList args = app.arguments();
@@ -39,7 +44,13 @@ int main(int argc, char* argv[])
     dpu::teacher::TeacherWindow window;
     QStringList named;
     QString questions;
-    for (const QString& arg : app.arguments().mid(1)) {
+    QStringList rest = app.arguments().mid(1);
+    // --write-rows FILE: the journal's rows shown, rewritten after every change.
+    if (const qsizetype at = rest.indexOf(QStringLiteral("--write-rows")); at >= 0 && at + 1 < rest.size()) {
+        window.journal()->setRowsFile(rest[at + 1]);
+        rest.remove(at, 2);
+    }
+    for (const QString& arg : rest) {
         // A question file or text named among the logs opens on its own page.
         if (QFileInfo(arg).suffix().compare(QStringLiteral("tst"), Qt::CaseInsensitive) == 0)
             questions = arg;

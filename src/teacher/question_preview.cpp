@@ -6,6 +6,7 @@
 #include "toolkit/colours.h"
 #include "toolkit/controls.h"
 #include "toolkit/fonts.h"
+#include "toolkit/question_text_fit.h"
 
 #include <QDir>
 #include <QGroupBox>
@@ -74,13 +75,9 @@ void QuestionPreview::showQuestion(const TQuestionRecord& record, const QString&
 QStringList QuestionPreview::cutTexts() const
 {
     QStringList cut;
-    // The question is one centred line across the window; each answer a
-    // button of its own width.
-    if (!m_question->text().isEmpty() && m_question->sizeHint().width() > width())
-        cut << QStringLiteral("Питання");
-    for (int i = 0; i < 3; ++i)
-        if (!m_answers[i]->text().isEmpty() && m_answers[i]->sizeHint().width() > m_answers[i]->width())
-            cut << QStringLiteral("Відповідь %1").arg(i + 1);
+    for (int field : tk::cutQuestionFields(m_question->text(),
+                                           {m_answers[0]->text(), m_answers[1]->text(), m_answers[2]->text()}))
+        cut << (field == 0 ? QStringLiteral("Питання") : QStringLiteral("Відповідь %1").arg(field));
     return cut;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/attempt_details.h"
 #include "core/question_file.h"
+#include "core/class_list.h"
 #include "core/result_record.h"
 #include "teacher/journal_view.h"
 #include "teacher/question_editor.h"
@@ -123,6 +124,11 @@ int writeScreenshots(const QString& outputFolder, const QString& runFolder)
                              attempt(QStringLiteral("Шевчук Марія"), QStringLiteral("04.12.2026"), 11, {0}, true) +
                              attempt(QStringLiteral("Петренко Іван"), QStringLiteral("09.12.2026"), 0, {1}, false) +
                              attempt(QStringLiteral("Петренко Іван"), QStringLiteral("09.12.2026"), 11, {3}, true));
+    // The group's class list: who has not made an attempt yet shows in the summary.
+    ok = ok && writeClassList(dir.filePath(QStringLiteral("клас")), QStringLiteral("Б-11"),
+                              {QStringLiteral("Іваненко Петро"), QStringLiteral("Петренко Іван"), QStringLiteral("Шевчук Марія"),
+                               QStringLiteral("Бойко Дем'ян"), QStringLiteral("Ярема Ганна")})
+                     .isEmpty();
     const QDir run(runFolder);
     for (const QString& name : run.entryList({QuestionFileName, QStringLiteral("q*.bmp")}, QDir::Files))
         ok = ok && QFile::copy(run.filePath(name), dir.filePath(name));

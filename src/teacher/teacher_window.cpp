@@ -210,7 +210,7 @@ void TeacherWindow::refreshActions()
 void TeacherWindow::refreshStatus()
 {
     if (m_pages->currentIndex() == JournalPage) {
-        const int shown = static_cast<int>(m_journal->visibleEntries().size());
+        const int shown = m_journal->recordsFilter()->rowCount();
         const int files = static_cast<int>(m_journal->files().size());
         QString text = QStringLiteral("Показано записів: %1; файлів: %2").arg(shown).arg(files);
         if (!m_journal->problems().isEmpty())
@@ -321,6 +321,7 @@ void TeacherWindow::exportHtml(const QString& path)
     info.files = m_journal->files();
     info.selection = m_journal->selectionText();
     info.statistics = m_journal->statisticsHtml();  // as dpu-journal --html
+    info.notYet = m_journal->visibleNotYet();
     writeExport(path, journal::formatHtml(journal::summarize(m_journal->visibleEntries()), info),
                 {QStringLiteral("html"), QStringLiteral("htm")});
 }

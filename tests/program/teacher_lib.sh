@@ -26,7 +26,7 @@ result_record() {
 start_teacher() {
     mkdir -p "$WORK/home" "$WORK/data/dpu"
     (cd "$WORK" && HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_DATA_HOME="$WORK/data" \
-        DPU_TEACHER_DUMP="$WORK/rows.txt" exec "$TEACHER" "$@" >"$WORK/dpu.log" 2>&1) &
+        exec "$TEACHER" --write-rows "$WORK/rows.txt" "$@" >"$WORK/dpu.log" 2>&1) &
     DPU_PID=$!
 }
 

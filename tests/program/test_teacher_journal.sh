@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # dpu-teacher's journal with real input: two logs from two classroom machines
 # opened from the command line, a group typed into its filter (the rows shown
-# read through DPU_TEACHER_DUMP), and a record a trainee appends while the
+# read through dpu-teacher --write-rows), and a record a trainee appends while the
 # journal is open showing up by itself; the logs are never written.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$1" "$2"
 source "$(dirname "${BASH_SOURCE[0]}")/teacher_lib.sh"

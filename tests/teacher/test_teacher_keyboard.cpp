@@ -6,13 +6,16 @@
 #include "core/result_record.h"
 #include "teacher/date_field.h"
 #include "teacher/journal_view.h"
+#include "teacher/qt_texts.h"
 #include "teacher/teacher_window.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractFileIconProvider>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -165,6 +168,22 @@ TEST(TeacherScreen, ASizeFromALargerScreenIsBroughtOntoThisOne)
         SCOPED_TRACE(c.saved.x());
         EXPECT_EQ(fittedToScreen(c.saved, frameOf(c.saved), screen), c.fitted);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The file dialogs name a folder in Ukrainian, although Qt's translation
+// package lacks the words for the kinds of entry.
+TEST(TeacherQtTexts, FileDialogKindsAreUkrainian)
+{
+    dpu::teacher::MissingQtTexts missing;
+    QCoreApplication::installTranslator(&missing);
+    QTemporaryDir dir;
+    QAbstractFileIconProvider kinds;
+    EXPECT_EQ(kinds.type(QFileInfo(dir.path())).toStdString(), "Тека");
+    QCoreApplication::removeTranslator(&missing);
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 #include "core/question_tool.h"
 #include "teacher/question_editor.h"
 #include "teacher/question_preview.h"
+#include "question_cli.h"
+#include "toolkit/question_picture_look.h"
+#include "toolkit/question_text_fit.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +23,9 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
+
+#include <cstdio>
+#include <fcntl.h>
 
 namespace {
 
@@ -235,6 +241,30 @@ TEST_F(TeacherQuestionFolder, WhatTheTestWindowCannotShow)
     wide.Answer3.set(QString(99, u'Ж'));
     preview.showQuestion(wide, dir.path());
     EXPECT_EQ(preview.cutTexts(), (QStringList{QStringLiteral("Питання"), QStringLiteral("Відповідь 3")}));
+
+    // dpu-questions check measures with the same function: the same texts
+    // are its errors, named by record and field; what fits passes.
+    std::vector<TQuestionRecord> records = twelve();
+    wide.answer(3).set(QStringLiteral("!") + QString(98, u'Ж'));  // the right answer's mark is not shown
+    records[4] = wide;
+    ASSERT_TRUE(saveQuestionFile(path, records).isEmpty());
+    const auto check = [&](const TextFitter& fit, QString& said) {
+        std::FILE* err = std::tmpfile();
+        const int status = runQuestionTool({QStringLiteral("check"), path}, lookQuestionPicture,
+                                           ::open("/dev/null", O_WRONLY | O_CLOEXEC), err, fit);
+        std::rewind(err);
+        char buffer[4096] = {};
+        said = QString::fromUtf8(buffer, static_cast<qsizetype>(std::fread(buffer, 1, sizeof buffer - 1, err)));
+        std::fclose(err);
+        return status;
+    };
+    QString said;
+    EXPECT_EQ(check(tk::cutQuestionFields, said), 1);
+    EXPECT_EQ(said.count(QStringLiteral("не вміщується у вікні тесту")), 2) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("запис 5, питання"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("запис 5, відповідь 3"))) << said.toStdString();
+    ASSERT_TRUE(saveQuestionFile(path, twelve()).isEmpty());
+    EXPECT_EQ(check(tk::cutQuestionFields, said), 0) << said.toStdString();
 
     QuestionEditor editor;
     ASSERT_TRUE(saveQuestionFile(path, twelve()).isEmpty());

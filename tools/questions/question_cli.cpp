@@ -47,8 +47,8 @@ bool isQuestionText(const QByteArray& bytes)
 
 class Tool {
 public:
-    Tool(const PictureLooker& lookPicture, int outFd, std::FILE* err)
-        : m_lookPicture{lookPicture}, m_out{outFd}, m_err{err}
+    Tool(const PictureLooker& lookPicture, const TextFitter& fitText, int outFd, std::FILE* err)
+        : m_lookPicture{lookPicture}, m_fitText{fitText}, m_out{outFd}, m_err{err}
     {
     }
 
@@ -73,6 +73,7 @@ private:
     int report(const QString& path, const QList<QuestionProblem>& found);
 
     const PictureLooker& m_lookPicture;
+    const TextFitter& m_fitText;
     output::StreamOutput m_out;
     std::FILE* m_err;
 };
@@ -215,7 +216,7 @@ int Tool::build(const QString& textPath, const QString& outPath)
     const QString outName = toStandardOutput ? QStringLiteral("стандартний вивід") : QFileInfo(outPath).fileName();
     const QString pictures = QFileInfo(toStandardOutput ? textPath : outPath).absolutePath();
     const int records = static_cast<int>(parsed.records.size());
-    const int errors = report(outPath, checkQuestionFile(out, pictures, m_lookPicture));
+    const int errors = report(outPath, checkQuestionFile(out, pictures, m_lookPicture, m_fitText));
     if (errors > 0) {
         say(QStringLiteral("%1 записано (%2), але для тесту він не годиться: %3")
                 .arg(outPath, countOf(records, "питання", "питання", "питань"),
@@ -257,7 +258,7 @@ int Tool::check(const QString& path)
     QByteArray bytes;
     if (!readAll(path, bytes))
         return 2;
-    const int errors = report(path, checkQuestionFile(bytes, QFileInfo(path).absolutePath(), m_lookPicture));
+    const int errors = report(path, checkQuestionFile(bytes, QFileInfo(path).absolutePath(), m_lookPicture, m_fitText));
     if (errors > 0) {
         say(QStringLiteral("%1: знайдено %2").arg(path, countOf(errors, "помилку", "помилки", "помилок")));
         return 1;
@@ -272,9 +273,10 @@ int Tool::check(const QString& path)
 }  // namespace
 
 
-int runQuestionTool(const QStringList& arguments, const PictureLooker& lookPicture, int outFd, std::FILE* err)
+int runQuestionTool(const QStringList& arguments, const PictureLooker& lookPicture, int outFd, std::FILE* err,
+                    const TextFitter& fitText)
 {
-    Tool tool{lookPicture, outFd, err};
+    Tool tool{lookPicture, fitText, outFd, err};
     QStringList args = arguments;
     if (args.isEmpty())
         return tool.usage();

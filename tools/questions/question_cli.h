@@ -17,7 +17,9 @@ namespace dpu {
 // without -o, --help and what was done to the descriptor outFd, which is
 // closed at the end so a failed write is told. Returns the exit status: 0 all
 // well, 1 problems found, 2 wrong use or a file that cannot be read or written.
-int runQuestionTool(const QStringList& args, const PictureLooker& lookPicture, int outFd, std::FILE* err);
+// fitText (when given) measures the texts as the test window shows them.
+int runQuestionTool(const QStringList& args, const PictureLooker& lookPicture, int outFd, std::FILE* err,
+                    const TextFitter& fitText = {});
 
 // readRegularFile, the reading both the tool and the teacher's window use,
 // is in core/question_tool.h.

@@ -1,0 +1,163 @@
+#include "core/class_list.h"
+
+#include "core/name_key.h"
+#include "core/output_file.h"
+#include "core/places.h"
+#include "core/question_tool.h"
+#include "core/result_record.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QStringDecoder>
+
+#include <algorithm>
+
+namespace dpu {
+
+namespace {
+
+bool isRowNumber(QStringView cell)
+{
+    // "1", "12.", "3)" before the name in a numbered register.
+    while (!cell.isEmpty() && (cell.back() == u'.' || cell.back() == u')'))
+        cell.chop(1);
+    return !cell.isEmpty() && std::all_of(cell.begin(), cell.end(), [](QChar c) { return c.isDigit(); });
+}
+
+bool isNameCell(QStringView cell)
+{
+    bool letter = false;
+    for (QChar c : cell) {
+        if (c.isLetter())
+            letter = true;
+        else if (!(c.isSpace() || c == u'-' || c == u'.' || c == u'\'' || c == u'\u2019' || c == u'\u02BC'
+                   || c == u'`'))
+            return false;
+    }
+    return letter;
+}
+
+QString nameOfLine(const QString& line)
+{
+    const QStringList cells = line.split(u'\t');
+    qsizetype at = 0;
+    while (at < cells.size() && (cells[at].trimmed().isEmpty() || isRowNumber(cells[at].trimmed())))
+        ++at;
+    QStringList name;
+    for (; at < cells.size(); ++at) {
+        const QString cell = cells[at].simplified();
+        if (cell.isEmpty() || !isNameCell(cell))
+            break;
+        name << cell;
+    }
+    return name.join(u' ');
+}
+
+}  // namespace
+
+QStringList classListNames(const QString& text)
+{
+    QStringList names;
+    QSet<QString> keys;
+    for (const QString& line : text.split(u'\n')) {
+        QString clean = line;
+        clean.remove(u'\r');
+        const QString name = journal::printable(nameOfLine(clean)).simplified();
+        if (name.isEmpty())
+            continue;
+        const QString key = nameKey(name);
+        if (keys.contains(key))
+            continue;
+        keys.insert(key);
+        names << name;
+    }
+    return names;
+}
+
+QString classListText(const QByteArray& bytes)
+{
+    QByteArrayView view{bytes};
+    if (view.startsWith("\xEF\xBB\xBF"))
+        view = view.sliced(3);
+    QStringDecoder utf8{QStringDecoder::Utf8, QStringConverter::Flag::Stateless};
+    const QString text = utf8(view);
+    if (!utf8.hasError())
+        return text;
+    return fromCp1251(view);
+}
+
+bool readClassList(const QString& path, ClassList& list, QString& problem)
+{
+    QByteArray bytes;
+    if (!readRegularFile(path, ClassListLimit, bytes, problem))
+        return false;
+    list.path = path;
+    list.group = QFileInfo(path).completeBaseName();
+    list.names = classListNames(classListText(bytes));
+    return true;
+}
+
+QList<ClassList> readClassLists(const QString& place, QList<journal::Problem>& problems)
+{
+    QList<ClassList> lists;
+    if (place.isEmpty())
+        return lists;
+    const QDir folder{classListsFolder(place)};
+    if (!folder.exists())
+        return lists;
+    const QStringList files = folder.entryList({u'*' + QLatin1String(ClassListSuffix)},
+                                               QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+    for (const QString& file : files) {
+        ClassList list;
+        QString problem;
+        if (file.startsWith(u'.'))
+            continue;  // an editor's temporary or backup file
+        if (readClassList(folder.filePath(file), list, problem))
+            lists << list;
+        else
+            problems.append({folder.filePath(file), -1, problem});
+    }
+    return lists;
+}
+
+QString writeClassList(const QString& place, const QString& group, const QStringList& names)
+{
+    const QString folder = classListsFolder(place);
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("Не вдалося створити теку «%1»").arg(folder);
+    const QString path = classListFile(place, group);
+    // A list is written over a list only: the folder holds nothing else.
+    const QString refused = output::checkTarget(
+        path, {}, [](const QString& p) { return p.endsWith(QLatin1String(ClassListSuffix)); },
+        QStringLiteral("список класу"));
+    if (!refused.isEmpty())
+        return refused;
+    QByteArray bytes;
+    for (const QString& name : names)
+        bytes += name.toUtf8() + '\n';
+    output::OutputFile out{path};
+    if (!out.open() || !out.write(bytes) || !out.commit())
+        return out.error();
+    return {};
+}
+
+QList<NotYet> pupilsWithoutAttempt(const QList<ClassList>& lists, const QList<journal::SummaryRow>& rows)
+{
+    QSet<QString> present;  // group key 0x1f name key
+    for (const journal::SummaryRow& r : rows)
+        present.insert(nameKey(r.group) + QChar(0x1f) + nameKey(r.name));
+    QList<NotYet> out;
+    for (const ClassList& list : lists) {
+        const QString groupKey = nameKey(list.group) + QChar(0x1f);
+        NotYet missing{list.group, {}};
+        for (const QString& name : list.names)
+            if (!present.contains(groupKey + nameKey(name)))
+                missing.names << name;
+        if (!missing.names.isEmpty())
+            out << missing;
+    }
+    return out;
+}
+
+}  // namespace dpu

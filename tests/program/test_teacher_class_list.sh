@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Who has not done it yet, as a teacher finds out on a 1024x768 screen: the
+# class folder's journal open, the summary page chosen and the group's list
+# typed in its box from the keyboard and saved; the list lands in the class
+# folder as one name a line, and the summary shows the pupils without an
+# attempt (SHOT=FILE keeps a picture of the screen for a person to look at).
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$1" "$2"
+source "$(dirname "${BASH_SOURCE[0]}")/teacher_lib.sh"
+
+start_x
+ukrainian_keyboard
+mkdir -p "$WORK/class/pc1"
+# The records are dated days before the machine's today: the program flags a
+# record dated after its today, and has no other clock.
+d1=$(date -d "15 days ago" +%d.%m.%Y) d2=$(date -d "14 days ago" +%d.%m.%Y)
+{ result_record "Петренко Іван" "Б-11" "$d1" "теорія" 10
+  result_record "Коваль Олена" "Б-11" "$d2" "збирання" 5; } > "$WORK/class/pc1/bonuses.bn"
+
+start_teacher "$WORK/class"
+win=$(wait_window "Кабінет викладача") || exit 1
+wait_rows 2 "the class's records are shown"
+
+# The summary's page by its tab (the second under the filters at 1024x768),
+# then its button by its letter.
+click_at "$win" 400 300
+wait_focus "$win"
+click_at "$win" 120 135
+xdotool key alt+Cyrillic_es
+list=$(wait_window "Список групи") || exit 1
+wait_focus "$list"
+# The group offered is the journal's only one; Tab goes to the names.
+xdotool key Tab
+type_text "Петренко Іван"
+xdotool key Return
+type_text "Гнатюк Олена"
+xdotool key Return
+type_text "Ярема Ганна"
+xdotool key alt+Cyrillic_ze
+wait_gone "Список групи"
+
+saved="$WORK/class/class-lists/Б-11.txt"
+[ -f "$saved" ] || fail "no list saved: $(ls -R "$WORK/class")"
+[ "$(cat "$saved")" = "Петренко Іван
+Гнатюк Олена
+Ярема Ганна" ] || fail "the list saved: $(cat "$saved")"
+
+[ -n "${SHOT:-}" ] && import -window root "$SHOT"
+# With no window manager the keyboard goes back to the window by a click.
+click_at "$win" 500 500
+wait_focus "$win"
+xdotool key ctrl+q
+wait_exit
+echo "ok"
