@@ -349,11 +349,13 @@ bool JournalView::reload()
     std::atomic<qint64> bytesTotal{0};
     std::atomic<bool> cancel{false};
     const QStringList named = m_named;
-    QThread* worker = QThread::create([&r, &bytesDone, &bytesTotal, &cancel, named] {
+    const QDate readOn = today;
+    QThread* worker = QThread::create([&r, &bytesDone, &bytesTotal, &cancel, named, readOn] {
         // The folders' stamps first: a file that comes during the search
         // changes its folder after the stamp, and is found at the next look.
         r.folderStamps = folderStampsOf(named, r.foldersUnsettled);
         r.files = resultsFilesOf(named);
+        r.read.today = readOn;
         r.read.problems = classProblemsOf(named);
         qint64 total = 0;
         for (const QString& f : r.files) {
@@ -598,6 +600,7 @@ void JournalView::readGrowth(const QString& file, qint64 size)
         os::close(fd);
     }
     journal::Journal part;
+    part.today = today;
     journal::readResultsBytes(bytes, file, part);
     QList<journal::Entry> added = part.entries;
     for (journal::Entry& e : added)

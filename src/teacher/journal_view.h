@@ -58,6 +58,10 @@ public:
     // empty when unknown. Set by the window from the question file it has.
     std::function<QString(const QString& question)> rightAnswerOf;
 
+    // The day records dated after it are flagged against; the clock's day
+    // when not set. Tests with records of fixed dates set it before reading.
+    QDate today;
+
     // The attempts of the details logs beside the files that pass the filters.
     QList<journal::Attempt> visibleAttempts() const;
     // The page's statistics sections, as dpu-journal --html puts them.

@@ -87,6 +87,10 @@ const QString Theory = dpu::ControlKindTheory;
 const QString Disassembly = dpu::ControlKindDisassembly;
 const QString Assembly = dpu::ControlKindAssembly;
 
+// The day the fixtures are read on: their records are dated before it, and
+// the machine's clock must not decide which of them are flagged.
+const QDate Today{2026, 12, 16};
+
 // A class of three over two days, as two machines would log it.
 const QList<Written> MachineA = {
     {"Петренко Іван", "Б-11", "14.12.2026", Theory, 5},
@@ -177,6 +181,7 @@ TEST_F(JournalTest, ReadsWhatTheProgramAppends)
     dpu::appendResults(file, buffer, theory);
 
     Journal j;
+    j.today = Today;
     readResultsFile(p, j);
     EXPECT_TRUE(j.problems.isEmpty());
     ASSERT_EQ(j.entries.size(), 3);
@@ -199,6 +204,7 @@ TEST_F(JournalTest, ShorterTextOverLongerShowsOnlyItsOwnCharacters)
     const QString p = log(QStringLiteral("bonuses.bn"), {{"Володимиренко Олександр", "Б-11", "14.12.2026", Disassembly, 12},
                                                          {"Ус Ян", "Б-11", "14.12.2026", Theory, 8}});
     Journal j;
+    j.today = Today;
     readResultsFile(p, j);
     ASSERT_EQ(j.entries.size(), 2);
     EXPECT_EQ(j.entries[1].name, u"Ус Ян");
@@ -228,6 +234,7 @@ TEST_F(JournalTest, DamagedBytesAreReportedAndSkippedNotTheRecordsAround)
     ASSERT_TRUE(QDir{m_dir.path()}.mkdir(QStringLiteral("folder.bn")));
 
     Journal j;
+    j.today = Today;
     for (const QString& name : {QStringLiteral("damaged.bn"), QStringLiteral("empty.bn"), QStringLiteral("folder.bn"),
                                 QStringLiteral("missing.bn"), QStringLiteral("good.bn")})
         readResultsFile(path(name), j);
@@ -288,6 +295,7 @@ TEST_F(JournalTest, ReadingWhileTheProgramAppendsSeesWholeRecordsInOrder)
     while (!last) {
         last = done;  // one more read after the writer finished
         Journal j;
+        j.today = Today;
         readResultsFile(p, j);
         ++reads;
         for (qsizetype i = 0; i < j.entries.size(); ++i) {
@@ -360,6 +368,7 @@ TEST_F(JournalTest, ReadsTheDatesTheWriterStoresUnderCommonLanguages)
         for (const QDate& d : days)
             records.append({"Учень", "Б-11", dpu::controlDateText(d, locale), Theory, 9});
         Journal j;
+        j.today = Today;
         readResultsFile(log(QString::fromLatin1(name) + QStringLiteral(".bn"), records), j);
         ASSERT_EQ(j.entries.size(), 2);
         for (int i = 0; i < 2; ++i) {
@@ -376,6 +385,7 @@ TEST_F(JournalTest, AmbiguousSlashDatesFollowTheirOwnFile)
     log(QStringLiteral("us.bn"), {{"A", "1", "12/15/2026", Theory, 1}, {"B", "1", "5/6/2026", Theory, 1}});
     log(QStringLiteral("gb.bn"), {{"C", "1", "5/6/2026", Theory, 1}});
     Journal j;
+    j.today = Today;
     readResultsFile(path(QStringLiteral("us.bn")), j);
     readResultsFile(path(QStringLiteral("gb.bn")), j);
     ASSERT_EQ(j.entries.size(), 3);
@@ -383,6 +393,7 @@ TEST_F(JournalTest, AmbiguousSlashDatesFollowTheirOwnFile)
     EXPECT_EQ(j.entries[2].day, QDate(2026, 6, 5));
 
     Journal forced;
+    forced.today = Today;
     readResultsFile(path(QStringLiteral("gb.bn")), forced, SlashOrder::MonthFirst);
     EXPECT_EQ(forced.entries[0].day, QDate(2026, 5, 6));
 }
@@ -392,6 +403,7 @@ TEST_F(JournalTest, Filters)
     QList<Written> records = MachineA + MachineB;
     records.append({"Без дати", "Б-11", "грудень", Theory, 8});
     Journal j;
+    j.today = Today;
     readResultsFile(log(QStringLiteral("bonuses.bn"), records), j);
     ASSERT_EQ(j.entries.size(), 8);
 
@@ -437,6 +449,7 @@ TEST_F(JournalTest, SummaryKeepsTheLatestOfEachKindAcrossFilesInTheOrderGiven)
     const QString fileB = log(QStringLiteral("b.bn"), MachineB);
 
     Journal j;
+    j.today = Today;
     readResultsFile(fileA, j);
     readResultsFile(fileB, j);
     const QList<SummaryRow> rows = summarize(j.entries);
@@ -459,6 +472,7 @@ TEST_F(JournalTest, SummaryKeepsTheLatestOfEachKindAcrossFilesInTheOrderGiven)
 
     // The latest goes by the date, not by the order the files were named in.
     Journal reversed;
+    reversed.today = Today;
     readResultsFile(fileB, reversed);
     readResultsFile(fileA, reversed);
     const QList<SummaryRow> again = summarize(reversed.entries);
@@ -541,6 +555,7 @@ TEST(JournalOrder, UkrainianAlphabet)
 TEST_F(JournalTest, TableIsAlignedAndTextIsSafeForATerminal)
 {
     Journal j;
+    j.today = Today;
     readResultsFile(log(QStringLiteral("bonuses.bn"), {{"Коваль Олена", "Б-11", "14.12.2026", Disassembly, 12},
                                                        {"Ян\x1b[2J", "А-10", "15.12.2026", Theory, 3}}),
                     j);
@@ -560,6 +575,7 @@ TEST_F(JournalTest, TableIsAlignedAndTextIsSafeForATerminal)
 TEST_F(JournalTest, CsvOpensInASpreadsheetAndReadsBack)
 {
     Journal j;
+    j.today = Today;
     readResultsFile(log(QStringLiteral("bonuses.bn"), {{"Коваль, \"Оля\"", "Б-11", "14.12.2026", Disassembly, 12},
                                                        {"Їжак Ігор", "А-10", "15.12.2026", Theory, 5}}),
                     j);

@@ -10,8 +10,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/teacher_lib.sh"
 start_x
 ukrainian_keyboard
 mkdir -p "$WORK/class/pc1"
-{ result_record "Петренко Іван" "Б-11" "01.12.2026" "теорія" 10
-  result_record "Коваль Олена" "Б-11" "02.12.2026" "збирання" 5; } > "$WORK/class/pc1/bonuses.bn"
+# The records are dated days before the machine's today: the program flags a
+# record dated after its today, and has no other clock.
+d1=$(date -d "15 days ago" +%d.%m.%Y) d2=$(date -d "14 days ago" +%d.%m.%Y)
+{ result_record "Петренко Іван" "Б-11" "$d1" "теорія" 10
+  result_record "Коваль Олена" "Б-11" "$d2" "збирання" 5; } > "$WORK/class/pc1/bonuses.bn"
 
 start_teacher "$WORK/class"
 win=$(wait_window "Кабінет викладача") || exit 1

@@ -9,9 +9,13 @@ source "$(dirname "${BASH_SOURCE[0]}")/teacher_lib.sh"
 start_x
 ukrainian_keyboard
 mkdir -p "$WORK/class/pc1" "$WORK/class/pc2"
-{ result_record "Петренко Іван" "Б-11" "01.12.2026" "теорія" 10
-  result_record "Коваль Олена" "А-10" "02.12.2026" "збирання" 5; } > "$WORK/class/pc1/bonuses.bn"
-{ result_record "Іваненко Петро" "Б-11" "05.12.2026" "розбирання" 8; } > "$WORK/class/pc2/bonuses.bn"
+# The records are dated days before the machine's today: the program flags a
+# record dated after its today, and has no other clock.
+day() { date -d "$1 days ago" +%d.%m.%Y; }
+d1=$(day 15) d2=$(day 14) d3=$(day 11) d4=$(day 8)
+{ result_record "Петренко Іван" "Б-11" "$d1" "теорія" 10
+  result_record "Коваль Олена" "А-10" "$d2" "збирання" 5; } > "$WORK/class/pc1/bonuses.bn"
+{ result_record "Іваненко Петро" "Б-11" "$d3" "розбирання" 8; } > "$WORK/class/pc2/bonuses.bn"
 [ "$(stat -c %s "$WORK/class/pc1/bonuses.bn")" -eq 190 ] || fail "the fixture's records are not 95 bytes each"
 
 start_teacher "$WORK/class/pc1/bonuses.bn" "$WORK/class/pc2/bonuses.bn"
@@ -25,15 +29,15 @@ wait_focus "$win"
 xdotool key ctrl+f Tab
 type_text "Б-11"
 wait_rows 2 "typing the group leaves its two records"
-grep -q "^Петренко Іван	Б-11	01.12.2026	теорія	10	Високий" "$WORK/rows.txt" || fail "rows: $(cat "$WORK/rows.txt")"
+grep -q "^Петренко Іван	Б-11	$d1	теорія	10	Високий" "$WORK/rows.txt" || fail "rows: $(cat "$WORK/rows.txt")"
 grep -q "^Іваненко Петро	Б-11" "$WORK/rows.txt" || fail "rows: $(cat "$WORK/rows.txt")"
 grep -q "Коваль" "$WORK/rows.txt" && fail "another group is shown"
 
 # A trainee finishes a test on the first machine while the journal is open.
 before=$(md5sum < "$WORK/class/pc2/bonuses.bn")
-result_record "Шевчук Марія" "Б-11" "08.12.2026" "теорія" 3 >> "$WORK/class/pc1/bonuses.bn"
+result_record "Шевчук Марія" "Б-11" "$d4" "теорія" 3 >> "$WORK/class/pc1/bonuses.bn"
 wait_rows 3 "the appended record appears"
-grep -q "^Шевчук Марія	Б-11	08.12.2026	теорія	3	Низький" "$WORK/rows.txt" || fail "rows: $(cat "$WORK/rows.txt")"
+grep -q "^Шевчук Марія	Б-11	$d4	теорія	3	Низький" "$WORK/rows.txt" || fail "rows: $(cat "$WORK/rows.txt")"
 [ "$(md5sum < "$WORK/class/pc2/bonuses.bn")" = "$before" ] || fail "a log was written"
 [ "$(stat -c %s "$WORK/class/pc1/bonuses.bn")" -eq 285 ] || fail "a log was written"
 

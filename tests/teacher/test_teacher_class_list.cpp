@@ -26,6 +26,10 @@ namespace {
 using namespace dpu;
 using namespace dpu::teacher;
 
+// The day the fixtures are read on: their records are dated before it, and
+// the machine's clock must not decide which of them are flagged.
+const QDate Today{2026, 12, 16};
+
 QByteArray record(const QString& name, const QString& group, const QString& date, const QString& kind, int score)
 {
     TResultRecord r;
@@ -43,6 +47,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
+        view.today = Today;
         QFile log(dir.filePath(QStringLiteral("bonuses.bn")));
         ASSERT_TRUE(log.open(QIODevice::WriteOnly));
         log.write(record(QStringLiteral("Петренко Іван"), QStringLiteral("Б-11"), QStringLiteral("01.12.2026"), ControlKindTheory, 10));

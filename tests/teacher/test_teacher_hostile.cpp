@@ -25,6 +25,10 @@ namespace {
 using namespace dpu;
 using namespace dpu::teacher;
 
+// The day the fixtures are read on: their records are dated before it, and
+// the machine's clock must not decide which of them are flagged.
+const QDate Today{2026, 12, 16};
+
 QByteArray resultRecord(const QString& name)
 {
     TResultRecord r;
@@ -60,6 +64,7 @@ TEST(TeacherHostileInput, PdfNeverGoesThroughANamePlantedBesideIt)
     const QString victim = dir.filePath(QStringLiteral("victim.txt"));
     put(victim, "keep me");
     TeacherWindow window;
+    window.journal()->today = Today;
     window.openNamed({log});
 
     const QString linked = dir.filePath(QStringLiteral("linked.pdf"));
@@ -157,6 +162,7 @@ TEST(TeacherHostileInput, NamesAndFileNamesShownAsWritten)
     const QString log = dir.filePath(QStringLiteral("x%1y%2.bn"));
     put(log, resultRecord(markup) + "torn");
     JournalView view;
+    view.today = Today;
     view.open({log});
     ASSERT_EQ(view.visibleEntries().size(), 1);
 

@@ -54,11 +54,16 @@ QStringList names(const QList<journal::Entry>& entries)
     return out;
 }
 
+// The day the fixtures are read on: their records are dated before it, and
+// the machine's clock must not decide which of them are flagged.
+const QDate Today{2026, 12, 16};
+
 class TeacherJournalPage : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
+        view.today = Today;
         a = dir.filePath(QStringLiteral("a/bonuses.bn"));
         b = dir.filePath(QStringLiteral("b/bonuses.bn"));
         QDir(dir.path()).mkpath(QStringLiteral("a"));
@@ -338,6 +343,7 @@ namespace {
 TEST_F(TeacherJournalPage, ExportsAreTheRowsShown)
 {
     dpu::teacher::TeacherWindow window;
+    window.journal()->today = Today;
     window.openNamed({a, b});
     auto* group = window.journal()->findChild<QLineEdit*>(QStringLiteral("group"));
     ASSERT_NE(group, nullptr);
@@ -408,6 +414,7 @@ TEST(TeacherSources, ClassFolderGivesEachAccountsFile)
     EXPECT_EQ(dpu::teacher::resultsFilesOf({dir.path()}), (QStringList{first, second}));
 
     dpu::teacher::JournalView view;
+    view.today = Today;
     view.open({dir.path()});
     ASSERT_EQ(view.visibleEntries().size(), 1);
     EXPECT_EQ(view.recordsFilter()->index(0, dpu::teacher::RecordsModel::File).data().toString(), QStringLiteral("pc1-") + me);

@@ -65,10 +65,15 @@ QByteArray record(const QString& name, const QString& date)
     return QByteArray(b.data(), static_cast<qsizetype>(b.size()));
 }
 
+// The day the fixtures are read on: their records are dated before it, and
+// the machine's clock must not decide which of them are flagged.
+const QDate Today{2026, 12, 16};
+
 class TeacherKeyboard : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        window.journal()->today = Today;
         log = dir.filePath(QStringLiteral("bonuses.bn"));
         QFile f(log);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -50,10 +50,15 @@ AttemptDetails theory(const QString& name, const QList<int>& wrong, bool finishe
     return d;
 }
 
+// The day the fixtures are read on: their records are dated before it, and
+// the machine's clock must not decide which of them are flagged.
+const QDate Today{2026, 12, 16};
+
 class TeacherStatistics : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        window.journal()->today = Today;
         log = dir.filePath(QStringLiteral("bonuses.bn"));
         const QList<AttemptDetails> attempts = {theory(QStringLiteral("Бойко Дем'ян"), {2, 5}, true),
                                                 theory(QStringLiteral("Коваль Олена"), {5}, true),
@@ -78,7 +83,7 @@ protected:
     // dpu-journal's text table, each line's cells squeezed to single blanks.
     QStringList journalLines(const QString& option)
     {
-        const journal::Outcome o = journal::runJournal({option, log}, QDate::currentDate());
+        const journal::Outcome o = journal::runJournal({option, log}, Today);
         QStringList lines;
         for (const QString& line : QString::fromUtf8(o.out).split(u'\n', Qt::SkipEmptyParts))
             lines << line.simplified();
@@ -147,7 +152,7 @@ TEST_F(TeacherStatistics, PageIsTheJournalToolsPage)
     QFile f(page);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray mine = f.readAll();
-    const journal::Outcome tool = journal::runJournal({QStringLiteral("--html"), QStringLiteral("-"), log}, QDate::currentDate());
+    const journal::Outcome tool = journal::runJournal({QStringLiteral("--html"), QStringLiteral("-"), log}, Today);
     EXPECT_TRUE(mine.contains("подробиці спроб") || mine.contains("Подробиці спроб"));
     EXPECT_EQ(QString::fromUtf8(mine).toStdString(), QString::fromUtf8(tool.out).toStdString());
 }
