@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the logic,
-# the windows (offscreen) and the real program under Xvfb. Then the Windows
-# build in build-win/ and its tests under wine. Then the same again
+# the windows (offscreen) and the real program under Xvfb. Then the same again
 # built with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/,
 # where the first memory error, leak or undefined behaviour fails the test.
-# Last, the fuzz targets built with clang in build-fuzz/ are fuzzed for a
-# bounded time each (scripts/fuzz.sh).
+# Then the fuzz targets built with clang in build-fuzz/ are fuzzed for a
+# bounded time each (scripts/fuzz.sh). Last, the Windows build in build-win/
+# and its tests under wine.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -41,12 +41,6 @@ stage "tests"
 cd "$root/build"
 ctest --output-on-failure -j"$(nproc)" --timeout 600
 
-# The Windows build, cross-compiled with mingw-w64 from the files the build
-# above made, and its tests under wine: the core tests, dpu.exe beside the
-# Linux program, the installer (scripts/build-windows.sh).
-stage "windows"
-bash "$root/scripts/build-windows.sh" --test
-
 # Leaks inside the system's libraries (D-Bus, SDL, GLib...) are theirs;
 # tests/sanitizer/lsan.supp names only those. use_tls=0: the leak checker of
 # g++ 12 crashes at exit on the thread-local storage of a library that was
@@ -65,3 +59,9 @@ ctest --output-on-failure -j"$(nproc)" --timeout 900
 # (FUZZ_SECONDS, default 50) from its seeds and every input that ever failed.
 stage "fuzzing"
 bash "$root/scripts/fuzz.sh"
+
+# The Windows build, cross-compiled with mingw-w64 from the files the build
+# above made, and its tests under wine: the core tests, dpu.exe beside the
+# Linux program, the installer (scripts/build-windows.sh).
+stage "windows"
+bash "$root/scripts/build-windows.sh" --test
