@@ -336,9 +336,9 @@ ClassScan scanClass(const QString& folder)
         for (const QString& name : top) {
             const QString path = folder + u'/' + name;
             if (name.endsWith(u'~') || name.endsWith(QLatin1String(".conf")) ||
-                ::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+                os::lstat(os::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
                 continue;
-            if ((st.st_mode & (S_IRGRP | S_IROTH)) == 0)
+            if (!os::othersMayRead(st))
                 problem(path, QStringLiteral("учні не можуть прочитати цей файл (права %1), тож програма його не "
                                              "використає; дозвольте читання: chmod g+r,o+r")
                                   .arg(QString::number(st.st_mode & 07777, 8).rightJustified(4, u'0')));
@@ -406,26 +406,27 @@ QStringList classResultFiles(const QString& folder)
 
 QString letTraineesRead(const QString& classFolder, const QStringList& names)
 {
-    struct stat st {};
-    if (::stat(QFile::encodeName(classResultsFolder(classFolder)).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+    FileStat st {};
+    if (os::stat(os::encodeName(classResultsFolder(classFolder)).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return {};
     QStringList failed;
     for (const QString& name : names) {
         if (name.isEmpty() || name.contains(u'/'))
             continue;
-        const QByteArray path = QFile::encodeName(classFolder + u'/' + name);
+        const QByteArray path = os::encodeName(classFolder + u'/' + name);
         // Never through a link: only the teacher's own files get the mode.
-        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const int fd = os::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
             if (errno != ENOENT)
                 failed << QStringLiteral("%1 (%2)").arg(name, systemErrorText(errno));
             continue;
         }
-        const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-        const mode_t wanted = (st.st_mode & 07777) | S_IRGRP | S_IROTH;
-        if (regular && wanted != (st.st_mode & 07777) && ::fchmod(fd, wanted) != 0)
+        const bool regular = os::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+        // Group and others may read (0044); Windows leaves it to the folder's rights.
+        const unsigned wanted = (st.st_mode & 07777) | 0044;
+        if (regular && wanted != (st.st_mode & 07777) && os::fchmod(fd, wanted) != 0)
             failed << QStringLiteral("%1 (%2)").arg(name, systemErrorText(errno));
-        ::close(fd);
+        os::close(fd);
     }
     if (failed.isEmpty())
         return {};

@@ -618,7 +618,7 @@ qint64 readResultsFile(const QString& path, Journal& journal, SlashOrder order, 
                           return os::seek(fd, 0) == 0;
                       }};
         // A record dated after its file last changed was not written then.
-        const QDate changed = QDateTime::fromSecsSinceEpoch(st.st_mtime).date();
+        const QDate changed = QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec).date();
         const int error = readSource(source, path, journal, order, sink, stop, changed);
         read = position;
         if (error != 0) {

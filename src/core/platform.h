@@ -157,6 +157,9 @@ inline constexpr bool FilesHaveOwners = true;
 // Whether this account owns the file (POSIX: its uid). Windows has no
 // owner check here: always true, and the folder's NTFS rights do the work.
 bool ownedByMe(const FileStat& st);
+// Whether the file's mode lets others than its owner read it (group or
+// others). Windows: always, the folder's NTFS rights decide.
+bool othersMayRead(const FileStat& st);
 // The owner's account name, for messages.
 QString ownerName(const FileStat& st);
 

@@ -205,6 +205,11 @@ bool ownedByMe(const FileStat& st)
     return st.st_uid == ::geteuid();
 }
 
+bool othersMayRead(const FileStat& st)
+{
+    return (st.st_mode & (S_IRGRP | S_IROTH)) != 0;
+}
+
 namespace {
 
 QString accountName(uid_t uid)

@@ -472,6 +472,11 @@ bool ownedByMe(const FileStat&)
     return true;
 }
 
+bool othersMayRead(const FileStat&)
+{
+    return true;
+}
+
 QString ownerName(const FileStat&)
 {
     return userName();
