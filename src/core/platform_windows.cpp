@@ -171,6 +171,33 @@ bool retried(Call call)
     }
 }
 
+// ReadFile and WriteFile at an offset move a handle's position to the end of
+// what they did; pread and pwrite leave it alone, and the callers count on
+// that (a sound file is timed by reads at offsets, then played from where it
+// stood). The position is put back when the call is done.
+class KeptPosition {
+public:
+    explicit KeptPosition(HANDLE h) : m_handle{h}
+    {
+        m_kept = ::SetFilePointerEx(h, LARGE_INTEGER{}, &m_at, FILE_CURRENT) != 0;
+    }
+    ~KeptPosition()
+    {
+        if (m_kept) {
+            const DWORD error = ::GetLastError();
+            ::SetFilePointerEx(m_handle, m_at, nullptr, FILE_BEGIN);
+            ::SetLastError(error);
+        }
+    }
+    KeptPosition(const KeptPosition&) = delete;
+    KeptPosition& operator=(const KeptPosition&) = delete;
+
+private:
+    HANDLE m_handle;
+    LARGE_INTEGER m_at{};
+    bool m_kept{false};
+};
+
 }  // namespace
 
 QByteArray encodeName(const QString& path)
@@ -259,9 +286,11 @@ long long pread(int fd, void* data, std::size_t size, off_t at)
     OVERLAPPED where{};
     where.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(at) & 0xffffffffu);
     where.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(at) >> 32);
+    const HANDLE h = handleOf(fd);
+    const KeptPosition kept{h};
     DWORD done = 0;
     const DWORD ask = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
-    if (!::ReadFile(handleOf(fd), data, ask, &done, &where)) {
+    if (!::ReadFile(h, data, ask, &done, &where)) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_HANDLE_EOF)
             return 0;
@@ -275,9 +304,11 @@ long long pwrite(int fd, const void* data, std::size_t size, off_t at)
     OVERLAPPED where{};
     where.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(at) & 0xffffffffu);
     where.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(at) >> 32);
+    const HANDLE h = handleOf(fd);
+    const KeptPosition kept{h};
     DWORD done = 0;
     const DWORD ask = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
-    if (!::WriteFile(handleOf(fd), data, ask, &done, &where))
+    if (!::WriteFile(h, data, ask, &done, &where))
         return failWith(::GetLastError());
     return done;
 }

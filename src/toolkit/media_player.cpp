@@ -235,8 +235,6 @@ void MediaPlayer::open()
     // The mixer reads from the start of the same descriptor (the timing used
     // pread and left the offset alone) and closes it when done with it: a MIDI
     // tune once loaded, a WAVE file, which it streams, when the music is freed.
-    // On Windows a read at an offset moves the file's position: back to the start.
-    dpu::os::seek(file.fd, 0);
     FILE* stream = ::fdopen(file.fd, "rb");
     if (stream == nullptr) {
         dpu::os::close(file.fd);

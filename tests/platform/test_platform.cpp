@@ -107,6 +107,33 @@ TEST_F(Platform, BytesGoInAndComeOutAsTheyAre)
     EXPECT_EQ(readWhole(file), record);
 }
 
+// pread and pwrite leave the position where the plain read and write put it,
+// as POSIX has them; on Windows a read at an offset would otherwise move it,
+// and a sound timed by such reads would be played from its middle.
+TEST_F(Platform, ReadsAndWritesAtAnOffsetLeaveThePosition)
+{
+    const QString file = path(QStringLiteral("звук.wav"));
+    ASSERT_TRUE(writeWhole(file, "0123456789abcdefghij"));
+    const int fd = os::open(nameOf(file).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << errno;
+    char head[4] = {};
+    ASSERT_EQ(os::read(fd, head, sizeof head), 4);
+
+    char far[4] = {};
+    EXPECT_EQ(os::pread(fd, far, sizeof far, 16), 4);
+    EXPECT_EQ(QByteArray(far, 4), "ghij");
+    EXPECT_EQ(os::pread(fd, far, sizeof far, 40), 0);  // past the end
+    EXPECT_EQ(os::pwrite(fd, "WXYZ", 4, 10), 4);
+    char next[4] = {};
+    EXPECT_EQ(os::read(fd, next, sizeof next), 4);
+    EXPECT_EQ(QByteArray(next, 4), "4567");
+
+    // The plain write goes on from there too.
+    EXPECT_EQ(os::write(fd, "+", 1), 1);
+    ASSERT_EQ(os::close(fd), 0);
+    EXPECT_EQ(readWhole(file), QByteArray("01234567+9WXYZefghij"));
+}
+
 TEST_F(Platform, IdentityTellsTheFileNotTheName)
 {
     const QString log = path(QStringLiteral("журнал"));

@@ -55,6 +55,9 @@ confirm() {
     local box
     box=$(wait_window "Information") || exit 1
     xdotool windowfocus "$box" 2>/dev/null || true
+    # wine with no window manager gives the box the keys only once it is
+    # clicked: a Return before that went to the window behind it.
+    click_at "$box" 6 6
     xdotool key Return
 }
 
