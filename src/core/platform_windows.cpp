@@ -281,11 +281,18 @@ long long write(int fd, const void* data, std::size_t size)
     return done;
 }
 
-long long pread(int fd, void* data, std::size_t size, off_t at)
+// The offset a read or write at a position starts from.
+OVERLAPPED overlappedAt(off_t at)
 {
     OVERLAPPED where{};
     where.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(at) & 0xffffffffu);
     where.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(at) >> 32);
+    return where;
+}
+
+long long pread(int fd, void* data, std::size_t size, off_t at)
+{
+    OVERLAPPED where = overlappedAt(at);
     const HANDLE h = handleOf(fd);
     const KeptPosition kept{h};
     DWORD done = 0;
@@ -301,9 +308,7 @@ long long pread(int fd, void* data, std::size_t size, off_t at)
 
 long long pwrite(int fd, const void* data, std::size_t size, off_t at)
 {
-    OVERLAPPED where{};
-    where.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(at) & 0xffffffffu);
-    where.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(at) >> 32);
+    OVERLAPPED where = overlappedAt(at);
     const HANDLE h = handleOf(fd);
     const KeptPosition kept{h};
     DWORD done = 0;
