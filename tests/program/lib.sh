@@ -151,6 +151,22 @@ click_at() {
     xdotool mousemove --window "$1" "$2" "$3" sleep 0.1 click 1 sleep 0.15
 }
 
+# Clicks at client coordinates until COMMAND succeeds: a press that lands in
+# the moment a modal loop unwinds is lost, as it would be for a person, who
+# presses again. Usage: click_until WHAT WINDOW X Y COMMAND [ARGS...]
+click_until() {
+    local what="$1" window="$2" x="$3" y="$4" deadline=$((SECONDS + DEADLINE))
+    shift 4
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        click_at "$window" "$x" "$y"
+        for _ in $(seq 30); do
+            "$@" && return 0
+            sleep 0.1
+        done
+    done
+    fail "clicked for $DEADLINE s and no $what"
+}
+
 # A real double click of the left button at client coordinates: the X server
 # sends two presses 60 ms apart, which Qt takes as a double click. The pause
 # after it keeps the next press out of the double-click interval.

@@ -96,7 +96,7 @@ rm "$WORK/run/bonuses.bn"
 # The main window takes presses again only once the course's modal loop has
 # unwound and the window manager has given it back the keyboard.
 wait_focus "$main"
-click_at "$main" 340 403   # КОНТРОЛЬ ТЕОРЕТИЧНИХ ЗНАНЬ
+click_until "error box" "$main" 340 403 is_shown "dpu"   # КОНТРОЛЬ ТЕОРЕТИЧНИХ ЗНАНЬ
 box=$(wait_window "dpu")
 [ "$(owner "$box")" = "$main" ] || fail "the error box is not owned by the main window ($(owner "$box"))"
 wait_focus "$box"
