@@ -441,11 +441,22 @@ TEST(TeacherSources, ClassFolderGivesEachAccountsFile)
     write(dir.filePath(QStringLiteral("old.bn")), "");  // not an account's
     EXPECT_EQ(dpu::teacher::resultsFilesOf({dir.path()}), (QStringList{first, second}));
 
-    dpu::teacher::JournalView view;
+    dpu::teacher::TeacherWindow window;
+    dpu::teacher::JournalView& view = *window.journal();
     view.today = Today;
-    view.open({dir.path()});
+    window.openNamed({dir.path()});
     ASSERT_EQ(view.visibleEntries().size(), 1);
     EXPECT_EQ(view.recordsFilter()->index(0, dpu::teacher::RecordsModel::File).data().toString(), QStringLiteral("pc1-") + me);
+    // The spreadsheet says it too, in the column dpu-journal --csv --class gives.
+    QTemporaryDir out;
+    const QString csv = out.filePath(QStringLiteral("клас.csv"));
+    window.exportCsv(csv);
+    QFile c(csv);
+    ASSERT_TRUE(c.open(QIODevice::ReadOnly));
+    const QStringList rows = QString::fromUtf8(c.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[0].endsWith(QStringLiteral(",Звідки"))) << rows[0].toStdString();
+    EXPECT_TRUE(rows[1].endsWith(QStringLiteral(",pc1-") + me)) << rows[1].toStdString();
 }
 
 }  // namespace

@@ -606,9 +606,10 @@ Outcome runJournal(const QStringList& arguments, QDate today, const OutputSink& 
             break;
         }
         case Output::Csv:
-            buffer += csvHeader();
+            // A class's records say whose file each came from.
+            buffer += csvHeader(o.classFolder.has_value());
             readAll([&](const Entry& e) {
-                appendCsvRecord(buffer, e);
+                appendCsvRecord(buffer, e, o.classFolder.has_value());
                 flushSome();
             });
             flush();
