@@ -124,8 +124,9 @@ for u in "$PUPIL_A" "$PUPIL_B" "$TEACHER"; do
     chmod 600 "$S/auth-$u"
 done
 
-# smbd in the foreground, leading a session of its own, stopped by the trap.
-setsid smbd --foreground --no-process-group -s "$CONF" </dev/null >"$S/log/smbd.out" 2>&1 &
+# smbd in the foreground (it makes itself the leader of a session of its
+# own, so that the trap stops it with every child it spawned).
+smbd --foreground -s "$CONF" </dev/null >"$S/log/smbd.out" 2>&1 &
 SMBD=$!
 up=""
 for _ in $(seq 300); do
@@ -134,6 +135,7 @@ for _ in $(seq 300); do
     sleep 0.1
 done
 [ -n "$up" ] || fail "smbd does not listen on port $PORT after 30 s"
+[ "$(ps -o pgid= -p "$SMBD" | tr -d ' ')" = "$SMBD" ] || fail "smbd does not lead a process group of its own"
 
 # smb USER COMMANDS: smbclient's output on stdout, its exit status returned.
 smb() {
