@@ -187,7 +187,9 @@ snapshot "$T/tree-before"
 for attack in "${ATTACKS[@]}"; do
     rm -f "$T/stolen"
     smb "$PUPIL_B" "$attack" >"$T/out" || true
-    grep -q 'NT_STATUS_' "$T/out" || { cat "$T/out"; fail "no refusal for a trainee's: $attack"; }
+    # Refused for want of rights, not for a failed login or a missing share.
+    [ "$(grep -o 'NT_STATUS_[A-Z_]*' "$T/out" | sort -u)" = NT_STATUS_ACCESS_DENIED ] ||
+        { cat "$T/out"; fail "no refusal for want of rights of a trainee's: $attack"; }
     [ ! -e "$T/stolen" ] || fail "a trainee read a classmate's results: $attack"
     snapshot "$T/tree-after"
     diff "$T/tree-before" "$T/tree-after" >&2 || fail "a trainee changed the class folder: $attack"
