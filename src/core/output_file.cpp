@@ -167,7 +167,9 @@ bool OutputFile::open()
         return false;
     }
     m_fd = fd;
-    m_tempPath = QFile::decodeName(pattern);
+    // Back through the platform's own encoding: on Windows that is UTF-8,
+    // and a Cyrillic folder must name the same file again at the rename.
+    m_tempPath = os::decodeName(pattern);
     // The new file keeps the old one's permissions; a new one gets the usual.
     const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~currentUmask());
     if (os::fchmod(m_fd, mode) != 0) {

@@ -90,6 +90,8 @@ using FileStat = struct stat;
 namespace os {
 
 QByteArray encodeName(const QString& path);
+// The way back: a name the layer gave or took (a temporary file's name).
+QString decodeName(const QByteArray& name);
 
 // open(2): the O_ flags above; mode is used when O_CREAT makes the file.
 // O_NOFOLLOW refuses a link or a reparse point at the name with ELOOP.

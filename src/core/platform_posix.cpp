@@ -16,6 +16,11 @@ QByteArray encodeName(const QString& path)
     return QFile::encodeName(path);
 }
 
+QString decodeName(const QByteArray& name)
+{
+    return QFile::decodeName(name);
+}
+
 int open(const char* name, int flags, unsigned mode)
 {
     return ::open(name, flags, static_cast<mode_t>(mode));

@@ -205,6 +205,11 @@ QByteArray encodeName(const QString& path)
     return path.toUtf8();
 }
 
+QString decodeName(const QByteArray& name)
+{
+    return QString::fromUtf8(name);
+}
+
 int open(const char* name, int flags, unsigned mode)
 {
     const std::wstring path = wide(name);

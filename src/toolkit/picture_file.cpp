@@ -1,5 +1,7 @@
 #include "toolkit/picture_file.h"
 
+#include "core/platform.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -336,9 +338,15 @@ PictureFile readPictureFile(const QString& name, const QString& folder)
                           + " (at most " + std::to_string(MaxJpegScans) + ")";
             return out;
         }
-        std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "rb");
-        if (file == nullptr)
+        // Opened through the core's platform layer: on Windows a name outside
+        // the ANSI code page (a Cyrillic account's folder) must open too.
+        const int fd = os::open(os::encodeName(path).constData(), O_RDONLY, 0);
+        std::FILE* file = fd < 0 ? nullptr : fdopen(fd, "rb");
+        if (file == nullptr) {
+            if (fd >= 0)
+                os::close(fd);
             return refuse(QStringLiteral("Cannot read the file"));
+        }
         JpegResult decoded;
         const bool ok = decodeJpeg(file, decoded);
         std::fclose(file);
