@@ -68,28 +68,15 @@ void syncFolder(const QString& folder)
     os::syncFolder(os::encodeName(folder).constData());
 }
 
-// A small file written whole under a temporary name, then renamed in place.
-bool writeWhole(const QString& path, const QByteArray& bytes, mode_t mode)
+// A small file written whole through output::OutputFile: a file replaced
+// keeps its mode, a new one gets newFileMode less the umask. False with errno
+// set on failure.
+bool writeWhole(const QString& path, const QByteArray& bytes, unsigned newFileMode = 0666)
 {
-    const QByteArray temporary = os::encodeName(path + QStringLiteral(".new%1").arg(os::processId()));
-    const int fd = os::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, mode);
-    if (fd < 0)
-        return false;
-    bool ok = true;
-    for (qsizetype done = 0; ok && done < bytes.size();) {
-        const ssize_t n = os::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        done += n > 0 ? n : 0;
-    }
-    ok = ok && os::fsync(fd) == 0;
-    const int saved = errno;
-    os::close(fd);
-    if (ok && os::rename(temporary.constData(), os::encodeName(path).constData()) == 0)
+    output::OutputFile file{path, newFileMode};
+    if (file.open() && file.write(bytes) && file.commit())
         return true;
-    os::unlink(temporary.constData());
-    errno = saved;
+    errno = file.errorNumber();
     return false;
 }
 
@@ -157,7 +144,7 @@ QString moveFile(const QString& local, const QString& destination, const QString
             return failed(batch, errno);
         syncFolder(local);
         stop(MoveStep::BatchTaken);
-        if (!writeWhole(source, {}, st.st_mode & 07777))
+        if (!writeWhole(source, {}))  // it keeps its mode
             return failed(source, errno);
         syncFolder(local);
         stop(MoveStep::LocalEmptied);
@@ -170,7 +157,7 @@ QString moveFile(const QString& local, const QString& destination, const QString
     if (os::lstat(os::encodeName(batch).constData(), &batchSt) == 0 &&
         os::lstat(os::encodeName(source).constData(), &sourceSt) == 0 && batchSt.st_ino == sourceSt.st_ino &&
         batchSt.st_dev == sourceSt.st_dev) {
-        if (!writeWhole(source, {}, sourceSt.st_mode & 07777))
+        if (!writeWhole(source, {}))
             return failed(source, errno);
         syncFolder(local);
     }
@@ -209,6 +196,9 @@ QString moveFile(const QString& local, const QString& destination, const QString
     }
     if (at < 0) {
         at = wholeLength(current, records);
+        // Whatever was at the name is no place noted (not read above): a new
+        // file, never written through a link.
+        os::unlink(os::encodeName(place).constData());
         if (!writeWhole(place, QByteArray::number(at) + '\n', 0644))
             return failed(place, errno);
         syncFolder(local);
