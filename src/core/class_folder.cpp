@@ -2,6 +2,7 @@
 #include "core/platform.h"
 
 #include "core/attempt_details.h"
+#include "core/bounded_read.h"
 #include "core/output_file.h"
 #include "core/result_record.h"
 
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <limits>
 #include <cstring>
 
 namespace dpu {
@@ -51,16 +53,23 @@ bool readAll(int fd, QByteArray& out)
     }
 }
 
-bool readFile(const QString& path, QByteArray& out)
+// The whole file at path as it was when opened, never through a link nor
+// from a FIFO or a device (which would stall the move); empty, or why not
+// ("path: reason").
+QString readFile(const QString& path, QByteArray& out)
 {
-    const int fd = os::open(os::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return false;
-    const bool ok = readAll(fd, out);
-    const int saved = errno;
-    os::close(fd);
-    errno = saved;
-    return ok;
+    out.clear();
+    BoundedFile file;
+    if (!file.open(path, std::numeric_limits<qint64>::max(), BoundedFile::Links::Refuse)) {
+        if (file.refusal() == BoundedFile::Refusal::NotRegular)
+            return QStringLiteral("%1: це %2, а не файл").arg(path, output::notRegularText(file.mode()));
+        return QStringLiteral("%1: %2").arg(path, errnoText(file.refusal() == BoundedFile::Refusal::Link
+                                                               ? ELOOP
+                                                               : file.errorNumber()));
+    }
+    if (!file.readAll(out))
+        return QStringLiteral("%1: %2").arg(path, errnoText(errno));
+    return {};
 }
 
 void syncFolder(const QString& folder)
@@ -134,8 +143,8 @@ QString moveFile(const QString& local, const QString& destination, const QString
         if (os::lstat(os::encodeName(source).constData(), &st) != 0 || !S_ISREG(st.st_mode))
             return {};
         QByteArray waiting;
-        if (!readFile(source, waiting))
-            return failed(source, errno);
+        if (const QString why = readFile(source, waiting); !why.isEmpty())
+            return why;
         if (wholeLength(waiting, records) == 0)
             return {};
         // A place noted for an earlier batch belongs to a finished move.
@@ -163,8 +172,8 @@ QString moveFile(const QString& local, const QString& destination, const QString
     }
 
     QByteArray data;
-    if (!readFile(batch, data))
-        return failed(batch, errno);
+    if (const QString why = readFile(batch, data); !why.isEmpty())
+        return why;
     data.truncate(wholeLength(data, records));
 
     if (!records) {
@@ -188,7 +197,7 @@ QString moveFile(const QString& local, const QString& destination, const QString
     // cut short is finished at the same place and never written twice.
     qsizetype at = -1;
     QByteArray noted;
-    if (readFile(place, noted)) {
+    if (readFile(place, noted).isEmpty()) {
         bool ok = false;
         at = noted.trimmed().toLongLong(&ok);
         if (!ok || at < 0)

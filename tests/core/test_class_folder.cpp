@@ -307,6 +307,17 @@ TEST_F(WaitingRecordsTest, NoLocalLogOrNoClassDetailsFile)
     EXPECT_EQ(readBytes(target + "/bonuses.details"), "{\"n\":1}\n");
 }
 
+// What stands at the name of a batch set aside is read only when it is a
+// file: a FIFO there is reported at once instead of stalling the launcher.
+TEST_F(WaitingRecordsTest, ABatchThatIsNoFileIsReportedWithoutWaiting)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(localLog() + ".waiting").constData(), 0600), 0);
+    const dpu::MoveResult moved = dpu::moveWaitingRecords(local, target);
+    EXPECT_EQ(moved.error, localLog() + ".waiting: це канал (FIFO), а не файл");
+    EXPECT_EQ(moved.records, 0);
+    EXPECT_EQ(readBytes(classLog()), records("AB"));
+}
+
 TEST_F(WaitingRecordsTest, AMissingClassLogLeavesTheRecordsWaiting)
 {
     QFile::remove(classLog());
