@@ -4,6 +4,7 @@
 // ended), and the look at a folder of 3,000 logs when nothing has changed.
 // Figures go to bench/README.md, never into tests.
 
+#include "core/places.h"
 #include "core/result_record.h"
 #include "teacher/journal_view.h"
 
@@ -36,7 +37,7 @@ QByteArray record(int i)
 
 struct BigLog {
     QTemporaryDir dir;
-    QString path = dir.filePath(QStringLiteral("bonuses.bn"));
+    QString path = dir.filePath(QLatin1String(dpu::ResultsFileName));
     BigLog()
     {
         QFile f(path);

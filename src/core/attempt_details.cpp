@@ -1,10 +1,10 @@
 #include "core/attempt_details.h"
 #include "core/platform.h"
 
+#include "core/bounded_read.h"
 #include "core/io_error.h"
 #include "core/termination_hold.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -292,43 +292,41 @@ DetailsRead readDetailsLines(const QString& path, const std::function<void(Detai
     read.exists = true;
     // What a pupil may put at the name must not stall or flood the reader:
     // never a link, FIFO or device, and a bounded size.
-    const int fd = os::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int saved = errno;
-        read.problems << DetailsProblem{-1, saved == ELOOP ? QStringLiteral("це посилання, а не файл подробиць")
-                                                           : QStringLiteral("не вдалося прочитати: %1")
-                                                                 .arg(QString::fromLocal8Bit(std::strerror(saved)))};
-        return read;
-    }
-    if (os::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        os::close(fd);
-        read.problems << DetailsProblem{-1, QStringLiteral("це не звичайний файл, не прочитано")};
-        return read;
-    }
-    if (st.st_size > LargestDetailsFile) {
-        os::close(fd);
-        read.problems << DetailsProblem{-1, QStringLiteral("файл завеликий (%1 байтів), не прочитано").arg(st.st_size)};
-        return read;
-    }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        os::close(fd);
-        read.problems << DetailsProblem{-1, QStringLiteral("не вдалося прочитати: %1").arg(file.errorString())};
+    BoundedFile file;
+    if (!file.open(path, LargestDetailsFile, BoundedFile::Links::Refuse)) {
+        switch (file.refusal()) {
+        case BoundedFile::Refusal::Link:
+            read.problems << DetailsProblem{-1, QStringLiteral("це посилання, а не файл подробиць")};
+            break;
+        case BoundedFile::Refusal::NotRegular:
+            read.problems << DetailsProblem{-1, QStringLiteral("це не звичайний файл, не прочитано")};
+            break;
+        case BoundedFile::Refusal::TooLarge:
+            read.problems << DetailsProblem{
+                -1, QStringLiteral("файл завеликий (%1 байтів), не прочитано").arg(file.size())};
+            break;
+        default:
+            read.problems << DetailsProblem{-1, QStringLiteral("не вдалося прочитати: %1")
+                                                    .arg(QString::fromLocal8Bit(std::strerror(file.errorNumber())))};
+        }
         return read;
     }
     // Line by line: a log of years of classes need not fit in memory. One
     // buffer for every line: a buffer of a megabyte made per line would cost
     // more than the line. A line too long to be a details object (a power
     // cut's run of NUL bytes) is skipped, and the lines after it are read.
-    QByteArray buffer(LongestDetailsLine + 2, Qt::Uninitialized);
+    QByteArray buffer(LongestDetailsLine + 1, Qt::Uninitialized);
+    int failure = 0;
     auto readLine = [&]() -> QByteArray {
         // At most LongestDetailsLine + 1 bytes: one more than the longest
         // line tells a line that is too long.
-        const qint64 n = file.readLine(buffer.data(), LongestDetailsLine + 2);
+        const qint64 n = file.readLine(buffer.data(), LongestDetailsLine + 1);
+        if (n < 0)
+            failure = errno;
         return n <= 0 ? QByteArray{} : QByteArray::fromRawData(buffer.constData(), n);
     };
     qint64 offset = 0;
-    while (!file.atEnd() && offset < st.st_size) {
+    while (!file.atEnd()) {
         const QByteArray line = readLine();
         const qint64 at = offset;
         offset += line.size();
@@ -357,6 +355,10 @@ DetailsRead readDetailsLines(const QString& path, const std::function<void(Detai
         else
             read.problems << DetailsProblem{at, QStringLiteral("рядок не є записом подробиць, пропущено")};
     }
+    // A disk or network error is no end of the log.
+    if (failure != 0)
+        read.problems << DetailsProblem{offset, QStringLiteral("не вдалося прочитати: %1")
+                                                    .arg(QString::fromLocal8Bit(std::strerror(failure)))};
     return read;
 }
 

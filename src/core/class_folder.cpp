@@ -2,6 +2,7 @@
 #include "core/platform.h"
 
 #include "core/attempt_details.h"
+#include "core/bounded_read.h"
 #include "core/output_file.h"
 #include "core/result_record.h"
 
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <limits>
 #include <cstring>
 
 namespace dpu {
@@ -51,16 +53,23 @@ bool readAll(int fd, QByteArray& out)
     }
 }
 
-bool readFile(const QString& path, QByteArray& out)
+// The whole file at path as it was when opened, never through a link nor
+// from a FIFO or a device (which would stall the move); empty, or why not
+// ("path: reason").
+QString readFile(const QString& path, QByteArray& out)
 {
-    const int fd = os::open(os::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return false;
-    const bool ok = readAll(fd, out);
-    const int saved = errno;
-    os::close(fd);
-    errno = saved;
-    return ok;
+    out.clear();
+    BoundedFile file;
+    if (!file.open(path, std::numeric_limits<qint64>::max(), BoundedFile::Links::Refuse)) {
+        if (file.refusal() == BoundedFile::Refusal::NotRegular)
+            return QStringLiteral("%1: це %2, а не файл").arg(path, output::notRegularText(file.mode()));
+        return QStringLiteral("%1: %2").arg(path, errnoText(file.refusal() == BoundedFile::Refusal::Link
+                                                               ? ELOOP
+                                                               : file.errorNumber()));
+    }
+    if (!file.readAll(out))
+        return QStringLiteral("%1: %2").arg(path, errnoText(errno));
+    return {};
 }
 
 void syncFolder(const QString& folder)
@@ -68,28 +77,15 @@ void syncFolder(const QString& folder)
     os::syncFolder(os::encodeName(folder).constData());
 }
 
-// A small file written whole under a temporary name, then renamed in place.
-bool writeWhole(const QString& path, const QByteArray& bytes, mode_t mode)
+// A small file written whole through output::OutputFile: a file replaced
+// keeps its mode, a new one gets newFileMode less the umask. False with errno
+// set on failure.
+bool writeWhole(const QString& path, const QByteArray& bytes, unsigned newFileMode = 0666)
 {
-    const QByteArray temporary = os::encodeName(path + QStringLiteral(".new%1").arg(os::processId()));
-    const int fd = os::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, mode);
-    if (fd < 0)
-        return false;
-    bool ok = true;
-    for (qsizetype done = 0; ok && done < bytes.size();) {
-        const ssize_t n = os::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        done += n > 0 ? n : 0;
-    }
-    ok = ok && os::fsync(fd) == 0;
-    const int saved = errno;
-    os::close(fd);
-    if (ok && os::rename(temporary.constData(), os::encodeName(path).constData()) == 0)
+    output::OutputFile file{path, newFileMode};
+    if (file.open() && file.write(bytes) && file.commit())
         return true;
-    os::unlink(temporary.constData());
-    errno = saved;
+    errno = file.errorNumber();
     return false;
 }
 
@@ -147,8 +143,8 @@ QString moveFile(const QString& local, const QString& destination, const QString
         if (os::lstat(os::encodeName(source).constData(), &st) != 0 || !S_ISREG(st.st_mode))
             return {};
         QByteArray waiting;
-        if (!readFile(source, waiting))
-            return failed(source, errno);
+        if (const QString why = readFile(source, waiting); !why.isEmpty())
+            return why;
         if (wholeLength(waiting, records) == 0)
             return {};
         // A place noted for an earlier batch belongs to a finished move.
@@ -157,7 +153,7 @@ QString moveFile(const QString& local, const QString& destination, const QString
             return failed(batch, errno);
         syncFolder(local);
         stop(MoveStep::BatchTaken);
-        if (!writeWhole(source, {}, st.st_mode & 07777))
+        if (!writeWhole(source, {}))  // it keeps its mode
             return failed(source, errno);
         syncFolder(local);
         stop(MoveStep::LocalEmptied);
@@ -170,14 +166,14 @@ QString moveFile(const QString& local, const QString& destination, const QString
     if (os::lstat(os::encodeName(batch).constData(), &batchSt) == 0 &&
         os::lstat(os::encodeName(source).constData(), &sourceSt) == 0 && batchSt.st_ino == sourceSt.st_ino &&
         batchSt.st_dev == sourceSt.st_dev) {
-        if (!writeWhole(source, {}, sourceSt.st_mode & 07777))
+        if (!writeWhole(source, {}))
             return failed(source, errno);
         syncFolder(local);
     }
 
     QByteArray data;
-    if (!readFile(batch, data))
-        return failed(batch, errno);
+    if (const QString why = readFile(batch, data); !why.isEmpty())
+        return why;
     data.truncate(wholeLength(data, records));
 
     if (!records) {
@@ -201,7 +197,7 @@ QString moveFile(const QString& local, const QString& destination, const QString
     // cut short is finished at the same place and never written twice.
     qsizetype at = -1;
     QByteArray noted;
-    if (readFile(place, noted)) {
+    if (readFile(place, noted).isEmpty()) {
         bool ok = false;
         at = noted.trimmed().toLongLong(&ok);
         if (!ok || at < 0)
@@ -209,6 +205,9 @@ QString moveFile(const QString& local, const QString& destination, const QString
     }
     if (at < 0) {
         at = wholeLength(current, records);
+        // Whatever was at the name is no place noted (not read above): a new
+        // file, never written through a link.
+        os::unlink(os::encodeName(place).constData());
         if (!writeWhole(place, QByteArray::number(at) + '\n', 0644))
             return failed(place, errno);
         syncFolder(local);

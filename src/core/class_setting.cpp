@@ -1,10 +1,10 @@
 #include "core/class_setting.h"
+#include "core/bounded_read.h"
+#include "core/output_file.h"
 #include "core/platform.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
@@ -50,43 +50,52 @@ Setting parseSetting(const QByteArray& text)
     return setting;
 }
 
-Setting readSetting(const QString& path)
+namespace {
+
+// The setting file's bytes: false when they could not be read, `why` then
+// saying so; a missing file is an empty text.
+bool readSettingText(const QString& path, QByteArray& text, QString& why, bool& missing)
 {
-    const QByteArray name = os::encodeName(path);
+    text.clear();
     FileStat st {};
-    if (os::stat(name.constData(), &st) != 0 && errno == ENOENT)
-        return {};
-    Setting setting;
-    auto problem = [&](const QString& why) {
-        setting.problems.append({0, QStringLiteral("не вдалося прочитати %1: %2").arg(path, why)});
-        return setting;
+    missing = os::stat(os::encodeName(path).constData(), &st) != 0 && errno == ENOENT;
+    if (missing)
+        return true;
+    auto problem = [&](const QString& reason) {
+        why = QStringLiteral("не вдалося прочитати %1: %2").arg(path, reason);
+        return false;
     };
     // Opened without waiting on a FIFO, and read only as a small regular file:
     // whatever the name leads to must not stall or flood every program.
-    const int fd = os::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return problem(QString::fromLocal8Bit(std::strerror(errno)));
-    QByteArray text;
-    const bool regular = os::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (regular && st.st_size <= LargestSettingFile) {
-        text.resize(static_cast<qsizetype>(st.st_size));
-        qsizetype done = 0;
-        while (done < text.size()) {
-            const ssize_t n = os::read(fd, text.data() + done, static_cast<size_t>(text.size() - done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            done += n;
+    BoundedFile file;
+    if (!file.open(path, LargestSettingFile)) {
+        switch (file.refusal()) {
+        case BoundedFile::Refusal::NotRegular:
+            return problem(QStringLiteral("це не звичайний файл"));
+        case BoundedFile::Refusal::TooLarge:
+            return problem(QStringLiteral("файл завеликий (%1 байтів)").arg(file.size()));
+        default:
+            return problem(QString::fromLocal8Bit(std::strerror(file.errorNumber())));
         }
-        text.truncate(done);
     }
-    os::close(fd);
-    if (!regular)
-        return problem(QStringLiteral("це не звичайний файл"));
-    if (st.st_size > LargestSettingFile)
-        return problem(QStringLiteral("файл завеликий (%1 байтів)").arg(st.st_size));
-    return parseSetting(text);
+    if (!file.readAll(text))
+        return problem(QString::fromLocal8Bit(std::strerror(errno)));
+    return true;
+}
+
+}  // namespace
+
+Setting readSetting(const QString& path)
+{
+    QByteArray text;
+    QString why;
+    bool missing = false;
+    if (!readSettingText(path, text, why, missing)) {
+        Setting setting;
+        setting.problems.append({0, why});
+        return setting;
+    }
+    return missing ? Setting{} : parseSetting(text);
 }
 
 QString unreadSetting(const Setting& setting)
@@ -132,21 +141,17 @@ QByteArray withSettingValue(const QByteArray& text, const QString& key, const QS
 QString writeSettingValue(const QString& path, const QString& key, const QString& value)
 {
     QByteArray text;
-    QFile old{path};
-    if (old.exists()) {
-        if (!old.open(QIODevice::ReadOnly))
-            return QStringLiteral("не вдалося прочитати %1: %2").arg(path, old.errorString());
-        text = old.readAll();
-        old.close();
-    } else if (!QDir{}.mkpath(QFileInfo{path}.absolutePath())) {
+    QString why;
+    bool missing = false;
+    if (!readSettingText(path, text, why, missing))
+        return why;
+    if (missing && !QDir{}.mkpath(QFileInfo{path}.absolutePath()))
         return QStringLiteral("не вдалося створити теку %1").arg(QFileInfo{path}.absolutePath());
-    }
-    QSaveFile file{path};
+    // A new file gets 0666 less the umask; the file replaced keeps its mode.
+    output::OutputFile file{path};
     const QByteArray updated = withSettingValue(text, key, value);
-    if (!file.open(QIODevice::WriteOnly) || file.write(updated) != updated.size())
-        return QStringLiteral("не вдалося записати %1: %2").arg(path, file.errorString());
-    if (!file.commit())
-        return QStringLiteral("не вдалося записати %1: %2").arg(path, file.errorString());
+    if (!file.open() || !file.write(updated) || !file.commit())
+        return QStringLiteral("не вдалося записати %1: %2").arg(path, output::systemErrorText(file.errorNumber()));
     return {};
 }
 

@@ -50,9 +50,11 @@ QString classFolderSetting(const Setting& setting);
 // was; a key not yet there is added at the end.
 QByteArray withSettingValue(const QByteArray& text, const QString& key, const QString& value);
 
-// Sets the key in the file through a temporary file and a rename, creating
-// the file (and its folder) when missing. The file's permissions are kept
-// (QSaveFile keeps them; a new file gets 0666 less the umask). Returns an empty string, or why it failed.
+// Sets the key in the file through a temporary file and a rename
+// (output::OutputFile), creating the file (and its folder) when missing. The
+// file's permissions are kept; a new file gets 0666 less the umask. A setting
+// that cannot be read as readSetting() reads it is not written over. Returns
+// an empty string, or why it failed.
 QString writeSettingValue(const QString& path, const QString& key, const QString& value);
 
 }  // namespace dpu

@@ -120,13 +120,14 @@ QString checkTarget(const QString& target, const QStringList& inputs, const OwnK
     return {};
 }
 
-OutputFile::OutputFile(const QString& target) : m_target{target} {}
+OutputFile::OutputFile(const QString& target, unsigned newFileMode) : m_target{target}, m_newFileMode{newFileMode} {}
 
 OutputFile::~OutputFile() { discard(); }
 
 void OutputFile::fail(const QString& what, int errorNumber)
 {
     m_failed = true;
+    m_errorNumber = errorNumber;
     m_error = QStringLiteral("%1 «%2»: %3").arg(what, m_target, systemErrorText(errorNumber));
     discard();
 }
@@ -147,6 +148,7 @@ bool OutputFile::open()
 {
     discard();
     m_failed = false;
+    m_errorNumber = 0;
     m_error.clear();
     // The rename replaces the file a symbolic link leads to, not the link.
     FileStat st {};
@@ -171,7 +173,7 @@ bool OutputFile::open()
     // and a Cyrillic folder must name the same file again at the rename.
     m_tempPath = os::decodeName(pattern);
     // The new file keeps the old one's permissions; a new one gets the usual.
-    const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~currentUmask());
+    const mode_t mode = exists ? (st.st_mode & 07777) : (m_newFileMode & 07777 & ~currentUmask());
     if (os::fchmod(m_fd, mode) != 0) {
         fail(QStringLiteral("Не вдалося створити"), errno);
         return false;

@@ -42,7 +42,9 @@ QString checkTarget(const QString& target, const QStringList& inputs, const OwnK
 // file. Check the target with checkTarget() first.
 class OutputFile {
 public:
-    explicit OutputFile(const QString& target);
+    // A target that exists keeps its permission bits; a new one gets
+    // newFileMode less the umask, as open(2) would make it.
+    explicit OutputFile(const QString& target, unsigned newFileMode = 0666);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -57,6 +59,9 @@ public:
 
     // "Не вдалося записати «файл»: на диску немає місця" and the like.
     const QString& error() const { return m_error; }
+    // The system's error number behind error(), for callers that word it
+    // their own way.
+    int errorNumber() const { return m_errorNumber; }
     const QString& target() const { return m_target; }
 
 private:
@@ -66,8 +71,10 @@ private:
     QString m_target;    // as given, for messages
     QString m_realPath;  // where the rename goes (a symbolic link's file)
     QString m_tempPath;
+    unsigned m_newFileMode;
     int m_fd{-1};
     bool m_failed{false};
+    int m_errorNumber{0};
     QString m_error;
 };
 

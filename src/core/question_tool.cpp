@@ -1,6 +1,7 @@
 #include "core/question_tool.h"
 #include "core/platform.h"
 
+#include "core/bounded_read.h"
 #include "core/output_file.h"
 #include "core/question_file.h"
 #include "core/plural.h"
@@ -135,59 +136,32 @@ QStringList recordProblems(std::span<const char, QuestionRecordSize> bytes, int 
 
 bool readRegularFile(const QString& path, qint64 maxSize, QByteArray& bytes, QString& problem)
 {
-    const QByteArray name = os::encodeName(path);
-    if (name.isEmpty() || name.contains('\0')) {
-        problem = QStringLiteral("неправильне ім'я файлу");
-        return false;
-    }
-    // Without O_NONBLOCK the open of a FIFO waits for a writer forever.
-    int fd;
-    do {
-        fd = os::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        problem = output::systemErrorText(errno);
-        return false;
-    }
-    struct Closer {
-        int fd;
-        ~Closer() { os::close(fd); }
-    } closer{fd};
-    FileStat st {};
-    if (os::fstat(fd, &st) != 0) {
-        problem = output::systemErrorText(errno);
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        problem = S_ISDIR(st.st_mode)    ? QStringLiteral("це тека, а не файл")
-                  : S_ISFIFO(st.st_mode) ? QStringLiteral("це канал (FIFO), а не звичайний файл")
-                  : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? QStringLiteral("це пристрій, а не звичайний файл")
-                                                               : QStringLiteral("це не звичайний файл");
-        return false;
-    }
-    if (st.st_size > maxSize) {
-        problem = QStringLiteral("файл завеликий (понад %1 байтів)").arg(maxSize);
-        return false;
-    }
-    os::setBlocking(fd);
-    bytes.clear();
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = os::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            problem = output::systemErrorText(errno);
-            return false;
-        }
-        if (n == 0)
-            return true;
-        bytes.append(buffer, n);
-        if (bytes.size() > maxSize) {  // grew while we read
+    BoundedFile file;
+    if (!file.open(path, maxSize)) {
+        const unsigned mode = file.mode();
+        switch (file.refusal()) {
+        case BoundedFile::Refusal::BadName:
+            problem = QStringLiteral("неправильне ім'я файлу");
+            break;
+        case BoundedFile::Refusal::NotRegular:
+            problem = S_ISDIR(mode)    ? QStringLiteral("це тека, а не файл")
+                      : S_ISFIFO(mode) ? QStringLiteral("це канал (FIFO), а не звичайний файл")
+                      : S_ISCHR(mode) || S_ISBLK(mode) ? QStringLiteral("це пристрій, а не звичайний файл")
+                                                       : QStringLiteral("це не звичайний файл");
+            break;
+        case BoundedFile::Refusal::TooLarge:
             problem = QStringLiteral("файл завеликий (понад %1 байтів)").arg(maxSize);
-            return false;
+            break;
+        default:
+            problem = output::systemErrorText(file.errorNumber());
         }
+        return false;
     }
+    if (!file.readAll(bytes)) {
+        problem = output::systemErrorText(errno);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace dpu

@@ -3,6 +3,7 @@
 #include "core/attempt_details.h"
 #include "core/question_file.h"
 #include "core/class_list.h"
+#include "core/places.h"
 #include "core/result_record.h"
 #include "teacher/journal_view.h"
 #include "teacher/question_editor.h"
@@ -69,14 +70,15 @@ int writeScreenshots(const QString& outputFolder, const QString& runFolder)
     const QDir dir(sample.path());
     dir.mkpath(QStringLiteral("клас/комп1"));
     dir.mkpath(QStringLiteral("клас/комп2"));
-    bool ok = writeFile(dir.filePath(QStringLiteral("клас/комп1/bonuses.bn")),
+    const QString firstLog = dir.filePath(QStringLiteral("клас/комп1/") + QLatin1String(ResultsFileName));
+    bool ok = writeFile(firstLog,
                         records({{u"Петренко Іван", u"Б-11", u"01.12.2026", ControlKindTheory, 7},
                                  {u"Коваль Олена", u"А-10", u"02.12.2026", ControlKindAssembly, 5},
                                  {u"Петренко Іван", u"Б-11", u"04.12.2026", ControlKindDisassembly, 8},
                                  {u"Шевчук Марія", u"Б-11", u"04.12.2026", ControlKindTheory, 11},
                                  {u"Петренко Іван", u"Б-11", u"09.12.2026", ControlKindTheory, 11}}));
     // The second machine's log ends in a record cut short, as after a power cut.
-    ok = ok && writeFile(dir.filePath(QStringLiteral("клас/комп2/bonuses.bn")),
+    ok = ok && writeFile(dir.filePath(QStringLiteral("клас/комп2/") + QLatin1String(ResultsFileName)),
                          records({{u"Іваненко Петро", u"Б-11", u"05.12.2026", ControlKindDisassembly, 9},
                                   {u"Петренко Іван", u"Б-11", u"06.12.2026", ControlKindAssembly, 6},
                                   {u"Коваль Олена", u"А-10", u"08.12.2026", ControlKindTheory, 3},
@@ -119,7 +121,7 @@ int writeScreenshots(const QString& outputFolder, const QString& runFolder)
         }
         return toJsonLine(d);
     };
-    ok = ok && writeFile(dir.filePath(QStringLiteral("клас/комп1/bonuses.details")),
+    ok = ok && writeFile(detailsPathFor(firstLog),
                          attempt(QStringLiteral("Петренко Іван"), QStringLiteral("01.12.2026"), 7, {0, 1, 3, 5, 8}, true) +
                              attempt(QStringLiteral("Шевчук Марія"), QStringLiteral("04.12.2026"), 11, {0}, true) +
                              attempt(QStringLiteral("Петренко Іван"), QStringLiteral("09.12.2026"), 0, {1}, false) +

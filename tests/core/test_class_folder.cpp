@@ -54,7 +54,8 @@ QByteArray records(const char* tags)
 }
 
 // A setting that is no small regular file (a FIFO, a link to an endless
-// device) is one problem, read without waiting and without filling memory.
+// device) is one problem, read without waiting and without filling memory;
+// setting a value in it is refused the same way, and it is left as it was.
 TEST(ClassSettingTest, ASettingThatIsNoSmallFileIsReportedAtOnce)
 {
     QTemporaryDir dir;
@@ -69,7 +70,14 @@ TEST(ClassSettingTest, ASettingThatIsNoSmallFileIsReportedAtOnce)
         EXPECT_TRUE(s.values.isEmpty()) << path.toStdString();
         ASSERT_EQ(s.problems.size(), 1) << path.toStdString();
         EXPECT_EQ(s.problems[0].line, 0);
+        const QString refused = dpu::writeSettingValue(path, "class_folder", "/srv/c");
+        EXPECT_TRUE(refused.startsWith("не вдалося прочитати " + path + ": ")) << refused.toStdString();
     }
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(QFileInfo{zero}.isSymLink());
+    EXPECT_EQ(QFileInfo{big}.size(), dpu::LargestSettingFile + 18);
     EXPECT_TRUE(dpu::readSetting(dir.filePath("none.conf")).problems.isEmpty());
 }
 
@@ -252,7 +260,8 @@ protected:
     QString classLog() const { return target + "/bonuses.bn"; }
     QStringList localLeftovers() const
     {
-        return QDir{local}.entryList({"*.waiting*", "*.new*"}, QDir::Files | QDir::Hidden);
+        // A temporary file of a write cut short would start with a dot.
+        return QDir{local}.entryList({"*.waiting*", ".*"}, QDir::Files | QDir::Hidden);
     }
 
     QTemporaryDir dir;
@@ -296,6 +305,17 @@ TEST_F(WaitingRecordsTest, NoLocalLogOrNoClassDetailsFile)
     const dpu::MoveResult moved = dpu::moveWaitingRecords(local, target);
     EXPECT_TRUE(moved.error.isEmpty()) << moved.error.toStdString();
     EXPECT_EQ(readBytes(target + "/bonuses.details"), "{\"n\":1}\n");
+}
+
+// What stands at the name of a batch set aside is read only when it is a
+// file: a FIFO there is reported at once instead of stalling the launcher.
+TEST_F(WaitingRecordsTest, ABatchThatIsNoFileIsReportedWithoutWaiting)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(localLog() + ".waiting").constData(), 0600), 0);
+    const dpu::MoveResult moved = dpu::moveWaitingRecords(local, target);
+    EXPECT_EQ(moved.error, localLog() + ".waiting: це канал (FIFO), а не файл");
+    EXPECT_EQ(moved.records, 0);
+    EXPECT_EQ(readBytes(classLog()), records("AB"));
 }
 
 TEST_F(WaitingRecordsTest, AMissingClassLogLeavesTheRecordsWaiting)

@@ -387,6 +387,31 @@ TEST(OutputFile, TheProgramReportsAFullDiskAndItsVersion)
     EXPECT_STREQ(DPU_VERSION, "1.0");
 }
 
+// A new file gets the mode asked for less the umask, as open(2) makes it; a
+// file replaced keeps its own, whatever was asked.
+TEST(OutputFile, ANewFileTakesTheModeAskedAndAReplacedOneKeepsItsOwn)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("place"));
+    const mode_t oldMask = ::umask(027);
+    auto writeAndMode = [&](unsigned asked) -> unsigned {
+        dpu::output::OutputFile out{target, asked};
+        EXPECT_TRUE(out.open() && out.write(QByteArray("1\n")) && out.commit()) << out.error().toStdString();
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+        return st.st_mode & 07777;
+    };
+    EXPECT_EQ(writeAndMode(0644), 0640u);
+    ::chmod(QFile::encodeName(target).constData(), 0604);
+    EXPECT_EQ(writeAndMode(0600), 0604u);
+    ::umask(oldMask);
+
+    // The error number behind a failure, for callers with words of their own.
+    dpu::output::OutputFile out{dir.filePath(QStringLiteral("no/such/folder/file"))};
+    EXPECT_FALSE(out.open());
+    EXPECT_EQ(out.errorNumber(), ENOENT);
+}
+
 TEST(OutputFile, TheOldFileStaysWholeUntilTheRenameAndALinkStaysALink)
 {
     QTemporaryDir dir;
