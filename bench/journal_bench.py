@@ -12,6 +12,7 @@ is asserted, so the short run (--quick) is a smoke test."""
 import argparse
 import json
 import os
+import pwd
 import random
 import shutil
 import struct
@@ -208,10 +209,24 @@ def median_run(argv, times):
     return runs[len(runs) // 2]
 
 
+def class_accounts(count):
+    """Accounts of this machine to name the trainees' folders after: a class
+    is read only from folders their own account owns (dpu-class-setup makes
+    them so). Run as root, up to `count` of them, the folders given to them;
+    else this user alone."""
+    if os.geteuid() != 0:
+        return [pwd.getpwuid(os.geteuid())]
+    return sorted(pwd.getpwall(), key=lambda p: p.pw_uid)[:count]
+
+
 def class_figures(a, tool, school):
     files = a.machines * a.pupils
+    accounts = class_accounts(a.pupils)
+    hosts = -(-files // len(accounts))
     print(f"\nA class of {files} files ({a.machines} machines x {a.pupils} pupils, 4 records and their "
-          f"details each), against one file of the same records and details (median of {a.repeat} runs each):\n")
+          f"details each; as results/<account>/<machine>.bn, {len(accounts)} accounts of this machine with "
+          f"up to {hosts} files each), against one file of the same records and details (median of {a.repeat} "
+          "runs each):\n")
     print("| run | time | CPU time | peak memory | exit | |")
     print("|---|---|---|---|---|---|")
     cls = os.path.join(a.work, "class")
@@ -220,20 +235,28 @@ def class_figures(a, tool, school):
     rnd = random.Random(5)
     with open(os.path.join(one_dir, "bonuses.bn"), "wb") as one, \
             open(os.path.join(one_dir, "bonuses.details"), "wb") as one_details:
-        for m in range(a.machines):
-            for p in range(a.pupils):
-                account = os.path.join(cls, "results", f"pc-{m:02d}-pupil{p:03d}")
-                os.makedirs(account)
-                name, group = school[(m * a.pupils + p) % len(school)]
-                records = b"".join(record(name, group, "15.12.2026", KINDS[k % 3], rnd.randrange(13))
-                                   for k in range(4))
-                lines = b"".join(details_line(rnd, name, group, "15.12.2026", 3) for _ in range(2))
-                for target, data in ((os.path.join(account, "bonuses.bn"), records),
-                                     (os.path.join(account, "bonuses.details"), lines)):
-                    with open(target, "wb") as f:
-                        f.write(data)
-                one.write(records)
-                one_details.write(lines)
+        for i in range(files):
+            account = accounts[i % len(accounts)]
+            folder = os.path.join(cls, "results", account.pw_name)
+            if not os.path.isdir(folder):
+                os.makedirs(folder)
+                os.chmod(folder, 0o700)
+            name, group = school[i % len(school)]
+            records = b"".join(record(name, group, "15.12.2026", KINDS[k % 3], rnd.randrange(13))
+                               for k in range(4))
+            lines = b"".join(details_line(rnd, name, group, "15.12.2026", 3) for _ in range(2))
+            host = f"pc-{i // len(accounts):03d}"
+            for target, data in ((os.path.join(folder, host + ".bn"), records),
+                                 (os.path.join(folder, host + ".details"), lines)):
+                with open(target, "wb") as f:
+                    f.write(data)
+                if os.geteuid() == 0:
+                    os.chown(target, account.pw_uid, account.pw_gid)
+            one.write(records)
+            one_details.write(lines)
+    if os.geteuid() == 0:
+        for account in accounts:
+            os.chown(os.path.join(cls, "results", account.pw_name), account.pw_uid, account.pw_gid)
     for label, options in [("table", []), ("`--summary`", ["--summary"])]:
         c = median_run([tool] + options + ["--class", cls], a.repeat)
         o = median_run([tool] + options + [os.path.join(one_dir, "bonuses.bn")], a.repeat)
