@@ -386,11 +386,12 @@ QString formatTable(const QList<Entry>& entries)
     return QString::fromUtf8(out);
 }
 
-QByteArray csvHeader()
+QByteArray csvHeader(bool withSource)
 {
-    return QByteArray(csv::ByteOrderMark) +
-           csvLine({QStringLiteral("Ім'я"), QStringLiteral("Група"), QStringLiteral("Дата"),
-                    QStringLiteral("Вид контролю"), QStringLiteral("Бал"), QStringLiteral("Рівень")});
+    QStringList header = tableHeader();
+    if (!withSource)
+        header.removeLast();
+    return QByteArray(csv::ByteOrderMark) + csvLine(header);
 }
 
 namespace {
@@ -477,7 +478,7 @@ void appendJsonString(QByteArray& out, const QString& text)
 
 }  // namespace
 
-void appendCsvRecord(QByteArray& out, const Entry& e)
+void appendCsvRecord(QByteArray& out, const Entry& e, bool withSource)
 {
     thread_local QString buffer;
     csv::appendCell(out, csvTextView(buffer, e.name));
@@ -491,21 +492,26 @@ void appendCsvRecord(QByteArray& out, const Entry& e)
     appendNumber(out, e.score);
     out += ',';
     csv::appendCell(out, entryLevel(e));
+    if (withSource) {
+        out += ',';
+        csv::appendCell(out, csvTextView(buffer, e.source));
+    }
     out += "\r\n";
 }
 
-QByteArray csvRecord(const Entry& e)
+QByteArray csvRecord(const Entry& e, bool withSource)
 {
     QByteArray out;
-    appendCsvRecord(out, e);
+    appendCsvRecord(out, e, withSource);
     return out;
 }
 
 QByteArray formatCsv(const QList<Entry>& entries)
 {
-    QByteArray out = csvHeader();
+    const bool withSource = std::any_of(entries.begin(), entries.end(), [](const Entry& e) { return !e.source.isEmpty(); });
+    QByteArray out = csvHeader(withSource);
     for (const Entry& e : entries)
-        out += csvRecord(e);
+        appendCsvRecord(out, e, withSource);
     return out;
 }
 

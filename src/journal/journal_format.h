@@ -15,13 +15,15 @@
 namespace dpu::journal {
 
 // The pieces of the CSV and JSON outputs, written as the records are read.
-QByteArray csvHeader();
-QByteArray csvRecord(const Entry& entry);
+// withSource: the records of a class folder, with a column more, the machine
+// and account each came from (a forged record shows whose file holds it).
+QByteArray csvHeader(bool withSource = false);
+QByteArray csvRecord(const Entry& entry, bool withSource = false);
 QByteArray jsonBegin();
 QByteArray jsonRecord(const Entry& entry, bool first);
 QByteArray jsonEnd(const QList<Problem>& problems, bool anyRecord);
 // The same record appended to a buffer that is written out in large pieces.
-void appendCsvRecord(QByteArray& out, const Entry& entry);
+void appendCsvRecord(QByteArray& out, const Entry& entry, bool withSource = false);
 void appendJsonRecord(QByteArray& out, const Entry& entry, bool first);
 
 // Records, one a line: name, group, date, kind, score, level.
@@ -44,7 +46,8 @@ private:
 };
 // UTF-8 with a byte order mark, CRLF line ends and RFC 4180 quoting: what
 // LibreOffice and Excel open with the Cyrillic intact. A cell that would
-// start a formula gets a leading apostrophe.
+// start a formula gets a leading apostrophe. The source column is there when
+// any record has a source.
 QByteArray formatCsv(const QList<Entry>& entries);
 // {"records": [...], "problems": [...]}, UTF-8.
 QByteArray formatJson(const QList<Entry>& entries, const QList<Problem>& problems);

@@ -21,6 +21,9 @@ namespace {
 const QColor AttentionColour{0xFF, 0xE4, 0xE1};
 // A pupil of the class list who has not made an attempt yet.
 const QColor NoAttemptColour{0xFF, 0xF3, 0xC4};
+// A record that cannot be real (a score the program never gives, a date
+// ahead): it is shown, never ranked, and stands out from the marks.
+const QColor DoubtColour{0xE6, 0xE0, 0xF0};
 
 // A record's text as the table shows it (journal::printable), the same
 // string without a copy when it has no control character, as nearly always.
@@ -188,7 +191,8 @@ QVariant RecordsModel::data(const QModelIndex& index, int role) const
             return journal::printable(e.date);
         case Kind: return journal::printable(e.kind);
         case Score: return role == SortRole ? QVariant(e.score) : QVariant(QString::number(e.score));
-        case Level: return journal::levelName(level);
+        // A flagged record says why in place of its level, as dpu-journal's table does.
+        case Level: return e.doubts != 0 ? journal::entryLevel(e) : journal::levelName(level);
         case Machine: return detailsOf(e).machine;
         case Time: return detailsOf(e).time;
         case File: {
@@ -199,6 +203,8 @@ QVariant RecordsModel::data(const QModelIndex& index, int role) const
         default: break;
         }
     }
+    if (role == Qt::BackgroundRole && e.doubts != 0)
+        return QBrush(DoubtColour);
     if (role == Qt::BackgroundRole && journal::isBelowSufficient(level))
         return QBrush(AttentionColour);
     if (role == Qt::TextAlignmentRole && index.column() == Score)
@@ -388,8 +394,12 @@ QVariant SummaryModel::data(const QModelIndex& index, int role) const
     const std::optional<journal::Latest>* latest = isKind ? &row.latest[static_cast<std::size_t>(column - Theory)] : nullptr;
     switch (role) {
     case Qt::DisplayRole:
-        if (column == Name)
-            return row.name.trimmed().isEmpty() ? QStringLiteral("(без імені)") : journal::printable(row.name);
+        if (column == Name) {
+            const QString name = row.name.trimmed().isEmpty() ? QStringLiteral("(без імені)") : journal::printable(row.name);
+            // Records left out of the latest and the best are said, as in dpu-journal's summary.
+            const QString doubt = journal::rowDoubt(row);
+            return doubt.isEmpty() ? name : name + u' ' + doubt;
+        }
         if (column == Group)
             return journal::printable(row.group);
         if (column == LastDate)

@@ -747,6 +747,8 @@ void JournalView::refreshTrainees()
 
 void JournalView::refreshHistory()
 {
+    // The pupil's rows show the machine and time of their attempt, as the records page does.
+    m_history->setDetails(m_details);
     m_history->setEntries(historyEntries());
     m_chart->setEntries(m_history->entries());
     m_historyView->resizeColumnsToContents();

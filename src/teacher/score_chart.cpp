@@ -27,8 +27,9 @@ ScoreChart::ScoreChart(QWidget* parent) : QWidget(parent)
 void ScoreChart::setEntries(const QList<journal::Entry>& entries)
 {
     m_entries.clear();
+    // A record that cannot be real is in the table below, not on the line of marks.
     for (const journal::Entry& e : entries)
-        if (e.day && journal::kindOf(e.kind) != journal::Kind::Other)
+        if (e.day && journal::kindOf(e.kind) != journal::Kind::Other && e.doubts == 0)
             m_entries << e;
     std::stable_sort(m_entries.begin(), m_entries.end(),
                      [](const journal::Entry& a, const journal::Entry& b) { return *a.day < *b.day; });

@@ -1,6 +1,7 @@
 #include "teacher/teacher_window.h"
 
 #include "journal/journal_format.h"
+#include "core/places.h"
 #include "core/question_file.h"
 #include "teacher/journal_sources.h"
 #include "teacher/journal_view.h"
@@ -311,7 +312,11 @@ bool TeacherWindow::writeExport(const QString& path, const QByteArray& bytes, co
 
 void TeacherWindow::exportCsv(const QString& path)
 {
-    writeExport(path, journal::formatCsv(m_journal->visibleEntries()), {QStringLiteral("csv")});
+    // A class's records say whose file each came from, as dpu-journal's do.
+    QList<journal::Entry> entries = m_journal->visibleEntries();
+    for (journal::Entry& e : entries)
+        e.source = classSourceOf(e.file);
+    writeExport(path, journal::formatCsv(entries), {QStringLiteral("csv")});
 }
 
 void TeacherWindow::exportHtml(const QString& path)

@@ -466,6 +466,12 @@ TEST(ClassJournalTest, ReadsEveryResultsFileOfTheClass)
     const auto table = dpu::journal::runJournal({"--class", c}, QDate{2026, 12, 15});
     EXPECT_TRUE(QString::fromUtf8(table.out).contains("Звідки"));
     EXPECT_TRUE(QString::fromUtf8(table.out).contains("pc2-" + me));
+    // The CSV too: a spreadsheet of the class shows whose file holds each record.
+    const auto csv = dpu::journal::runJournal({"--csv", "--class", c}, QDate{2026, 12, 15});
+    const QStringList rows = QString::fromUtf8(csv.out).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 4) << csv.out.toStdString();
+    EXPECT_TRUE(rows[0].endsWith(QStringLiteral(",Рівень,Звідки"))) << rows[0].toStdString();
+    EXPECT_EQ(rows[3], "Олена Пчілка,10-Б,15.12.2026,теорія,12,Високий,pc2-" + me);
 
     // What is in the class folder but cannot be read as a trainee's file is
     // a problem line, and the exit tells it.

@@ -29,7 +29,7 @@ pictures=(q01_rifle q02_caliber q03_magazine q04_range q05_velocity q06_rate
 "$RUN_DIR/dpu-questions" build "$WORK/questions.txt" -o "$WORK/run/query.tst" || fail "dpu-questions build"
 
 main=$(wait_window "ДОПРИЗОВНА ПІДГОТОВКА ЮНАКІВ")
-click_at "$main" 340 403   # КОНТРОЛЬ ТЕОРЕТИЧНИХ ЗНАНЬ
+click_until "Регістрація" "$main" 340 403 is_shown "Регістрація"   # КОНТРОЛЬ ТЕОРЕТИЧНИХ ЗНАНЬ
 reg=$(wait_window "Регістрація")
 click_at "$reg" 200 38      # the name box
 xdotool type --delay 30 "Bondar Olena"
@@ -76,7 +76,7 @@ grep -qxF "Питання номер 0?,1,1,0,0" "$WORK/questions.txt" || fail "
 [ "$(tail -n +4 "$WORK/questions.txt" | grep -c ',1,1,0,0$')" -eq 10 ] || fail "the rest are not right once each"
 
 # A second test, closed by its close box after three answers.
-click_at "$main" 340 403
+click_until "Регістрація" "$main" 340 403 is_shown "Регістрація"
 reg=$(wait_window "Регістрація")
 xdotool windowfocus "$reg" 2>/dev/null || true
 xdotool key Return          # ТАК, the same name and group

@@ -32,7 +32,7 @@ course_over() {
 # Opens the course; prints the first window's id once it has the keyboard.
 start_course() {
     local id
-    click_at "$main" 340 343   # НАВЧАННЯ
+    click_until "${CAPTIONS[0]}" "$main" 340 343 is_shown "${CAPTIONS[0]}"   # НАВЧАННЯ
     id=$(wait_window "${CAPTIONS[0]}") || exit 1
     wait_focus "$id"
     echo "$id"

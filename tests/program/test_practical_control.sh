@@ -29,7 +29,7 @@ moved() {
 wait_until "the registration window to move to 100,120" moved
 click_at "$reg" 249 121     # ВИХІД
 wait_gone "Регістрація"
-click_at "$main" 340 433
+click_until "Регістрація" "$main" 340 433 is_shown "Регістрація"
 reg=$(wait_window "Регістрація")
 pos=$(window_position "$reg")
 [ "$pos" = "100,120" ] || fail "registration shown again at $pos, expected 100,120"

@@ -16,7 +16,7 @@ head -c 95 /dev/zero | tr '\0' 'e' > "$WORK/run/bonuses.bn"
 DPU_PID=$!
 
 main=$(wait_window "ДОПРИЗОВНА ПІДГОТОВКА ЮНАКІВ")
-click_at "$main" 340 433   # КОНТРОЛЬ НЕПОВНОГО РОЗБИРАННЯ-ЗБИРАННЯ АК
+click_until "Регістрація" "$main" 340 433 is_shown "Регістрація"   # КОНТРОЛЬ НЕПОВНОГО РОЗБИРАННЯ-ЗБИРАННЯ АК
 reg=$(wait_window "Регістрація")
 click_at "$reg" 200 38
 xdotool type --delay 30 "Limit"

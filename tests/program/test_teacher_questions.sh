@@ -50,7 +50,7 @@ wait_exit
 start_dpu
 cp "$WORK/data/dpu/query.tst" "$WORK/run/query.tst"
 main=$(wait_window "ДОПРИЗОВНА ПІДГОТОВКА ЮНАКІВ")
-click_at "$main" 340 403   # КОНТРОЛЬ ТЕОРЕТИЧНИХ ЗНАНЬ
+click_until "Регістрація" "$main" 340 403 is_shown "Регістрація"   # КОНТРОЛЬ ТЕОРЕТИЧНИХ ЗНАНЬ
 reg=$(wait_window "Регістрація")
 wait_focus "$reg"
 click_at "$reg" 200 38

@@ -31,7 +31,7 @@ pictures=(q01_rifle q02_caliber q03_magazine q04_range q05_velocity q06_rate
 "$RUN_DIR/dpu-questions" check "$WORK/run/query.tst" >/dev/null || fail "dpu-questions check"
 
 main=$(wait_window "ДОПРИЗОВНА ПІДГОТОВКА ЮНАКІВ")
-click_at "$main" 340 403   # КОНТРОЛЬ ТЕОРЕТИЧНИХ ЗНАНЬ
+click_until "Регістрація" "$main" 340 403 is_shown "Регістрація"   # КОНТРОЛЬ ТЕОРЕТИЧНИХ ЗНАНЬ
 
 reg=$(wait_window "Регістрація")
 click_at "$reg" 200 38      # the name box

@@ -121,6 +121,34 @@ TEST_F(TeacherJournalPage, FiltersFollowTheTyping)
     EXPECT_EQ(petrenko.latest[0]->score, 3);
 }
 
+TEST_F(TeacherJournalPage, RecordsThatCannotBeRealAreMarkedAndNotRanked)
+{
+    // A pupil's own file with a 200 and a 0 dated after today added for a classmate.
+    write(a,
+          record(QStringLiteral("Петренко Іван"), QStringLiteral("Б-11"), QStringLiteral("08.12.2026"), ControlKindTheory, 200) +
+              record(QStringLiteral("Петренко Іван"), QStringLiteral("Б-11"), QStringLiteral("31.12.2026"), ControlKindTheory, 0),
+          QIODevice::Append);
+    ASSERT_TRUE(view.open({a, b}));
+    view.showPage(JournalView::RecordsPage);
+    QStringList marked;
+    for (const QString& row : view.currentRows())
+        if (row.contains(QStringLiteral("⚠")))
+            marked << row.section(u'\t', 4, 5);
+    ASSERT_EQ(marked.size(), 2) << marked.join(u'\n').toStdString();
+    EXPECT_EQ(marked[0], QStringLiteral("200\t⚠ бал понад 12"));
+    // (The file's change time may add its own reason: the day of the run decides.)
+    EXPECT_TRUE(marked[1].startsWith(QStringLiteral("0\t⚠ дата після сьогоднішньої"))) << marked[1].toStdString();
+
+    // The summary keeps the real latest mark and says what it left out.
+    view.showPage(JournalView::SummaryPage);
+    QString petrenko;
+    for (const QString& row : view.currentRows())
+        if (row.startsWith(QStringLiteral("Петренко Іван")))
+            petrenko = row;
+    EXPECT_TRUE(petrenko.contains(QStringLiteral("не враховано записів, що не можуть бути справжніми: 2"))) << petrenko.toStdString();
+    EXPECT_TRUE(petrenko.contains(QStringLiteral("\t3 Низький (найкращий 10, спроб 2)"))) << petrenko.toStdString();
+}
+
 TEST(TeacherSummaryModel, ACellShowsTheLatestWithTheBestAndTheAttempts)
 {
     // The latest by date may be worse than the best: the teacher sees both.
@@ -413,11 +441,22 @@ TEST(TeacherSources, ClassFolderGivesEachAccountsFile)
     write(dir.filePath(QStringLiteral("old.bn")), "");  // not an account's
     EXPECT_EQ(dpu::teacher::resultsFilesOf({dir.path()}), (QStringList{first, second}));
 
-    dpu::teacher::JournalView view;
+    dpu::teacher::TeacherWindow window;
+    dpu::teacher::JournalView& view = *window.journal();
     view.today = Today;
-    view.open({dir.path()});
+    window.openNamed({dir.path()});
     ASSERT_EQ(view.visibleEntries().size(), 1);
     EXPECT_EQ(view.recordsFilter()->index(0, dpu::teacher::RecordsModel::File).data().toString(), QStringLiteral("pc1-") + me);
+    // The spreadsheet says it too, in the column dpu-journal --csv --class gives.
+    QTemporaryDir out;
+    const QString csv = out.filePath(QStringLiteral("клас.csv"));
+    window.exportCsv(csv);
+    QFile c(csv);
+    ASSERT_TRUE(c.open(QIODevice::ReadOnly));
+    const QStringList rows = QString::fromUtf8(c.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[0].endsWith(QStringLiteral(",Звідки"))) << rows[0].toStdString();
+    EXPECT_TRUE(rows[1].endsWith(QStringLiteral(",pc1-") + me)) << rows[1].toStdString();
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ AttemptDetails theory(const QString& name, const QList<int>& wrong, bool finishe
     d.group = QStringLiteral("Б-11");
     d.kind = ControlKindTheory;
     d.date = Day;
+    d.host = QStringLiteral("комп1");
+    d.user = QStringLiteral("учень1");
     d.ended = finished ? EndedFinished : EndedAbandoned;
     d.recorded = finished;
     if (finished)
@@ -124,6 +126,22 @@ TEST_F(TeacherStatistics, TablesAreThoseOfTheJournalTool)
     // The broken-off attempt is listed with how it ended.
     view->showPage(JournalView::AttemptsPage);
     EXPECT_TRUE(view->currentRows().join(u'\n').contains(EndedAbandoned));
+}
+
+TEST_F(TeacherStatistics, RecordsShowTheMachineAndTimeOfTheirAttempt)
+{
+    window.openNamed({log});
+    JournalView* view = window.journal();
+    view->showPage(JournalView::RecordsPage);
+    const QStringList rows = view->currentRows();
+    ASSERT_EQ(rows.size(), 2);
+    for (const QString& row : rows)
+        EXPECT_TRUE(row.contains(QStringLiteral("\tкомп1-учень1\t10:00"))) << row.toStdString();
+    // And in one pupil's history.
+    view->showHistoryOf(QStringLiteral("Коваль Олена"));
+    const QStringList history = view->currentRows();
+    ASSERT_EQ(history.size(), 1);
+    EXPECT_TRUE(history[0].contains(QStringLiteral("\tкомп1-учень1\t10:00"))) << history[0].toStdString();
 }
 
 TEST_F(TeacherStatistics, OnePupilsAttemptsReviewed)

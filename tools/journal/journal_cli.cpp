@@ -261,8 +261,8 @@ bonuses.bn з поточної теки, а коли його там немає 
 Клас на спільній теці. Коли в налаштуваннях цього комп'ютера
 (/etc/dpu/dpu.conf) вказано теку класу (class_folder = ...), без ФАЙЛу
 читаються всі файли результатів класу: кожен — один комп'ютер і один
-обліковий запис; звідки запис, показано в таблиці (стовпець «Звідки») і в
-JSON (поле source). Підсумок і сторінка поєднують записи учня з усіх
+обліковий запис; звідки запис, показано в таблиці й CSV (стовпець «Звідки»)
+і в JSON (поле source). Підсумок і сторінка поєднують записи учня з усіх
 комп'ютерів за ім'ям і групою.
   --class ТЕКА    прочитати всі файли результатів класу в ТЕЦІ
 
@@ -634,9 +634,10 @@ Outcome runJournal(const QStringList& arguments, QDate today, const OutputSink& 
             break;
         }
         case Output::Csv:
-            buffer += csvHeader();
+            // A class's records say whose file each came from.
+            buffer += csvHeader(o.classFolder.has_value());
             readAll([&](const Entry& e) {
-                appendCsvRecord(buffer, e);
+                appendCsvRecord(buffer, e, o.classFolder.has_value());
                 flushSome();
             });
             flush();
