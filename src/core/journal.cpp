@@ -832,8 +832,8 @@ void Summarizer::add(const Entry& e)
         const qsizetype slash = e.file.lastIndexOf(u'/');
         const QStringView folder = slash < 0 || e.file.contains(u'\\') ? QStringView{e.file}
                                                                         : QStringView{e.file}.left(slash + 1);
-        if (folder != m_accountFile) {
-            m_accountFile = folder.toString();
+        if (folder != m_accountFolder) {
+            m_accountFolder = folder.toString();
             m_account = QFileInfo{QFileInfo{e.file}.absolutePath()}.fileName();
         }
         const QString& account = m_account;

@@ -542,7 +542,8 @@ void AttemptList::add(const Attempt& a)
     }
     if (m_files.isEmpty() || m_files.last() != a.file)
         m_files << a.file;
-    static_assert(LargestDetailsFile <= std::numeric_limits<quint32>::max() && LongestDetailsLine < HasRecordBit);
+    static_assert(LargestDetailsFile <= std::numeric_limits<quint32>::max() && LongestDetailsLine < HasRecordBit
+                  && sizeof(Key) == 28);
     const quint64 start = quint64(startOrder(d.start));
     m_keys.push_back(Key{quint32(start), quint32(start >> 32), *at, quint32(m_files.size() - 1), quint32(a.offset),
                          quint32(a.length) | (a.hasRecord ? HasRecordBit : 0u), a.hash});
