@@ -15,6 +15,7 @@ packages=(
   dpkg-dev desktop-file-utils file python3
   poppler-utils
   acl
+  samba smbclient
   clang-14 libclang-rt-14-dev
   qt6-translations-l10n
   openbox lintian appstream python3-markdown
@@ -30,8 +31,29 @@ sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
+  # Samba is here only for a test that runs its own smbd on the loopback: the
+  # package must not start the machine's smbd/nmbd now nor at the next boot.
+  # policy-rc.d 101 keeps its maintainer scripts from starting them; they
+  # still enable the units, so a Samba installed by this run is disabled after.
+  new_samba=""
+  for p in "${missing[@]}"; do [ "$p" = samba ] && new_samba=1; done
+  policy=/usr/sbin/policy-rc.d
+  own_policy=""
+  if [ -n "$new_samba" ] && [ ! -e "$policy" ]; then
+    printf '#!/bin/sh\nexit 101\n' | $sudo tee "$policy" >/dev/null
+    $sudo chmod 755 "$policy"
+    own_policy=1
+    trap '$sudo rm -f "$policy"' EXIT
+  fi
   $sudo apt-get update -q
   $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+  if [ -n "$new_samba" ]; then
+    for unit in smbd nmbd samba-ad-dc; do
+      $sudo systemctl disable --quiet "$unit" 2>/dev/null || true
+      $sudo update-rc.d "$unit" disable >/dev/null 2>&1 || true
+    done
+  fi
+  if [ -n "$own_policy" ]; then $sudo rm -f "$policy"; trap - EXIT; fi
 fi
 
 # The Windows build's libraries (Qt, SDL2, SDL2_mixer, libjpeg, GoogleTest
