@@ -12,6 +12,7 @@ is asserted, so the short run (--quick) is a smoke test."""
 import argparse
 import json
 import os
+import pwd
 import random
 import shutil
 import struct
@@ -20,6 +21,7 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+PARTS = ("log", "details", "distinct", "class", "teacher", "pagemap")
 KINDS = ("теорія", "розбирання", "збирання")
 SURNAMES = ("Коваль", "Петренко", "Шевчук", "Бондар", "Ткаченко", "Мельник", "Кравець", "Олійник",
             "Лисенко", "Руденко", "Савченко", "Гончар", "Марченко", "Поліщук", "Ярошенко")
@@ -95,7 +97,8 @@ def details_line(rnd, name, group, date, question_count=12):
 
 
 def write_details(path, megabytes, pupil_list, log_path, seed=3):
-    """details lines to about `megabytes`, and beside them the log with the
+    """details lines to about `megabytes` (never beyond: 1024 MB is the
+    largest details file the program reads), and beside them the log with the
     records of every finished attempt, as the program writes both."""
     rnd = random.Random(seed)
     # A pool of lines repeated: fast to make, and still one line per attempt.
@@ -108,8 +111,10 @@ def write_details(path, megabytes, pupil_list, log_path, seed=3):
     written = 0
     with open(path, "wb") as f, open(log_path, "wb") as log:
         i = 0
-        while written < target:
+        while True:
             line, records = pool[i % len(pool)]
+            if written + len(line) > target:
+                break
             f.write(line)
             log.write(records)
             written += len(line)
@@ -137,6 +142,128 @@ def run(argv):
 def show(label, figures, note=""):
     seconds, peak, code, cpu = figures
     print(f"| {label} | {seconds:.2f} s | {cpu:.2f} s | {peak:.0f} MB | {code} | {note} |", flush=True)
+
+
+def log_figures(a, tool, school):
+    log_dir = os.path.join(a.work, "log")
+    os.makedirs(log_dir)
+    log = os.path.join(log_dir, "bonuses.bn")
+    write_log(log, a.records, school)
+    size_mb = os.path.getsize(log) / 1e6
+
+    print(f"\n{a.records} records, {size_mb:.0f} MB, no details file:\n")
+    print("| run | time | CPU time | peak memory | exit | |")
+    print("|---|---|---|---|---|---|")
+    py = sys.executable
+    cat = run(["cat", log])
+    show("`cat` of the file", cat)
+    modes = [("table (no option)", []), ("`--csv`", ["--csv"]), ("`--json`", ["--json"]),
+             ("`--summary`", ["--summary"]), ("`--summary --csv`", ["--summary", "--csv"]),
+             ("`--html -`", ["--html", "-"]), ("`--questions`", ["--questions"]), ("`--times`", ["--times"]),
+             ("table `--trainee Коваль`", ["--trainee", "Коваль"])]
+    figures = {}
+    for label, options in modes:
+        figures[label] = run([tool] + options + [log])
+        show(label, figures[label])
+    ref_csv = run([py, os.path.join(HERE, "journal_reference_csv.py"), log])
+    show("Python script, CSV (reference)", ref_csv)
+    ref_sum = run([py, os.path.join(HERE, "journal_reference_summary.py"), log])
+    show("Python script, summary (reference)", ref_sum)
+    csv, summary = figures['`--csv`'], figures['`--summary`']
+    print(f"\nratio, script / dpu-journal, time (CPU time): CSV {ref_csv[0] / csv[0]:.1f}x "
+          f"({ref_csv[3] / max(csv[3], 1e-3):.1f}x), summary {ref_sum[0] / summary[0]:.1f}x "
+          f"({ref_sum[3] / max(summary[3], 1e-3):.1f}x); dpu-journal --csv / cat {csv[0] / max(cat[0], 1e-3):.0f}x; "
+          f"load average {os.getloadavg()[0]:.1f}")
+
+
+def details_figures(a, tool, school):
+    print(f"\nA details file of {a.details_mb} MB beside the log of its attempts' records:\n")
+    print("| run | time | CPU time | peak memory | exit | |")
+    print("|---|---|---|---|---|---|")
+    det_dir = os.path.join(a.work, "details")
+    os.makedirs(det_dir)
+    det_log = os.path.join(det_dir, "bonuses.bn")
+    write_details(os.path.join(det_dir, "bonuses.details"), a.details_mb, school, det_log)
+    for label, options in [("`--questions`", ["--questions"]), ("`--times`", ["--times"]),
+                           ("`--html -`", ["--html", "-"]), ("table (no option)", [])]:
+        show(label, run([tool] + options + [det_log]))
+    print(f"\nload average {os.getloadavg()[0]:.1f}")
+
+
+def distinct_figures(a, tool):
+    print(f"\n{a.distinct} records of as many different names:\n")
+    print("| run | time | CPU time | peak memory | exit | |")
+    print("|---|---|---|---|---|---|")
+    many = os.path.join(a.work, "many.bn")
+    distinct_log(many, a.distinct)
+    for label, options in [("`--summary`", ["--summary"]), ("`--html -`", ["--html", "-"]),
+                           ("table (no option)", [])]:
+        show(label, run([tool] + options + [many]))
+    os.remove(many)
+
+
+def median_run(argv, times):
+    """The run of median wall time of several: a run of a fraction of a
+    second is at the mercy of one stray process."""
+    runs = sorted((run(argv) for _ in range(times)), key=lambda r: r[0])
+    return runs[len(runs) // 2]
+
+
+def class_accounts(count):
+    """Accounts of this machine to name the trainees' folders after: a class
+    is read only from folders their own account owns (dpu-class-setup makes
+    them so). Run as root, up to `count` of them, the folders given to them;
+    else this user alone."""
+    if os.geteuid() != 0:
+        return [pwd.getpwuid(os.geteuid())]
+    return sorted(pwd.getpwall(), key=lambda p: p.pw_uid)[:count]
+
+
+def class_figures(a, tool, school):
+    files = a.machines * a.pupils
+    accounts = class_accounts(a.pupils)
+    hosts = -(-files // len(accounts))
+    print(f"\nA class of {files} files ({a.machines} machines x {a.pupils} pupils, 4 records and their "
+          f"details each; as results/<account>/<machine>.bn, {len(accounts)} accounts of this machine with "
+          f"up to {hosts} files each), against one file of the same records and details (median of {a.repeat} "
+          "runs each):\n")
+    print("| run | time | CPU time | peak memory | exit | |")
+    print("|---|---|---|---|---|---|")
+    cls = os.path.join(a.work, "class")
+    one_dir = os.path.join(a.work, "one")
+    os.makedirs(one_dir)
+    rnd = random.Random(5)
+    with open(os.path.join(one_dir, "bonuses.bn"), "wb") as one, \
+            open(os.path.join(one_dir, "bonuses.details"), "wb") as one_details:
+        for i in range(files):
+            account = accounts[i % len(accounts)]
+            folder = os.path.join(cls, "results", account.pw_name)
+            if not os.path.isdir(folder):
+                os.makedirs(folder)
+                os.chmod(folder, 0o700)
+            name, group = school[i % len(school)]
+            records = b"".join(record(name, group, "15.12.2026", KINDS[k % 3], rnd.randrange(13))
+                               for k in range(4))
+            lines = b"".join(details_line(rnd, name, group, "15.12.2026", 3) for _ in range(2))
+            host = f"pc-{i // len(accounts):03d}"
+            for target, data in ((os.path.join(folder, host + ".bn"), records),
+                                 (os.path.join(folder, host + ".details"), lines)):
+                with open(target, "wb") as f:
+                    f.write(data)
+                if os.geteuid() == 0:
+                    os.chown(target, account.pw_uid, account.pw_gid)
+            one.write(records)
+            one_details.write(lines)
+    if os.geteuid() == 0:
+        for account in accounts:
+            os.chown(os.path.join(cls, "results", account.pw_name), account.pw_uid, account.pw_gid)
+    for label, options in [("table", []), ("`--summary`", ["--summary"])]:
+        c = median_run([tool] + options + ["--class", cls], a.repeat)
+        o = median_run([tool] + options + [os.path.join(one_dir, "bonuses.bn")], a.repeat)
+        show(f"`--class` {label}", c)
+        show(f"one file, {label}", o, f"class / one file: {c[0] / max(o[0], 1e-3):.1f}x "
+             f"(CPU {c[3] / max(o[3], 1e-3):.1f}x)")
+    print(f"\nload average {os.getloadavg()[0]:.1f}")
 
 
 def teacher_figures(a, tool, school):
@@ -179,7 +306,13 @@ def main():
     ap.add_argument("--pupils", type=int, default=100)
     ap.add_argument("--quick", action="store_true", help="small sizes: a smoke run")
     ap.add_argument("--keep", action="store_true", help="keep the scratch folder")
+    ap.add_argument("--repeat", type=int, default=5, help="runs of each class figure, the median shown")
+    ap.add_argument("--parts", default=",".join(PARTS),
+                    help=f"which runs, comma-separated, of: {', '.join(PARTS)} (all by default)")
     a = ap.parse_args()
+    parts = set(a.parts.split(","))
+    if not parts <= set(PARTS):
+        ap.error(f"--parts: unknown {', '.join(sorted(parts - set(PARTS)))}")
     if a.quick:
         a.records, a.distinct, a.details_mb, a.machines, a.pupils = 20000, 20000, 2, 3, 5
     tool = os.path.join(a.build, "run", "dpu-journal")
@@ -191,95 +324,22 @@ def main():
     os.makedirs(a.work)
 
     print(f"Making the logs in {a.work} ...", flush=True)
-    log_dir = os.path.join(a.work, "log")
-    os.makedirs(log_dir)
-    log = os.path.join(log_dir, "bonuses.bn")
     school = pupils(3000)
-    write_log(log, a.records, school)
-    size_mb = os.path.getsize(log) / 1e6
-
-    print(f"\n{a.records} records, {size_mb:.0f} MB, no details file:\n")
-    print("| run | time | CPU time | peak memory | exit | |")
-    print("|---|---|---|---|---|---|")
-    py = sys.executable
-    cat = run(["cat", log])
-    show("`cat` of the file", cat)
-    modes = [("table (no option)", []), ("`--csv`", ["--csv"]), ("`--json`", ["--json"]),
-             ("`--summary`", ["--summary"]), ("`--summary --csv`", ["--summary", "--csv"]),
-             ("`--html -`", ["--html", "-"]), ("`--questions`", ["--questions"]), ("`--times`", ["--times"]),
-             ("table `--trainee Коваль`", ["--trainee", "Коваль"])]
-    figures = {}
-    for label, options in modes:
-        figures[label] = run([tool] + options + [log])
-        show(label, figures[label])
-    ref_csv = run([py, os.path.join(HERE, "journal_reference_csv.py"), log])
-    show("Python script, CSV (reference)", ref_csv)
-    ref_sum = run([py, os.path.join(HERE, "journal_reference_summary.py"), log])
-    show("Python script, summary (reference)", ref_sum)
-    csv, summary = figures['`--csv`'], figures['`--summary`']
-    print(f"\nratio, script / dpu-journal, time (CPU time): CSV {ref_csv[0] / csv[0]:.1f}x "
-          f"({ref_csv[3] / max(csv[3], 1e-3):.1f}x), summary {ref_sum[0] / summary[0]:.1f}x "
-          f"({ref_sum[3] / max(summary[3], 1e-3):.1f}x); dpu-journal --csv / cat {csv[0] / max(cat[0], 1e-3):.0f}x; "
-          f"load average {os.getloadavg()[0]:.1f}")
-
-    print(f"\nA details file of {a.details_mb} MB beside the log of its attempts' records:\n")
-    print("| run | time | CPU time | peak memory | exit | |")
-    print("|---|---|---|---|---|---|")
-    det_dir = os.path.join(a.work, "details")
-    os.makedirs(det_dir)
-    det_log = os.path.join(det_dir, "bonuses.bn")
-    write_details(os.path.join(det_dir, "bonuses.details"), a.details_mb, school, det_log)
-    for label, options in [("`--questions`", ["--questions"]), ("`--times`", ["--times"]),
-                           ("`--html -`", ["--html", "-"]), ("table (no option)", [])]:
-        show(label, run([tool] + options + [det_log]))
-
-    print(f"\n{a.distinct} records of as many different names:\n")
-    print("| run | time | CPU time | peak memory | exit | |")
-    print("|---|---|---|---|---|---|")
-    many = os.path.join(a.work, "many.bn")
-    distinct_log(many, a.distinct)
-    for label, options in [("`--summary`", ["--summary"]), ("`--html -`", ["--html", "-"]),
-                           ("table (no option)", [])]:
-        show(label, run([tool] + options + [many]))
-    os.remove(many)
-
-    files = a.machines * a.pupils
-    print(f"\nA class of {files} files ({a.machines} machines x {a.pupils} pupils, 4 records and their "
-          "details each), against one file of the same records and details:\n")
-    print("| run | time | CPU time | peak memory | exit | |")
-    print("|---|---|---|---|---|---|")
-    cls = os.path.join(a.work, "class")
-    one_dir = os.path.join(a.work, "one")
-    os.makedirs(one_dir)
-    rnd = random.Random(5)
-    with open(os.path.join(one_dir, "bonuses.bn"), "wb") as one, \
-            open(os.path.join(one_dir, "bonuses.details"), "wb") as one_details:
-        for m in range(a.machines):
-            for p in range(a.pupils):
-                account = os.path.join(cls, "results", f"pc-{m:02d}-pupil{p:03d}")
-                os.makedirs(account)
-                name, group = school[(m * a.pupils + p) % len(school)]
-                records = b"".join(record(name, group, "15.12.2026", KINDS[k % 3], rnd.randrange(13))
-                                   for k in range(4))
-                lines = b"".join(details_line(rnd, name, group, "15.12.2026", 3) for _ in range(2))
-                for target, data in ((os.path.join(account, "bonuses.bn"), records),
-                                     (os.path.join(account, "bonuses.details"), lines)):
-                    with open(target, "wb") as f:
-                        f.write(data)
-                one.write(records)
-                one_details.write(lines)
-    for label, options in [("table", []), ("`--summary`", ["--summary"])]:
-        c = run([tool] + options + ["--class", cls])
-        o = run([tool] + options + [os.path.join(one_dir, "bonuses.bn")])
-        show(f"`--class` {label}", c)
-        show(f"one file, {label}", o, f"class / one file: {c[0] / max(o[0], 1e-3):.1f}x")
-
-    teacher_figures(a, tool, school)
-
-    print("\nA file that streams past its stated size:\n")
-    print("| run | time | CPU time | peak memory | exit | |")
-    print("|---|---|---|---|---|---|")
-    show("`dpu-journal /proc/self/pagemap`", run([tool, "/proc/self/pagemap"]))
+    if "log" in parts:
+        log_figures(a, tool, school)
+    if "details" in parts:
+        details_figures(a, tool, school)
+    if "distinct" in parts:
+        distinct_figures(a, tool)
+    if "class" in parts:
+        class_figures(a, tool, school)
+    if "teacher" in parts:
+        teacher_figures(a, tool, school)
+    if "pagemap" in parts:
+        print("\nA file that streams past its stated size:\n")
+        print("| run | time | CPU time | peak memory | exit | |")
+        print("|---|---|---|---|---|---|")
+        show("`dpu-journal /proc/self/pagemap`", run([tool, "/proc/self/pagemap"]))
 
     if not a.keep:
         shutil.rmtree(a.work, ignore_errors=True)

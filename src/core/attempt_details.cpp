@@ -5,6 +5,7 @@
 #include "core/io_error.h"
 #include "core/termination_hold.h"
 
+#include <QHashFunctions>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -280,6 +281,13 @@ DetailsRead readDetailsFile(const QString& path)
     return read;
 }
 
+quint32 detailsLineHash(QByteArrayView line)
+{
+    // A fixed seed: the same bytes give the same number in both readings.
+    const size_t h = qHash(line, size_t{0x5dcb1});
+    return quint32(h ^ (quint64(h) >> 32));
+}
+
 DetailsRead readDetailsLines(const QString& path, const std::function<void(DetailsLine&&)>& each)
 {
     DetailsRead read;
@@ -351,7 +359,7 @@ DetailsRead readDetailsLines(const QString& path, const std::function<void(Detai
         if (line.trimmed().isEmpty())
             continue;
         if (auto d = fromJsonLine(line))
-            each(DetailsLine{at, std::move(*d), line.size()});
+            each(DetailsLine{at, std::move(*d), line.size(), detailsLineHash(line)});
         else
             read.problems << DetailsProblem{at, QStringLiteral("рядок не є записом подробиць, пропущено")};
     }

@@ -15,6 +15,7 @@
 #include "core/results_file.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -113,7 +114,11 @@ struct DetailsLine {
     qint64 offset{0};
     AttemptDetails details;
     qint64 length{0};  // its bytes with the newline: where to read it again
+    quint32 hash{0};   // of those bytes: that a line read again is still this one
 };
+
+// The hash of a details line's bytes that DetailsLine carries.
+quint32 detailsLineHash(QByteArrayView line);
 
 struct DetailsProblem {
     qint64 offset{-1};  // -1: the file as a whole

@@ -296,7 +296,12 @@ public:
         std::optional<QDate> day;
     };
 
-    FieldMemo(RecordField field, std::optional<SlashOrder> dates) : m_field{field}, m_dates{dates}, m_slots(Slots) {}
+    // `records`: how many the file may hold, when known: a file of a few
+    // records (a class has thousands) gets a table of a few slots.
+    FieldMemo(RecordField field, std::optional<SlashOrder> dates, qint64 records)
+        : m_field{field}, m_dates{dates}, m_slots(slotsFor(records))
+    {
+    }
 
     const Slot& at(const char* raw)
     {
@@ -305,7 +310,7 @@ public:
         std::uint32_t hash = 2166136261u;
         for (std::size_t i = 0; i < n; ++i)
             hash = (hash ^ static_cast<unsigned char>(stored[i])) * 16777619u;
-        Slot& slot = m_slots[hash % Slots];
+        Slot& slot = m_slots[hash % m_slots.size()];
         if (!slot.used || std::memcmp(slot.bytes.data(), stored, n) != 0) {
             std::memcpy(slot.bytes.data(), stored, n);
             slot.text = QString();
@@ -324,6 +329,10 @@ public:
 
 private:
     static constexpr std::size_t Slots = 1024;
+    static std::size_t slotsFor(qint64 records)
+    {
+        return records < 0 ? Slots : std::clamp<std::size_t>(std::size_t(records), 16, Slots);
+    }
     RecordField m_field;
     std::optional<SlashOrder> m_dates;
     std::vector<Slot> m_slots;
@@ -333,6 +342,7 @@ private:
 struct Source {
     std::function<qint64(char*, qint64)> read;
     std::function<bool()> rewind;
+    qint64 size{-1};  // the most it gives, when known
 };
 
 struct ScanEnd {
@@ -379,8 +389,9 @@ ScanEnd scan(Source& source, const std::function<bool(qint64, const char*)>& onR
 
 // The fields a log repeats, decoded once each (see FieldMemo).
 struct FieldMemos {
-    explicit FieldMemos(SlashOrder order)
-        : group{TraineeGroupField, std::nullopt}, date{ControlDateField, order}, kind{ControlKindField, std::nullopt}
+    FieldMemos(SlashOrder order, qint64 records)
+        : group{TraineeGroupField, std::nullopt, records}, date{ControlDateField, order, records},
+          kind{ControlKindField, std::nullopt, records}
     {
     }
     FieldMemo group;
@@ -517,7 +528,7 @@ int readSource(Source& source, const QString& file, Journal& journal, SlashOrder
         fileOrder = monthFirst > dayFirst ? SlashOrder::MonthFirst : SlashOrder::DayFirst;
     }
     DamageLog damageLog{file};
-    FieldMemos memos{fileOrder};
+    FieldMemos memos{fileOrder, source.size < 0 ? -1 : source.size / RecordSize};
     Entry e;
     e.file = file;
     const ScanEnd end = scan(
@@ -599,10 +610,39 @@ qint64 readResultsFile(const QString& path, Journal& journal, SlashOrder order, 
         // streams without end (/proc/self/pagemap, of size 0) ends.
         const qint64 limit = byteLimit >= 0 ? std::min<qint64>(byteLimit, st.st_size) : st.st_size;
         qint64 position = 0;
-        Source source{[fd, limit, &position](char* to, qint64 max) -> qint64 {
+        // A small file (a class has thousands of a few records each) is read
+        // in one call, and the second scan of its dates served from memory.
+        constexpr qint64 SmallFile = 64 * 1024;
+        QByteArray small;
+        bool smallRead = false;
+        Source source{[fd, limit, &position, &small, &smallRead](char* to, qint64 max) -> qint64 {
                           max = std::min(max, limit - position);
                           if (max <= 0)
                               return 0;
+                          if (limit <= SmallFile) {
+                              if (!smallRead) {
+                                  small.resize(limit);
+                                  qint64 got = 0;
+                                  while (got < limit) {
+                                      const ssize_t n = os::read(fd, small.data() + got, size_t(limit - got));
+                                      if (n < 0 && errno == EINTR)
+                                          continue;
+                                      if (n < 0)
+                                          return n;
+                                      if (n == 0)
+                                          break;
+                                      got += n;
+                                  }
+                                  small.resize(got);
+                                  smallRead = true;
+                              }
+                              const qint64 n = std::min(max, small.size() - position);
+                              if (n <= 0)
+                                  return 0;
+                              std::memcpy(to, small.constData() + position, size_t(n));
+                              position += n;
+                              return n;
+                          }
                           for (;;) {
                               const ssize_t n = os::read(fd, to, static_cast<size_t>(max));
                               if (n >= 0) {
@@ -613,10 +653,11 @@ qint64 readResultsFile(const QString& path, Journal& journal, SlashOrder order, 
                                   return n;
                           }
                       },
-                      [fd, &position] {
+                      [fd, limit, &position] {
                           position = 0;
-                          return os::seek(fd, 0) == 0;
-                      }};
+                          return limit <= SmallFile || os::seek(fd, 0) == 0;
+                      },
+                      limit};
         // A record dated after its file last changed was not written then.
         const QDate changed = QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec).date();
         const int error = readSource(source, path, journal, order, sink, stop, changed);
@@ -787,7 +828,15 @@ void Summarizer::add(const Entry& e)
     // One trainee's records from two accounts of a class: one of them
     // writes in another's name.
     if (!e.source.isEmpty()) {
-        const QString account = QFileInfo{QFileInfo{e.file}.absolutePath()}.fileName();
+        // Worked out once a folder: the folder's name of its absolute path.
+        const qsizetype slash = e.file.lastIndexOf(u'/');
+        const QStringView folder = slash < 0 || e.file.contains(u'\\') ? QStringView{e.file}
+                                                                        : QStringView{e.file}.left(slash + 1);
+        if (folder != m_accountFolder) {
+            m_accountFolder = folder.toString();
+            m_account = QFileInfo{QFileInfo{e.file}.absolutePath()}.fileName();
+        }
+        const QString& account = m_account;
         if (row.account.isEmpty())
             row.account = account;
         else if (row.account != account)

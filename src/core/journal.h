@@ -207,6 +207,7 @@ private:
     qsizetype m_maxPupils{-1};
     qint64 m_leftOut{0};
     qint64 m_sequence{0};
+    QString m_accountFolder, m_account;  // the last record's folder and its account: a class's files come together
 };
 
 // Rows sorted by group, then name, in Ukrainian alphabetical order. Records

@@ -195,6 +195,7 @@ void DetailsBeside::finish(const std::function<void(Attempt&&)>& each, QList<Pro
         readDetailsLines(m_path, [&](DetailsLine&& line) {
             Attempt a{m_path, line.offset, std::move(line.details), false};
             a.length = line.length;
+            a.hash = line.hash;
             const AttemptDetails& d = a.details;
             if (d.ended == EndedFinished && d.recorded && !d.records.isEmpty()) {
                 bool all = true;
@@ -541,8 +542,11 @@ void AttemptList::add(const Attempt& a)
     }
     if (m_files.isEmpty() || m_files.last() != a.file)
         m_files << a.file;
-    m_keys.push_back(Key{*at, quint32(m_files.size() - 1), startOrder(d.start), a.offset, quint32(a.length),
-                         a.hasRecord});
+    static_assert(LargestDetailsFile <= std::numeric_limits<quint32>::max() && LongestDetailsLine < HasRecordBit
+                  && sizeof(Key) == 28);
+    const quint64 start = quint64(startOrder(d.start));
+    m_keys.push_back(Key{quint32(start), quint32(start >> 32), *at, quint32(m_files.size() - 1), quint32(a.offset),
+                         quint32(a.length) | (a.hasRecord ? HasRecordBit : 0u), a.hash});
     measure(m_widths, m_shows == Shows::Times ? attemptTimesCells(a) : apartCells(a));
     m_sorted = false;
 }
@@ -580,8 +584,8 @@ void AttemptList::sort()
     std::sort(m_keys.begin(), m_keys.end(), [](const Key& a, const Key& b) {
         if (a.who != b.who)
             return a.who < b.who;
-        if (a.start != b.start)
-            return a.start < b.start;
+        if (a.start() != b.start())
+            return a.start() < b.start();
         if (a.file != b.file)
             return a.file < b.file;
         return a.offset < b.offset;
@@ -597,8 +601,12 @@ void AttemptList::each(const std::function<void(const Attempt&)>& attempt, QList
     Attempt a;
     for (const Key& k : m_keys) {
         const QString& file = m_files[k.file];
+        const quint32 length = k.length & ~HasRecordBit;
+        // The very line the first reading listed, or none: a log written
+        // over between the readings gives no other attempt in its place.
         std::optional<AttemptDetails> d;
-        if (reader.read(file, k.file, k.offset, k.length, line))
+        if (reader.read(file, k.file, k.offset, length, line) && line.endsWith('\n')
+            && detailsLineHash(line) == k.hash)
             d = fromJsonLine(line);
         if (!d) {
             problems << Problem{file, k.offset, QStringLiteral("рядок змінився під час читання, пропущено")};
@@ -606,9 +614,10 @@ void AttemptList::each(const std::function<void(const Attempt&)>& attempt, QList
         }
         a.file = file;
         a.offset = k.offset;
-        a.length = k.length;
+        a.length = length;
+        a.hash = k.hash;
         a.details = std::move(*d);
-        a.hasRecord = k.hasRecord;
+        a.hasRecord = (k.length & HasRecordBit) != 0;
         attempt(a);
     }
 }

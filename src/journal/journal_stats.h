@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -27,6 +28,7 @@ struct Attempt {
     // written (or is missing from the log).
     bool hasRecord{false};
     qint64 length{0};  // the line's bytes with its newline
+    quint32 hash{0};   // of those bytes (detailsLineHash)
     // What the trainee got through, when the questions and stages are no
     // longer kept (see lighten); null while they are.
     QString done;
@@ -153,18 +155,25 @@ private:
         bool operator==(const Who&) const = default;
         friend size_t qHash(const Who& w, size_t seed = 0) { return qHashMulti(seed, w.group, w.name, w.kind); }
     };
+    // What the order needs and where the line lies, 28 bytes an attempt:
+    // a details file is read no further than LargestDetailsFile (an offset
+    // in 32 bits), a line no longer than LongestDetailsLine.
     struct Key {
-        quint32 who{0};   // into m_who; its rank once sorted
-        quint32 file{0};  // into m_files
-        qint64 start{0};
-        qint64 offset{0};
-        quint32 length{0};
-        bool hasRecord{false};
+        quint32 startLow{0}, startHigh{0};  // the start's order (startOrder), in halves: no padding
+        quint32 who{0};     // into m_who; its rank once sorted
+        quint32 file{0};    // into m_files
+        quint32 offset{0};
+        quint32 length{0};  // with the newline; the top bit: the attempt has its record
+        quint32 hash{0};    // of the line's bytes, to know it again
+        qint64 start() const { return qint64(quint64(startHigh) << 32 | startLow); }
     };
+    static constexpr quint32 HasRecordBit = 0x80000000u;
     void sort();
 
     Shows m_shows;
-    std::vector<Key> m_keys;
+    // In blocks: a list of a million attempts grows without the moment a
+    // doubled vector holds its old and its new copy at once.
+    std::deque<Key> m_keys;
     std::vector<Who> m_who;
     QHash<Who, quint32> m_whoAt;
     QStringList m_files;

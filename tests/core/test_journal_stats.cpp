@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QXmlStreamReader>
 
 using namespace dpu::journal;
@@ -84,23 +85,28 @@ protected:
             QFile f{p};
             EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         }
+        for (const AttemptDetails& d : attempts)
+            appendAttempt(p, d, withDetails);
+        return p;
+    }
+
+    // One more attempt at the end of both logs, as the program adds it.
+    void appendAttempt(const QString& log, const AttemptDetails& d, bool withDetails = true)
+    {
         dpu::ResultsFile file;
-        file.open(p);
-        for (const AttemptDetails& d : attempts) {
-            for (const dpu::RecordRef& r : d.records) {
-                dpu::TResultRecord rec;
-                rec.setTraineeName(d.name);
-                rec.setTraineeGroup(d.group);
-                rec.setControlDate(r.date);
-                rec.setControlKind(r.kind);
-                rec.Score = static_cast<std::uint8_t>(r.score);
-                file.write(rec);
-            }
-            if (withDetails)
-                dpu::appendDetailsLine(dpu::detailsPathFor(p), dpu::toJsonLine(d));
+        file.open(log);
+        for (const dpu::RecordRef& r : d.records) {
+            dpu::TResultRecord rec;
+            rec.setTraineeName(d.name);
+            rec.setTraineeGroup(d.group);
+            rec.setControlDate(r.date);
+            rec.setControlKind(r.kind);
+            rec.Score = static_cast<std::uint8_t>(r.score);
+            file.write(rec);
         }
         file.close();
-        return p;
+        if (withDetails)
+            dpu::appendDetailsLine(dpu::detailsPathFor(log), dpu::toJsonLine(d));
     }
 
     Outcome run(QStringList args) { return runJournal(args, QDate{2026, 12, 15}); }
@@ -265,4 +271,200 @@ TEST(JournalStatsMedian, OddAndEvenCounts)
     EXPECT_EQ(medianSeconds({}), std::nullopt);
     EXPECT_EQ(medianSeconds({30, 10, 20}), 20);
     EXPECT_EQ(medianSeconds({40, 10, 30, 20}), 25);
+}
+
+// --times as it was written while every attempt was held whole: two logs,
+// trainees spelt with other cases and spaces, attempts out of order within
+// and across the logs, a broken line between good ones, an attempt broken
+// off and one without its record.
+TEST_F(JournalStatsTest, TimesListsTheAttemptsAsBefore)
+{
+    auto at = [](AttemptDetails d, int hour, int minute) {
+        // Kyiv's winter time whatever the machine's zone.
+        d.start = QDateTime(QDate(2026, 12, 15), QTime(hour, minute), QTimeZone(2 * 3600));
+        d.end = d.start.addSecs(240 + minute);
+        return d;
+    };
+    const QString a = logs(QStringLiteral("a.bn"),
+                           {at(theory(QStringLiteral("Петренко Ірина"), QStringLiteral("Б-11"), {2, 5}), 12, 10),
+                            at(practical(QStringLiteral("Бойко"), QStringLiteral("б-11"), 95, 130), 11, 0)});
+    {
+        QFile details{dpu::detailsPathFor(a)};
+        ASSERT_TRUE(details.open(QIODevice::Append));
+        details.write("{\"name\": \"Коваль\", \"kind\": \n");
+    }
+    appendAttempt(a, at(theory(QStringLiteral(" петренко  ірина"), QStringLiteral("Б-11"), {}), 9, 30));
+    appendAttempt(a, at(theory(QStringLiteral("Андрієнко"), QStringLiteral("Б-12"), {}, 4), 8, 5));
+    const QString b = logs(QStringLiteral("b.bn"),
+                           {at(theory(QStringLiteral("Петренко Ірина"), QStringLiteral("Б-11"), {1}), 10, 45)});
+    // Its record never reached the log.
+    dpu::appendDetailsLine(dpu::detailsPathFor(b),
+                           dpu::toJsonLine(at(theory(QStringLiteral("Вовк"), QStringLiteral("Б-11"), {3}), 7, 0)));
+
+    const QString Table = QStringLiteral(R"(Учень             Група  Вид         Початок           Тривалість  Розбирання  Збирання  Як завершено
+Бойко             б-11   практичний  2026-12-15 11:00        4:00        1:35      2:10  завершено
+Вовк              Б-11   теорія      2026-12-15 07:00        4:00                        без запису
+ петренко  ірина  Б-11   теорія      2026-12-15 09:30        4:30                        завершено
+Петренко Ірина    Б-11   теорія      2026-12-15 10:45        4:45                        завершено
+Петренко Ірина    Б-11   теорія      2026-12-15 12:10        4:10                        завершено
+Андрієнко         Б-12   теорія      2026-12-15 08:05        4:05                        перервано
+)");
+    const QString Csv = QStringLiteral(R"(учень,група,вид,початок,"тривалість, с","розбирання, с","збирання, с",як завершено,комп'ютер
+Бойко,б-11,практичний,2026-12-15 11:00:00,240,95,130,завершено,
+Вовк,Б-11,теорія,2026-12-15 07:00:00,240,,,без запису,
+ петренко  ірина,Б-11,теорія,2026-12-15 09:30:00,270,,,завершено,
+Петренко Ірина,Б-11,теорія,2026-12-15 10:45:00,285,,,завершено,
+Петренко Ірина,Б-11,теорія,2026-12-15 12:10:00,250,,,завершено,
+Андрієнко,Б-12,теорія,2026-12-15 08:05:00,245,,,перервано,
+)");
+    const QString Json = QStringLiteral(R"({
+    "attempts": [
+        {
+            "ended": "завершено",
+            "file": "DIR/a.details",
+            "group": "б-11",
+            "host": "",
+            "kind": "практичний",
+            "name": "Бойко",
+            "offset": 1526,
+            "phases": {
+                "збирання": 130,
+                "розбирання": 95
+            },
+            "seconds": 240,
+            "start": "2026-12-15T11:00:00+02:00",
+            "user": ""
+        },
+        {
+            "ended": "без запису",
+            "file": "DIR/b.details",
+            "group": "Б-11",
+            "host": "",
+            "kind": "теорія",
+            "name": "Вовк",
+            "offset": 1525,
+            "seconds": 240,
+            "start": "2026-12-15T07:00:00+02:00",
+            "user": ""
+        },
+        {
+            "ended": "завершено",
+            "file": "DIR/a.details",
+            "group": "Б-11",
+            "host": "",
+            "kind": "теорія",
+            "name": " петренко  ірина",
+            "offset": 2176,
+            "seconds": 270,
+            "start": "2026-12-15T09:30:00+02:00",
+            "user": ""
+        },
+        {
+            "ended": "завершено",
+            "file": "DIR/b.details",
+            "group": "Б-11",
+            "host": "",
+            "kind": "теорія",
+            "name": "Петренко Ірина",
+            "offset": 0,
+            "seconds": 285,
+            "start": "2026-12-15T10:45:00+02:00",
+            "user": ""
+        },
+        {
+            "ended": "завершено",
+            "file": "DIR/a.details",
+            "group": "Б-11",
+            "host": "",
+            "kind": "теорія",
+            "name": "Петренко Ірина",
+            "offset": 0,
+            "seconds": 250,
+            "start": "2026-12-15T12:10:00+02:00",
+            "user": ""
+        },
+        {
+            "ended": "перервано",
+            "file": "DIR/a.details",
+            "group": "Б-12",
+            "host": "",
+            "kind": "теорія",
+            "name": "Андрієнко",
+            "offset": 3702,
+            "seconds": 245,
+            "start": "2026-12-15T08:05:00+02:00",
+            "user": ""
+        }
+    ],
+    "problems": [
+        {
+            "file": "DIR/a.details",
+            "message": "рядок не є записом подробиць, пропущено",
+            "offset": 2142
+        }
+    ]
+}
+)");
+    const QString Err = QStringLiteral("dpu-journal: DIR/a.details: зсув 2142: рядок не є записом подробиць, пропущено\n");
+    for (const auto& [option, expected] : {std::pair{QString(), Table}, std::pair{QStringLiteral("--csv"), Csv},
+                                           std::pair{QStringLiteral("--json"), Json}}) {
+        QStringList args{QStringLiteral("--times"), a, b};
+        if (!option.isEmpty())
+            args.insert(1, option);
+        const Outcome out = run(args);
+        QByteArray bytes = out.out;
+        if (option == u"--csv") {
+            ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+            bytes = bytes.mid(3).replace("\r\n", "\n");
+        }
+        EXPECT_EQ(QString::fromUtf8(bytes).replace(m_dir.path(), QStringLiteral("DIR")), expected)
+            << option.toStdString();
+        EXPECT_EQ(QString::fromUtf8(out.err).replace(m_dir.path(), QStringLiteral("DIR")), Err);
+        EXPECT_EQ(out.exitCode, 1);
+    }
+}
+
+// A details log written over between the reading that lists its attempts and
+// the one that writes them: a line of the same length but another attempt,
+// and a line cut off, are reported and left out, never shown in its place.
+TEST_F(JournalStatsTest, ALineChangedBetweenTheReadingsIsLeftOut)
+{
+    const QString details = path(QStringLiteral("bonuses.details"));
+    const QList<AttemptDetails> attempts{theory(QStringLiteral("Андрієнко"), QStringLiteral("Б-11"), {1}),
+                                         theory(QStringLiteral("Бойко"), QStringLiteral("Б-11"), {2}),
+                                         theory(QStringLiteral("Гнатюк"), QStringLiteral("Б-11"), {3})};
+    for (const AttemptDetails& d : attempts)
+        dpu::appendDetailsLine(details, dpu::toJsonLine(d));
+    AttemptList list{AttemptList::Shows::Times};
+    QList<qint64> offsets;
+    dpu::readDetailsLines(details, [&](dpu::DetailsLine&& line) {
+        Attempt a{details, line.offset, std::move(line.details), true};
+        a.length = line.length;
+        a.hash = line.hash;
+        offsets << a.offset;
+        list.add(a);
+    });
+    ASSERT_EQ(offsets.size(), 3);
+
+    QFile f{details};
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    const QByteArray other = dpu::toJsonLine(theory(QStringLiteral("Вовко"), QStringLiteral("Б-11"), {2}));
+    ASSERT_EQ(other.size(), offsets[2] - offsets[1]) << "the same length, another trainee";
+    bytes.replace(offsets[1], other.size(), other);
+    bytes.truncate(bytes.size() - 10);
+    ASSERT_TRUE(f.seek(0));
+    f.write(bytes);
+    ASSERT_TRUE(f.resize(bytes.size()));
+    f.close();
+
+    QStringList names;
+    QList<Problem> problems;
+    list.each([&](const Attempt& a) { names << a.details.name; }, problems);
+    EXPECT_EQ(names, QStringList{QStringLiteral("Андрієнко")});
+    ASSERT_EQ(problems.size(), 2);
+    for (qsizetype i = 0; i < 2; ++i) {
+        EXPECT_EQ(problems[i].offset, offsets[i + 1]);
+        EXPECT_EQ(problems[i].message, QStringLiteral("рядок змінився під час читання, пропущено"));
+    }
 }

@@ -206,6 +206,33 @@ QString defaultResultsFile()
     return QFileInfo::exists(own) ? own : here;
 }
 
+// classSourceOf for the files of a class: what depends on the folder (its
+// absolute path, a look at its parent) is worked out once a folder, the
+// files coming folder by folder.
+class SourceNames {
+public:
+    QString of(const QString& file)
+    {
+        const qsizetype slash = file.lastIndexOf(u'/');
+        if (slash < 0 || file.contains(u'\\'))
+            return classSourceOf(file);
+        const QStringView folder = QStringView{file}.left(slash + 1);
+        if (folder != m_folder) {
+            m_folder = folder.toString();
+            // The source of a file "x.bn" in that folder, less its "x".
+            m_trainee = classSourceOf(m_folder + u'x' + QLatin1String(ClassResultsSuffix)).mid(1);
+        }
+        const QString name = file.mid(slash + 1);
+        if (m_trainee.isEmpty() || !name.endsWith(QLatin1String(ClassResultsSuffix)))
+            return {};
+        return QFileInfo{name}.completeBaseName() + m_trainee;
+    }
+
+private:
+    QString m_folder;
+    QString m_trainee;  // "-" and the trainee's folder, or empty when it is no class's
+};
+
 QString problemLine(const Problem& p)
 {
     if (p.offset < 0)
@@ -464,6 +491,7 @@ Outcome runJournal(const QStringList& arguments, QDate today, const OutputSink& 
             flush();
     };
     std::vector<qint64> fileBytes;  // read of each file, for a second reading of the same bytes
+    SourceNames sources;
     auto readAll = [&](const EntrySink& each) {
         QString source;  // the machine and account of a class's file
         Entry withSource;
@@ -484,7 +512,7 @@ Outcome runJournal(const QStringList& arguments, QDate today, const OutputSink& 
         for (const QString& file : o.files) {
             if (outputFailed)
                 break;
-            source = classSourceOf(file);
+            source = sources.of(file);
             if (withDetails)
                 details.emplace(file);
             fileBytes.push_back(readResultsFile(file, journal, o.slashOrder, matching, stop));
@@ -577,7 +605,7 @@ Outcome runJournal(const QStringList& arguments, QDate today, const OutputSink& 
             Journal again;  // the problems were told by the first reading
             again.today = today;
             for (qsizetype i = 0; i < o.files.size() && i < qsizetype(fileBytes.size()) && !outputFailed; ++i) {
-                const QString source = classSourceOf(o.files[i]);
+                const QString source = sources.of(o.files[i]);
                 Entry withSource;
                 readResultsFile(
                     o.files[i], again, o.slashOrder,
