@@ -147,7 +147,7 @@ def show(label, figures, note=""):
 def log_figures(a, tool, school):
     log_dir = os.path.join(a.work, "log")
     os.makedirs(log_dir)
-    log = os.path.join(log_dir, "bonuses.bn")
+    log = os.path.join(log_dir, "log.bn")
     write_log(log, a.records, school)
     size_mb = os.path.getsize(log) / 1e6
 
@@ -182,8 +182,8 @@ def details_figures(a, tool, school):
     print("|---|---|---|---|---|---|")
     det_dir = os.path.join(a.work, "details")
     os.makedirs(det_dir)
-    det_log = os.path.join(det_dir, "bonuses.bn")
-    write_details(os.path.join(det_dir, "bonuses.details"), a.details_mb, school, det_log)
+    det_log = os.path.join(det_dir, "log.bn")
+    write_details(os.path.join(det_dir, "log.details"), a.details_mb, school, det_log)
     for label, options in [("`--questions`", ["--questions"]), ("`--times`", ["--times"]),
                            ("`--html -`", ["--html", "-"]), ("table (no option)", [])]:
         show(label, run([tool] + options + [det_log]))
@@ -233,8 +233,8 @@ def class_figures(a, tool, school):
     one_dir = os.path.join(a.work, "one")
     os.makedirs(one_dir)
     rnd = random.Random(5)
-    with open(os.path.join(one_dir, "bonuses.bn"), "wb") as one, \
-            open(os.path.join(one_dir, "bonuses.details"), "wb") as one_details:
+    with open(os.path.join(one_dir, "log.bn"), "wb") as one, \
+            open(os.path.join(one_dir, "log.details"), "wb") as one_details:
         for i in range(files):
             account = accounts[i % len(accounts)]
             folder = os.path.join(cls, "results", account.pw_name)
@@ -259,7 +259,7 @@ def class_figures(a, tool, school):
             os.chown(os.path.join(cls, "results", account.pw_name), account.pw_uid, account.pw_gid)
     for label, options in [("table", []), ("`--summary`", ["--summary"])]:
         c = median_run([tool] + options + ["--class", cls], a.repeat)
-        o = median_run([tool] + options + [os.path.join(one_dir, "bonuses.bn")], a.repeat)
+        o = median_run([tool] + options + [os.path.join(one_dir, "log.bn")], a.repeat)
         show(f"`--class` {label}", c)
         show(f"one file, {label}", o, f"class / one file: {c[0] / max(o[0], 1e-3):.1f}x "
              f"(CPU {c[3] / max(o[3], 1e-3):.1f}x)")
@@ -275,7 +275,7 @@ def teacher_figures(a, tool, school):
     print("|---|---|---|---|---|---|")
     folder = os.path.join(a.work, "teacher")
     os.makedirs(folder)
-    log = os.path.join(folder, "bonuses.bn")
+    log = os.path.join(folder, "log.bn")
     write_log(log, records, school)
     for label, options in [("dpu-journal, table", []), ("dpu-journal `--summary`", ["--summary"])]:
         show(label, run([tool] + options + [log]))

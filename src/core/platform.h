@@ -169,6 +169,11 @@ QString userName();
 QString hostName();
 long long processId();
 
+// The command-line tools write UTF-8. A Windows console shows its own code
+// page (866 for Ukrainian) unless told otherwise: this tells it UTF-8.
+// Nothing to do on POSIX.
+void useUtf8Console();
+
 }  // namespace os
 
 }  // namespace dpu

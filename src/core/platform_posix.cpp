@@ -236,6 +236,8 @@ QString userName()
     return accountName(::geteuid());
 }
 
+void useUtf8Console() {}
+
 QString hostName()
 {
     char name[256] = {};

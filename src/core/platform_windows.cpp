@@ -533,6 +533,11 @@ QString userName()
     return fromEnvironment.isEmpty() ? QStringLiteral("user") : fromEnvironment;
 }
 
+void useUtf8Console()
+{
+    ::SetConsoleOutputCP(CP_UTF8);
+}
+
 QString hostName()
 {
     wchar_t name[MAX_COMPUTERNAME_LENGTH + 256] = {};

@@ -743,11 +743,17 @@ TEST_F(JournalTest, CommandLine)
     // No file: bonuses.bn of the current folder, else of the user's working
     // folder, else an error naming bonuses.bn.
     const QString before = QDir::currentPath();
-    const QByteArray xdgBefore = qgetenv("XDG_DATA_HOME");
+    // The user's working folder: under XDG_DATA_HOME here, LOCALAPPDATA on Windows.
+#ifdef Q_OS_WIN
+    const char* const dataHome = "LOCALAPPDATA";
+#else
+    const char* const dataHome = "XDG_DATA_HOME";
+#endif
+    const QByteArray xdgBefore = qgetenv(dataHome);
     ASSERT_TRUE(QDir{m_dir.path()}.mkpath(QStringLiteral("here")));
     ASSERT_TRUE(QDir{m_dir.path()}.mkpath(QStringLiteral("data/dpu")));
     ASSERT_TRUE(QFile::copy(b, path(QStringLiteral("data/dpu/bonuses.bn"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(path(QStringLiteral("data"))));
+    qputenv(dataHome, QFile::encodeName(path(QStringLiteral("data"))));
     QDir::setCurrent(path(QStringLiteral("here")));
     const Outcome own = runCli({});
     QFile::copy(a, QStringLiteral("bonuses.bn"));
@@ -756,7 +762,7 @@ TEST_F(JournalTest, CommandLine)
     QFile::remove(QStringLiteral("bonuses.bn"));
     const Outcome none = runCli({});
     QDir::setCurrent(before);
-    qputenv("XDG_DATA_HOME", xdgBefore);
+    qputenv(dataHome, xdgBefore);
     EXPECT_EQ(own.exitCode, 0);
     EXPECT_EQ(QString::fromUtf8(own.out).count(u'\n'), 2 + 3);
     EXPECT_EQ(here.exitCode, 0);

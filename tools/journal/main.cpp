@@ -4,6 +4,7 @@
 #include "journal_cli.h"
 
 #include "core/output_file.h"
+#include "core/platform.h"
 
 #include <QCoreApplication>
 
@@ -12,6 +13,7 @@
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    dpu::os::useUtf8Console();
     // Every write to standard output is checked, and so is its close: with
     // "> /dev/full" or a lost pipe the export must not pass for done.
     dpu::output::StreamOutput out;

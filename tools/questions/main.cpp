@@ -14,6 +14,7 @@
 #include "toolkit/question_text_fit.h"
 
 #include "core/output_file.h"
+#include "core/platform.h"
 
 #include <QApplication>
 
@@ -37,13 +38,14 @@ int main(int argc, char** argv)
     qtArgs.insert(qtArgs.begin() + 1, {platform, offscreen});
     int qtArgc = static_cast<int>(qtArgs.size());
     QApplication app(qtArgc, qtArgs.data());
+    dpu::os::useUtf8Console();
     tk::installFontSubstitutes();
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.size() == 1 && args[0] == u"--version") {
         dpu::output::StreamOutput out;
         out.write(QByteArrayLiteral("dpu-questions " DPU_VERSION "\n"));
         if (!out.finish()) {
-            std::fputs(qPrintable(out.error() + u'\n'), stderr);
+            std::fputs((out.error() + u'\n').toUtf8().constData(), stderr);
             return 2;
         }
         return 0;

@@ -62,7 +62,7 @@ public:
     int check(const QString& path);
 
 private:
-    void say(const QString& text) { std::fputs(qPrintable(text + u'\n'), m_err); }
+    void say(const QString& text) { std::fputs((text + u'\n').toUtf8().constData(), m_err); }
     bool readAll(const QString& path, QByteArray& bytes);
     bool readExisting(const QString& path, QByteArray& bytes);
     bool writeFile(const QString& path, const QStringList& inputs, const QByteArray& bytes,
