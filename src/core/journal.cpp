@@ -747,13 +747,17 @@ namespace {
 
 // Whether a record (day, sequence) comes after another: by date, a record
 // whose date cannot be read before every dated one, then in the order read.
-bool later(const std::optional<QDate>& day, qint64 sequence, const std::optional<QDate>& thanDay,
-           qint64 thanSequence)
+bool later(const std::optional<QDate>& day, const QTime& start, qint64 sequence, const std::optional<QDate>& thanDay,
+           const QTime& thanStart, qint64 thanSequence)
 {
     if (day.has_value() != thanDay.has_value())
         return day.has_value();
     if (day && *day != *thanDay)
         return *day > *thanDay;
+    // Two attempts of one day, perhaps on two machines: the details file
+    // knows which began later; the order of the files does not.
+    if (start.isValid() && thanStart.isValid() && start != thanStart)
+        return start > thanStart;
     return sequence > thanSequence;
 }
 
@@ -853,23 +857,25 @@ void Summarizer::add(const Entry& e)
     }
     std::optional<Latest>& latest = row.latest[static_cast<int>(kind)];
     if (!latest) {
-        latest = Latest{e.score, e.date, e.score, 1, e.day, sequence};
+        latest = Latest{e.score, e.date, e.score, 1, e.day, sequence, e.start};
     } else {
         latest->best = std::max(latest->best, e.score);
         ++latest->attempts;
-        if (later(e.day, sequence, latest->day, latest->sequence)) {
+        if (later(e.day, e.start, sequence, latest->day, latest->start, latest->sequence)) {
             latest->score = e.score;
             keep(latest->date, e.date, false);
             latest->day = e.day;
             latest->sequence = sequence;
+            latest->start = e.start;
         }
     }
-    if (row.lastSequence < 0 || later(e.day, sequence, row.lastDay, row.lastSequence)) {
+    if (row.lastSequence < 0 || later(e.day, e.start, sequence, row.lastDay, row.lastStart, row.lastSequence)) {
         keep(row.name, e.name, true);
         keep(row.group, e.group, true);
         keep(row.lastDate, e.date, false);
         row.lastDay = e.day;
         row.lastSequence = sequence;
+        row.lastStart = e.start;
     }
 }
 

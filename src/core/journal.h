@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTime>
 
 #include <array>
 #include <functional>
@@ -74,6 +75,9 @@ struct Entry {
     int score{0};
     std::optional<QDate> day;  // the date read from `date`, when it can be
     unsigned doubts{0};        // Doubt bits
+    // When the attempt that wrote it began, from the details file beside
+    // its log (invalid when not known): it orders the records of one day.
+    QTime start;
 };
 
 // Something wrong found while reading: a file that cannot be read (offset -1)
@@ -155,11 +159,12 @@ struct Latest {
     QString date;
     int best{0};
     int attempts{0};
-    // Where the latest stands: by its date, and by the order read between
-    // records of one day. A record whose date cannot be read comes before
-    // every dated one.
+    // Where the latest stands: by its date, then between records of one day
+    // by the start of their attempts where both are known, else by the order
+    // read. A record whose date cannot be read comes before every dated one.
     std::optional<QDate> day;
     qint64 sequence{0};
+    QTime start;
 };
 
 // One trainee of one group with the latest score of each kind. "Latest" goes
@@ -173,6 +178,7 @@ struct SummaryRow {
     QString lastDate;  // the date of the trainee's latest record
     std::optional<QDate> lastDay;
     qint64 lastSequence{-1};
+    QTime lastStart;
     int doubtful{0};  // records that cannot be real, left out of latest and best
     // The account (a class folder's trainee folder) of the first record, and
     // whether records of this trainee came from another account as well.

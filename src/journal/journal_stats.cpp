@@ -170,21 +170,23 @@ DetailsBeside::DetailsBeside(const QString& resultsPath) : m_path{detailsPathFor
         const AttemptDetails& d = line.details;
         if (d.ended == EndedFinished && d.recorded)
             for (const RecordRef& r : d.records)
-                ++m_needed[recordKey(d.name, d.group, r.date, r.kind, r.score)];
+                m_needed[recordKey(d.name, d.group, r.date, r.kind, r.score)].starts << d.start.time();
     });
     m_exists = read.exists;
     m_problems = read.problems;
 }
 
-void DetailsBeside::record(const Entry& e)
+QTime DetailsBeside::record(const Entry& e)
 {
     if (m_needed.isEmpty())
-        return;
-    const auto needed = m_needed.constFind(recordKey(e.name, e.group, e.date, e.kind, e.score));
-    if (needed == m_needed.cend())
-        return;
+        return {};
+    const auto needed = m_needed.find(recordKey(e.name, e.group, e.date, e.kind, e.score));
+    if (needed == m_needed.end())
+        return {};
     int& have = m_have[needed.key()];
-    have = std::min(have + 1, *needed);
+    have = std::min<int>(have + 1, static_cast<int>(needed->starts.size()));
+    // The first attempt that names a record goes with the first such record.
+    return needed->taken < needed->starts.size() ? needed->starts[needed->taken++] : QTime();
 }
 
 void DetailsBeside::finish(const std::function<void(Attempt&&)>& each, QList<Problem>& problems)

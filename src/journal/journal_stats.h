@@ -57,7 +57,9 @@ void readDetailsBeside(const QString& resultsPath, const QList<Entry>& entries, 
 class DetailsBeside {
 public:
     explicit DetailsBeside(const QString& resultsPath);  // reads "X.details" for the records it names
-    void record(const Entry& entry);                     // each record of X.bn, in file order
+    // Each record of X.bn, in file order; gives when the attempt that wrote
+    // it began (invalid when no attempt names it or its start is unknown).
+    QTime record(const Entry& entry);
     // Reads "X.details" again and gives each attempt to `each`, never kept here.
     void finish(const std::function<void(Attempt&&)>& each, QList<Problem>& problems);
     void finish(Attempts& attempts, QList<Problem>& problems);
@@ -66,7 +68,13 @@ private:
     QString m_path;
     bool m_exists{false};
     QList<DetailsProblem> m_problems;
-    QHash<QString, int> m_needed;  // record key -> records the attempts name
+    // Record key -> the starts of the attempts that name it, in the file's
+    // order; as many records of the log as there are starts take one each.
+    struct Needed {
+        QList<QTime> starts;
+        qsizetype taken{0};
+    };
+    QHash<QString, Needed> m_needed;
     QHash<QString, int> m_have;    // of them, found in the log
 };
 

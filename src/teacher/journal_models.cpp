@@ -145,6 +145,9 @@ void RecordsModel::setDetails(QHash<QString, QHash<qint64, RecordDetails>> detai
 {
     // Two columns change, the rows stay: the views keep their place.
     m_details = std::move(details);
+    // The summary orders the records of one day by when their attempts began.
+    for (Entry& e : m_entries)
+        e.start = detailsOf(e).start;
     if (!m_entries.isEmpty())
         Q_EMIT dataChanged(index(0, Machine), index(static_cast<int>(m_entries.size()) - 1, Time));
 }

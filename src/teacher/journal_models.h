@@ -18,6 +18,7 @@ namespace dpu::teacher {
 struct RecordDetails {
     QString machine;
     QString time;
+    QTime start;  // when the attempt began: orders the records of one day
 };
 
 class RecordsModel : public QAbstractTableModel {

@@ -480,6 +480,42 @@ TEST_F(JournalTest, SummaryKeepsTheLatestOfEachKindAcrossFilesInTheOrderGiven)
     EXPECT_EQ(again[2].lastDate, u"15.12.2026");
 }
 
+// Two records of one day: the one whose attempt began later is the latest
+// when both starts are known; otherwise the order read decides.
+TEST(JournalSummary, OneDayGoesByTheStartsOfTheAttemptsWhereKnown)
+{
+    struct Case {
+        const char* what;
+        QTime first, second;  // starts of the records read first and second
+        int latest;
+    };
+    const Case cases[] = {
+        {"the first began later", QTime(11, 0), QTime(9, 30), 9},
+        {"the second began later", QTime(9, 30), QTime(11, 0), 4},
+        {"a start unknown", QTime(11, 0), QTime(), 4},
+        {"the same start", QTime(10, 0), QTime(10, 0), 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Entry first;
+        first.name = QStringLiteral("Коваль Олена");
+        first.group = QStringLiteral("Б-11");
+        first.date = QStringLiteral("15.12.2026");
+        first.day = QDate(2026, 12, 15);
+        first.kind = Theory;
+        first.score = 9;
+        first.start = c.first;
+        Entry second = first;
+        second.score = 4;
+        second.start = c.second;
+        const QList<SummaryRow> rows = summarize({first, second});
+        ASSERT_EQ(rows.size(), 1);
+        ASSERT_TRUE(rows[0].latest[0]);
+        EXPECT_EQ(rows[0].latest[0]->score, c.latest);
+        EXPECT_EQ(rows[0].latest[0]->best, 9);
+    }
+}
+
 // Records no control could have written are shown with why, and never
 // taken as a trainee's latest or best: a pupil who writes their own file must
 // not rank a classmate's forged 0 dated ahead, nor a score of 200.

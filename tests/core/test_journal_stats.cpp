@@ -468,3 +468,37 @@ TEST_F(JournalStatsTest, ALineChangedBetweenTheReadingsIsLeftOut)
         EXPECT_EQ(problems[i].message, QStringLiteral("рядок змінився під час читання, пропущено"));
     }
 }
+
+// Two theory tests of one pupil on one day, on two machines: the summary's
+// latest is the one that began later, as the details files tell, whatever the
+// order the logs are named in; without details, the order named decides.
+TEST_F(JournalStatsTest, OneDaysAttemptsAreOrderedByTheirStarts)
+{
+    AttemptDetails afternoon = theory(QStringLiteral("Коваль Олена"), QStringLiteral("Б-11"), {1, 2, 3});
+    afternoon.start = QDateTime(QDate(2026, 12, 15), QTime(14, 0));
+    AttemptDetails morning = theory(QStringLiteral("Коваль Олена"), QStringLiteral("Б-11"), {1});
+    morning.start = QDateTime(QDate(2026, 12, 15), QTime(9, 0));
+    const QString pc1 = logs(QStringLiteral("pc1.bn"), {afternoon});
+    const QString pc2 = logs(QStringLiteral("pc2.bn"), {morning});
+    const QString bare1 = logs(QStringLiteral("bare1.bn"), {afternoon}, false);
+    const QString bare2 = logs(QStringLiteral("bare2.bn"), {morning}, false);
+
+    struct Case {
+        const char* what;
+        QStringList files;
+        const char* latest;  // the theory cell of the summary's CSV
+    };
+    const Case cases[] = {
+        {"the afternoon's log named first", {pc1, pc2}, "9"},
+        {"the afternoon's log named last", {pc2, pc1}, "9"},
+        {"no details: the log named last", {bare1, bare2}, "11"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome o = run(QStringList{QStringLiteral("--summary"), QStringLiteral("--csv")} + c.files);
+        EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
+        const QStringList lines = csvLines(o.out);
+        ASSERT_EQ(lines.size(), 2) << o.out.toStdString();
+        EXPECT_EQ(lines[1].split(u',').value(2), QString::fromLatin1(c.latest)) << lines[1].toStdString();
+    }
+}

@@ -176,3 +176,35 @@ TEST_F(TeacherStatistics, PageIsTheJournalToolsPage)
 }
 
 }  // namespace
+
+// The window's summary orders one day's attempts by their starts, as
+// dpu-journal's does: the afternoon's test on the first machine is the latest.
+TEST(TeacherSummary, OneDaysAttemptsGoByTheirStarts)
+{
+    QTemporaryDir dir;
+    const auto writeLog = [&](const QString& name, AttemptDetails d, QTime start) {
+        d.start = QDateTime(QDate(2026, 12, 15), start);
+        const QString log = dir.filePath(name);
+        QFile f(log);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        TResultRecord rec;
+        rec.setTraineeName(d.name);
+        rec.setTraineeGroup(d.group);
+        rec.setControlDate(d.records[0].date);
+        rec.setControlKind(d.records[0].kind);
+        rec.Score = static_cast<std::uint8_t>(d.records[0].score);
+        const ResultRecordBytes b = rec.toBytes();
+        f.write(b.data(), static_cast<qint64>(b.size()));
+        appendDetailsLine(detailsPathFor(log), toJsonLine(d));
+        return log;
+    };
+    const QString pc1 = writeLog(QStringLiteral("pc1.bn"), theory(QStringLiteral("Коваль Олена"), {1, 2, 3}, true), QTime(14, 0));
+    const QString pc2 = writeLog(QStringLiteral("pc2.bn"), theory(QStringLiteral("Коваль Олена"), {1}, true), QTime(9, 0));
+    JournalView view;
+    view.today = Today;
+    ASSERT_TRUE(view.open({pc1, pc2}));
+    const QList<journal::SummaryRow> rows = view.visibleSummary();
+    ASSERT_EQ(rows.size(), 1);
+    ASSERT_TRUE(rows[0].latest[0]);
+    EXPECT_EQ(rows[0].latest[0]->score, 9);
+}

@@ -276,8 +276,9 @@ bonuses.bn з поточної теки, а коли його там немає 
   --summary       підсумок: рядок на кожного учня кожної групи з останнім
                   балом кожного виду (теорія, розбирання, збирання), його
                   рівнем, найкращим балом і кількістю спроб. Останній — за
-                  датою запису; порядок файлів вирішує лише між записами
-                  одного дня, а запис з датою, яку не вдалося прочитати,
+                  датою запису; між записами одного дня — за часом початку
+                  спроби з файлу подробиць (.details), де він є, інакше за
+                  порядком файлів; запис з датою, яку не вдалося прочитати,
                   рахується раніше за всі записи з датою.
                   Ім'я та групу порівнюють без різниці великих і малих літер
                   і зайвих пробілів. Записи іншого виду не враховуються.
@@ -497,27 +498,30 @@ Outcome runJournal(const QStringList& arguments, QDate today, const OutputSink& 
         Entry withSource;
         std::optional<DetailsBeside> details;
         const EntrySink matching = [&](const Entry& e) {
-            if (details)
-                details->record(e);
+            const QTime start = details ? details->record(e) : QTime();
             if (!o.filter.matches(e))
                 return;
-            if (source.isEmpty()) {
+            if (source.isEmpty() && !start.isValid()) {
                 each(e);
                 return;
             }
             withSource = e;
             withSource.source = source;
+            withSource.start = start;
             each(withSource);
         };
         for (const QString& file : o.files) {
             if (outputFailed)
                 break;
             source = sources.of(file);
-            if (withDetails)
+            // The summary reads the details only for when each attempt began:
+            // its own output reports nothing of them.
+            if (withDetails || o.summary)
                 details.emplace(file);
             fileBytes.push_back(readResultsFile(file, journal, o.slashOrder, matching, stop));
             if (details) {
-                details->finish(takeAttempt, journal.problems);
+                if (withDetails)
+                    details->finish(takeAttempt, journal.problems);
                 details.reset();
             }
         }
