@@ -499,13 +499,6 @@ void appendCsvRecord(QByteArray& out, const Entry& e, bool withSource)
     out += "\r\n";
 }
 
-QByteArray csvRecord(const Entry& e, bool withSource)
-{
-    QByteArray out;
-    appendCsvRecord(out, e, withSource);
-    return out;
-}
-
 QByteArray formatCsv(const QList<Entry>& entries)
 {
     const bool withSource = std::any_of(entries.begin(), entries.end(), [](const Entry& e) { return !e.source.isEmpty(); });

@@ -18,7 +18,6 @@ namespace dpu::journal {
 // withSource: the records of a class folder, with a column more, the machine
 // and account each came from (a forged record shows whose file holds it).
 QByteArray csvHeader(bool withSource = false);
-QByteArray csvRecord(const Entry& entry, bool withSource = false);
 QByteArray jsonBegin();
 QByteArray jsonRecord(const Entry& entry, bool first);
 QByteArray jsonEnd(const QList<Problem>& problems, bool anyRecord);

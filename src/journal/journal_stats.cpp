@@ -183,8 +183,6 @@ QTime DetailsBeside::record(const Entry& e)
     const auto needed = m_needed.find(recordKey(e.name, e.group, e.date, e.kind, e.score));
     if (needed == m_needed.end())
         return {};
-    int& have = m_have[needed.key()];
-    have = std::min<int>(have + 1, static_cast<int>(needed->starts.size()));
     // The first attempt that names a record goes with the first such record.
     return needed->taken < needed->starts.size() ? needed->starts[needed->taken++] : QTime();
 }
@@ -202,9 +200,10 @@ void DetailsBeside::finish(const std::function<void(Attempt&&)>& each, QList<Pro
             if (d.ended == EndedFinished && d.recorded && !d.records.isEmpty()) {
                 bool all = true;
                 for (const RecordRef& r : d.records) {
-                    int& left = m_have[recordKey(d.name, d.group, r.date, r.kind, r.score)];
-                    if (left > 0)
-                        --left;
+                    // The records found in the log, given out to the attempts in order.
+                    const auto needed = m_needed.find(recordKey(d.name, d.group, r.date, r.kind, r.score));
+                    if (needed != m_needed.end() && needed->taken > 0)
+                        --needed->taken;
                     else
                         all = false;
                 }
@@ -215,7 +214,6 @@ void DetailsBeside::finish(const std::function<void(Attempt&&)>& each, QList<Pro
     }
     m_problems.clear();
     m_needed.clear();
-    m_have.clear();
 }
 
 void DetailsBeside::finish(Attempts& attempts, QList<Problem>& problems)

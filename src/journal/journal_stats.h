@@ -69,13 +69,13 @@ private:
     bool m_exists{false};
     QList<DetailsProblem> m_problems;
     // Record key -> the starts of the attempts that name it, in the file's
-    // order; as many records of the log as there are starts take one each.
+    // order, and how many of those records the log holds (each record found
+    // takes the next start; at most one per start).
     struct Needed {
         QList<QTime> starts;
         qsizetype taken{0};
     };
     QHash<QString, Needed> m_needed;
-    QHash<QString, int> m_have;    // of them, found in the log
 };
 
 // An attempt passes when its who, when and kind pass (a practical control's

@@ -77,7 +77,6 @@ QHash<qint64, RecordDetails> recordDetailsOf(const QString& resultsFile, const Q
                 continue;
             found.insert(offsets.takeFirst(),
                          RecordDetails{journal::printable(d.user.isEmpty() ? d.host : d.host + u'-' + d.user),
-                                       d.start.isValid() ? d.start.toString(QStringLiteral("HH:mm")) : QString(),
                                        d.start.time()});
         }
     }

@@ -25,6 +25,12 @@ const QColor NoAttemptColour{0xFF, 0xF3, 0xC4};
 // ahead): it is shown, never ranked, and stands out from the marks.
 const QColor DoubtColour{0xE6, 0xE0, 0xF0};
 
+// An attempt's start as the table shows it; nothing when not known.
+QString timeText(const QTime& start)
+{
+    return start.isValid() ? start.toString(QStringLiteral("HH:mm")) : QString();
+}
+
 // A record's text as the table shows it (journal::printable), the same
 // string without a copy when it has no control character, as nearly always.
 QString shown(const QString& text)
@@ -138,7 +144,7 @@ QString RecordsModel::detailsSearchKey(const Entry& e) const
     if (m_details.isEmpty())
         return {};
     const RecordDetails d = detailsOf(e);
-    return folded(d.machine) + QChar(0x1f) + folded(d.time);
+    return folded(d.machine) + QChar(0x1f) + folded(timeText(d.start));
 }
 
 void RecordsModel::setDetails(QHash<QString, QHash<qint64, RecordDetails>> details)
@@ -197,7 +203,7 @@ QVariant RecordsModel::data(const QModelIndex& index, int role) const
         // A flagged record says why in place of its level, as dpu-journal's table does.
         case Level: return e.doubts != 0 ? journal::entryLevel(e) : journal::levelName(level);
         case Machine: return detailsOf(e).machine;
-        case Time: return detailsOf(e).time;
+        case Time: return timeText(detailsOf(e).start);
         case File: {
             // In a class folder the account says more than the path.
             const QString account = classSourceOf(e.file);

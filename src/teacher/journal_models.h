@@ -17,8 +17,7 @@ namespace dpu::teacher {
 // What a details file beside a results file may add to a record.
 struct RecordDetails {
     QString machine;
-    QString time;
-    QTime start;  // when the attempt began: orders the records of one day
+    QTime start;  // when the attempt began: shown, and orders the records of one day
 };
 
 class RecordsModel : public QAbstractTableModel {
