@@ -34,7 +34,7 @@ set(DPU_INSTALLER ${CMAKE_BINARY_DIR}/dpu-setup-${PROJECT_VERSION}.exe)
 
 # Programs, not console windows, for the trainee and the teacher; the tools
 # stay console programs.
-set(DPU_WINDOWS_WINDOW_PROGRAMS dpu dpu-teacher)
+set(DPU_WINDOWS_WINDOW_PROGRAMS dpu dpu-teacher dpu-launcher)
 
 # Whatever a test run or an editor left in the Linux run folder is not a
 # run-time file: the programs, the results log and its details (the Windows
@@ -99,7 +99,7 @@ function(dpu_windows_run_folder)
     file(WRITE ${rc} "1 ICON \"${DPU_HOST_BUILD}/src/stored/mainicon.ico\"\n")
     target_sources(dpu PRIVATE ${rc})
 
-    set(programs dpu dpu-teacher dpu-journal dpu-questions)
+    set(programs dpu dpu-teacher dpu-journal dpu-questions dpu-launcher)
     set(files)
     foreach(program IN LISTS programs)
         list(APPEND files $<TARGET_FILE:${program}>)
@@ -110,5 +110,5 @@ function(dpu_windows_run_folder)
                 -P ${PROJECT_SOURCE_DIR}/cmake/windows_deploy.cmake
         COMMENT "Collecting the DLLs and Qt plugins into ${DPU_RUN_DIR}"
         VERBATIM)
-    add_dependencies(windows_run_folder run_folder dpu-teacher)
+    add_dependencies(windows_run_folder run_folder dpu-teacher dpu-launcher)
 endfunction()

@@ -1,15 +1,17 @@
-# cmake -DRUN_DIR= -DSTAGE= -DSTRIP= -DRESULTS= -DONCE= -DEXTRA= -P stage.cmake
+# cmake -DRUN_DIR= -DSTAGE= -DSTRIP= -DRESULTS= -DDATA= -P stage.cmake
 #
-# The installer's files from the Windows run folder: the programs and DLLs
-# stripped, the plugin folders, qt.conf and EXTRA at the top; every other file
-# (pictures, sounds, music) under data\, the ONCE files (the question file,
-# which an account keeps once it has one) under once\; the results log left out,
-# so no installation ever carries test results. Writes files.nsh and
+# The installer's files from the Windows run folder: the programs (the
+# launcher among them) and DLLs stripped, the plugin folders and qt.conf at
+# the top; every other file (pictures, sounds, music, the question file) under
+# DATA\, which the launcher fills each account's working folder from; the
+# run folder's results log left out, so no installation ever carries test
+# results: DATA\ gets an empty one, as the Linux installation has, which the
+# launcher copies only where an account has none. Writes files.nsh and
 # delete.nsh beside STAGE: the installer's File lines and the uninstaller's
 # Delete lines, so the uninstaller removes what was installed and nothing else.
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${STAGE})
-file(MAKE_DIRECTORY ${STAGE}/data)
+file(MAKE_DIRECTORY ${STAGE}/${DATA})
 file(GLOB entries RELATIVE ${RUN_DIR} ${RUN_DIR}/*)
 set(installed)
 foreach(name IN LISTS entries)
@@ -26,20 +28,17 @@ foreach(name IN LISTS entries)
             message(FATAL_ERROR "${STRIP} failed on ${from}")
         endif()
         list(APPEND installed ${name})
-    elseif(name IN_LIST ONCE)
-        file(COPY ${from} DESTINATION ${STAGE}/once)
-        list(APPEND installed once/${name})
     elseif(name STREQUAL "qt.conf")
         file(COPY ${from} DESTINATION ${STAGE})
         list(APPEND installed ${name})
     else()
-        file(COPY ${from} DESTINATION ${STAGE}/data)
-        list(APPEND installed data/${name})
+        file(COPY ${from} DESTINATION ${STAGE}/${DATA})
+        list(APPEND installed ${DATA}/${name})
     endif()
 endforeach()
-get_filename_component(extra ${EXTRA} NAME)
-file(COPY ${EXTRA} DESTINATION ${STAGE})
-list(APPEND installed ${extra})
+
+file(WRITE ${STAGE}/${DATA}/${RESULTS} "")
+list(APPEND installed ${DATA}/${RESULTS})
 
 list(SORT installed)
 set(files "")

@@ -33,7 +33,9 @@ QByteArray keyOf(const QByteArray& line)
 Setting parseSetting(const QByteArray& text)
 {
     Setting setting;
-    const QList<QByteArray> lines = text.split('\n');
+    // Notepad may begin the file with a byte order mark: it is no part of
+    // the first key.
+    const QList<QByteArray> lines = (text.startsWith("\xEF\xBB\xBF") ? text.mid(3) : text).split('\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QByteArray trimmed = lines[i].trimmed();
         if (isComment(trimmed))
@@ -109,9 +111,18 @@ QString unreadSetting(const Setting& setting)
 QString classFolderSetting(const Setting& setting)
 {
     QString folder = setting.values.value(QString::fromLatin1(ClassFolderKey));
+#ifdef _WIN32
+    // Z:\ or \\server\share as written; a drive's root keeps its slash, or
+    // "Z:" would be the current folder of that drive.
+    folder = QDir::fromNativeSeparators(folder);
+    while (folder.size() > 1 && folder.endsWith(u'/') && !(folder.size() == 3 && folder[1] == u':'))
+        folder.chop(1);
+    return folder;
+#else
     while (folder.size() > 1 && folder.endsWith(u'/'))
         folder.chop(1);
     return folder;
+#endif
 }
 
 QByteArray withSettingValue(const QByteArray& text, const QString& key, const QString& value)

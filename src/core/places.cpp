@@ -71,12 +71,29 @@ QString ownWorkingFolder()
 
 QString installedDataFolder(const QString& prefix)
 {
+#ifdef _WIN32
+    return prefix + u'/' + QLatin1String(WindowsDataFolder);
+#else
     return prefix + QStringLiteral("/" DPU_DATADIR "/") + programFolder();
+#endif
 }
 
 QString installedProgram(const QString& prefix)
 {
+#ifdef _WIN32
+    return prefix + u'/' + programFolder() + QStringLiteral(".exe");
+#else
     return prefix + QStringLiteral("/" DPU_LIBEXECDIR "/") + programFolder() + u'/' + programFolder();
+#endif
+}
+
+QString installedTeacherProgram(const QString& prefix)
+{
+#ifdef _WIN32
+    return prefix + u'/' + programFolder() + QStringLiteral("-teacher.exe");
+#else
+    return prefix + QStringLiteral("/" DPU_BINDIR "/") + programFolder() + QStringLiteral("-teacher");
+#endif
 }
 
 void useSettingFile(const QString& path)

@@ -9,8 +9,10 @@
 //   <prefix>/share/dpu/            the installed run-time files
 //   <prefix>/libexec/dpu/dpu       the program the launcher starts
 //   /etc/dpu/dpu.conf              the machine's setting (settingFilePath)
-//   On Windows: %LOCALAPPDATA%\dpu\ is the working folder and
-//   %ProgramData%\dpu\dpu.conf the machine's setting.
+//   On Windows: %LOCALAPPDATA%\dpu\ is the working folder,
+//   %ProgramData%\dpu\dpu.conf the machine's setting, and the installation
+//   folder (Program Files\dpu\) holds the programs, the launcher among them,
+//   and the run-time files under data\.
 //   .../bonuses.bn, bonuses.details  the results log and its details, read
 //                                  and written by bare name in the working
 //                                  folder
@@ -44,9 +46,15 @@ QString shortHostName();
 // ~/.local/share/dpu when XDG_DATA_HOME is empty or relative.
 QString ownWorkingFolder();
 
-// The installed run-time files and program of an installation prefix.
+// The folder of a Windows installation that holds the run-time files.
+inline constexpr char WindowsDataFolder[] = "data";
+
+// The installed run-time files and program of an installation prefix (on
+// Windows, of the installation folder).
 QString installedDataFolder(const QString& prefix);
 QString installedProgram(const QString& prefix);
+// The teacher's window of an installation.
+QString installedTeacherProgram(const QString& prefix);
 
 // Where the setting lives: the file named by useSettingFile when one is,
 // else the file of the installation the running program belongs to

@@ -135,6 +135,13 @@ int rename(const char* from, const char* to);
 int unlink(const char* name);
 // A second name for a file (a hard link).
 int link(const char* from, const char* to);
+// mkdir(2): 0, or -1 with errno (EEXIST when anything is at the name). On
+// Windows the mode is not used: the folder takes the rights of its parent.
+int makeFolder(const char* name, unsigned mode);
+// Whether this account may make files in the folder: 0, or -1 with errno.
+// Windows answers by making and removing a file there, since its rights
+// (ACLs) are not in the attributes.
+int canWriteFolder(const char* name);
 // A copy made by the program takes the original's times and its mode bits
 // (readable and writable by the owner); Windows' copy keeps them itself.
 void copyTimesAndMode(const char* name, const FileStat& original);
@@ -167,6 +174,13 @@ QString ownerName(const FileStat& st);
 
 QString userName();
 QString hostName();
+// The running program's own file, its full path, for the installation it
+// belongs to; empty when it cannot be known.
+QString executablePath();
+// The command line's arguments after the program's name. Windows: from the
+// wide command line, so that a Cyrillic name never passes through the ANSI
+// code page that argv holds.
+QStringList arguments(int argc, char* argv[]);
 long long processId();
 
 // The command-line tools write UTF-8. A Windows console shows its own code

@@ -1,6 +1,7 @@
 #include "core/platform.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <dirent.h>
@@ -155,6 +156,16 @@ int link(const char* from, const char* to)
     return ::link(from, to);
 }
 
+int makeFolder(const char* name, unsigned mode)
+{
+    return ::mkdir(name, static_cast<mode_t>(mode));
+}
+
+int canWriteFolder(const char* name)
+{
+    return ::access(name, W_OK | X_OK);
+}
+
 void copyTimesAndMode(const char* name, const FileStat& original)
 {
     const struct timespec times[2] = {original.st_atim, original.st_mtim};
@@ -244,6 +255,19 @@ QString hostName()
     if (::gethostname(name, sizeof name - 1) != 0)
         return {};
     return QString::fromLocal8Bit(name);
+}
+
+QString executablePath()
+{
+    return QFileInfo{QStringLiteral("/proc/self/exe")}.symLinkTarget();
+}
+
+QStringList arguments(int argc, char* argv[])
+{
+    QStringList list;
+    for (int i = 1; i < argc; ++i)
+        list << QString::fromLocal8Bit(argv[i]);
+    return list;
 }
 
 long long processId()

@@ -9,6 +9,7 @@
 #include <random>
 #include <thread>
 #include <windows.h>
+#include <shellapi.h>
 
 namespace dpu::os {
 
@@ -439,6 +440,24 @@ int link(const char* from, const char* to)
     return 0;
 }
 
+int makeFolder(const char* name, unsigned)
+{
+    if (!::CreateDirectoryW(wide(name).c_str(), nullptr))
+        return failWith(::GetLastError());
+    return 0;
+}
+
+int canWriteFolder(const char* name)
+{
+    QByteArray pattern = QByteArray{name} + "/.write-XXXXXX";
+    const int fd = makeTemporary(pattern);
+    if (fd < 0)
+        return -1;
+    close(fd);
+    unlink(pattern.constData());
+    return 0;
+}
+
 void copyTimesAndMode(const char*, const FileStat&) {}
 
 int makeTemporary(QByteArray& pattern)
@@ -548,6 +567,32 @@ QString hostName()
     if (::GetComputerNameW(name, &size) && size > 0)
         return QString::fromWCharArray(name, static_cast<qsizetype>(size));
     return {};
+}
+
+QString executablePath()
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n == 0)
+            return {};
+        if (n < path.size())
+            return QDir::fromNativeSeparators(QString::fromWCharArray(path.data(), static_cast<qsizetype>(n)));
+        path.resize(path.size() * 2);
+    }
+}
+
+QStringList arguments(int, char*[])
+{
+    QStringList list;
+    int count = 0;
+    LPWSTR* words = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    if (!words)
+        return list;
+    for (int i = 1; i < count; ++i)
+        list << QString::fromWCharArray(words[i]);
+    ::LocalFree(words);
+    return list;
 }
 
 long long processId()

@@ -100,6 +100,8 @@ TEST(ClassSettingTest, ParsesKeyValueLinesAndReportsTheRest)
 
     EXPECT_EQ(dpu::classFolderSetting(dpu::parseSetting("class_folder = /srv/клас/\n")), "/srv/клас");
     EXPECT_TRUE(dpu::classFolderSetting(dpu::parseSetting("# class_folder = /x\n")).isEmpty());
+    // As Notepad saves it: a byte order mark, CRLF line ends.
+    EXPECT_EQ(dpu::classFolderSetting(dpu::parseSetting("\xEF\xBB\xBF" "class_folder = /srv/c\r\n")), "/srv/c");
     EXPECT_TRUE(dpu::classFolderSetting(dpu::readSetting("/nonexistent/dpu.conf")).isEmpty());
     EXPECT_TRUE(dpu::readSetting("/nonexistent/dpu.conf").problems.isEmpty());
 }

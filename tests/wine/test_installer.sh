@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The installer under wine: a silent install (/S) puts the program under
-# Program Files with its Start-menu entries and no results log; the program's
-# Start-menu entry starts it in the account's %LOCALAPPDATA%\dpu, where its
-# window appears and its results log is made; a silent uninstall removes the
-# installation and leaves that results log as it was.
+# Program Files with its Start-menu entries and an empty results log; the program's
+# Start-menu entry starts it through the launcher in the account's
+# %LOCALAPPDATA%\dpu, where its window appears and its results log is made;
+# the teacher's entry opens the teacher's window; a silent uninstall removes
+# the installation and leaves that results log as it was.
 # Usage: test_installer.sh INSTALLER HOST_XCLOSE WINE_RUN
 source "$(dirname "${BASH_SOURCE[0]}")/../program/lib.sh" . "$2"
 INSTALLER="$1"
@@ -15,7 +16,8 @@ DEADLINE=120
 
 start_x
 stop_wine() { "$WINE_RUN" --stop 2>/dev/null || true; }
-trap 'stop_wine; cleanup' EXIT
+# The test's own status reaches cleanup, not stop_wine's.
+trap 'status=$?; stop_wine; (exit "$status"); cleanup' EXIT
 
 drive_c="$DPU_WINEPREFIX/drive_c"
 installed="$drive_c/Program Files/dpu"
@@ -24,17 +26,30 @@ menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Допризо�
 "$WINE_RUN" "$INSTALLER" /S || fail "the silent install failed"
 "$WINE_RUN" wineboot --shutdown >/dev/null 2>&1 || true
 for f in dpu.exe dpu-teacher.exe dpu-journal.exe dpu-questions.exe qt.conf platforms/qwindows.dll \
-         dpu-start.cmd uninstall.exe once/query.tst data/r1.bmp data/Arrock2.mid; do
+         dpu-launch.exe uninstall.exe data/query.tst data/r1.bmp data/Arrock2.mid; do
     [ -f "$installed/$f" ] || fail "the installation has no $f"
 done
-[ ! -e "$installed/bonuses.bn" ] && [ ! -e "$installed/data/bonuses.bn" ] \
-    || fail "the installation carries a results log"
+[ ! -e "$installed/bonuses.bn" ] && [ -f "$installed/data/bonuses.bn" ] && [ ! -s "$installed/data/bonuses.bn" ] \
+    || fail "the installation carries results, or no empty results log"
 for entry in "Допризовна підготовка юнаків" "Кабінет викладача" "Видалити програму"; do
     [ -f "$menu/$entry.lnk" ] || fail "no Start-menu entry \"$entry\""
 done
 
-# The Start-menu entry, opened as Explorer opens it.
-("$WINE_RUN" start /unix "$menu/Допризовна підготовка юнаків.lnk" >"$WORK/dpu.log" 2>&1 &)
+# open_entry NAME: the Start-menu entry opened as Explorer opens it. "start"
+# of a link returns at once, leaving nothing of the test's to watch: a
+# stand-in process keeps the waits for windows going until close_entry.
+open_entry() {
+    ("$WINE_RUN" start /unix "$menu/$1.lnk" >>"$WORK/dpu.log" 2>&1 &)
+    sleep 600 &
+    DPU_PID=$!
+}
+close_entry() {
+    stop_wine
+    kill "$DPU_PID"
+    wait "$DPU_PID" 2>/dev/null || true
+    DPU_PID=""
+}
+open_entry "Допризовна підготовка юнаків"
 main=$(wait_window "ДОПРИЗОВНА ПІДГОТОВКА ЮНАКІВ")
 work_folders=("$drive_c"/users/*/AppData/Local/dpu)
 work="${work_folders[0]}"
@@ -43,7 +58,11 @@ work="${work_folders[0]}"
 # A record's worth of results, as a trainee's would be.
 head -c 95 /dev/urandom > "$WORK/record"
 cat "$WORK/record" >> "$work/bonuses.bn"
-stop_wine
+close_entry
+
+open_entry "Кабінет викладача"
+wait_window "Кабінет викладача" >/dev/null
+close_entry
 
 "$WINE_RUN" "$installed/uninstall.exe" /S || fail "the silent uninstall failed"
 # The uninstaller runs from a copy of itself in the temporary folder: wait for it.

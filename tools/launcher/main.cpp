@@ -23,15 +23,23 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "core/platform.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#ifdef _WIN32
+#include <QCoreApplication>
+#include <QProcess>
+#include <optional>
+#else
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+#endif
 
 namespace {
 
@@ -47,6 +55,10 @@ bool canShowWindows()
     const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
     if (platform.startsWith(QLatin1String("offscreen")) || platform.startsWith(QLatin1String("minimal")))
         return false;
+#ifdef _WIN32
+    // A Windows session always has its desktop.
+    return true;
+#endif
     return !platform.isEmpty() || qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
 }
 
@@ -87,22 +99,54 @@ QString errnoText(int errorNumber)
 }
 
 // Makes the folder (and its parents) or says why it cannot be used.
-QString makeFolder(const QString& folder, mode_t mode)
+QString makeFolder(const QString& folder, unsigned mode)
 {
     const QFileInfo info{folder};
     if (info.exists() && !info.isDir())
         return QStringLiteral("%1 — це файл, а не тека").arg(folder);
     if (!QDir{}.mkpath(QFileInfo{folder}.absolutePath()))
         return QStringLiteral("не вдалося створити теку %1").arg(QFileInfo{folder}.absolutePath());
-    if (::mkdir(QFile::encodeName(folder).constData(), mode) != 0 && errno != EEXIST)
+    const QByteArray name = dpu::os::encodeName(folder);
+    if (dpu::os::makeFolder(name.constData(), mode) != 0 && errno != EEXIST)
         return QStringLiteral("не вдалося створити робочу теку %1: %2").arg(folder, errnoText(errno));
     if (!QFileInfo{folder}.isDir())
         return QStringLiteral("%1 — це файл, а не тека").arg(folder);
-    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
+    if (dpu::os::canWriteFolder(name.constData()) != 0)
         return QStringLiteral("немає права писати в робочу теку %1").arg(folder);
     return {};
 }
 
+#ifdef _WIN32
+// Runs the program in `work` as the launcher's child and waits for it (there
+// is no exec on Windows); its exit status. A logout ends the program and the
+// launcher alike: records left waiting move at the next start.
+int runProgram(const QString& program, const QString& work, const QStringList& arguments)
+{
+    QString failure;
+    int status = 0;
+    {
+        std::optional<QCoreApplication> app;
+        if (!QCoreApplication::instance())
+            app.emplace(g_argc, g_argv);
+        QProcess process;
+        process.setProgram(program);
+        process.setArguments(arguments);
+        process.setWorkingDirectory(work);
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.setInputChannelMode(QProcess::ForwardedInputChannel);
+        process.start();
+        if (!process.waitForStarted(-1)) {
+            failure = process.errorString();
+        } else {
+            process.waitForFinished(-1);
+            status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : 1;
+        }
+    }
+    if (!failure.isEmpty())
+        stop(QStringLiteral("не вдалося запустити %1: %2").arg(program, failure));
+    return status;
+}
+#else
 // The program's pid while it runs, for the signals passed on to it.
 volatile pid_t g_child = 0;
 
@@ -155,6 +199,7 @@ int runProgram(const QString& program, const QString& work, int argc, char* argv
         return WEXITSTATUS(status);
     return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
+#endif
 
 // Moves the records waiting in `own` into this account's file in the class.
 // At the start (`starting`) a successful move of waiting records is told; a
@@ -208,18 +253,32 @@ int main(int argc, char* argv[])
     g_argc = argc;
     g_argv = argv;
 
-    const QString self = QFileInfo{QStringLiteral("/proc/self/exe")}.symLinkTarget();
+    const QString self = dpu::os::executablePath();
+#ifdef _WIN32
+    // The launcher lies beside the programs in the installation folder; the
+    // teacher's Start-menu entry names the teacher's window, which then runs
+    // in the same working folder.
+    const QString prefix = QFileInfo{self}.absolutePath();
+    QStringList arguments = dpu::os::arguments(argc, argv);
+    const bool teacher = !arguments.isEmpty() && arguments.first() == QLatin1String("--teacher");
+    if (teacher)
+        arguments.removeFirst();
+    const QString program = teacher ? dpu::installedTeacherProgram(prefix) : dpu::installedProgram(prefix);
+#else
     const QString prefix = QFileInfo{QFileInfo{self}.absolutePath()}.absolutePath();
     const QString program = dpu::installedProgram(prefix);
+#endif
     const QString installed = dpu::installedDataFolder(prefix);
     if (!QFileInfo{installed}.isDir())
         stop(QStringLiteral("програму встановлено не повністю: немає теки %1").arg(installed));
     if (!QFileInfo{program}.isExecutable())
         stop(QStringLiteral("програму встановлено не повністю: немає %1").arg(program));
 
+#ifndef _WIN32
     // A relative or empty XDG_DATA_HOME is to be ignored.
     if (!qEnvironmentVariable("XDG_DATA_HOME").startsWith(u'/') && qEnvironmentVariable("HOME").isEmpty())
         stop(QStringLiteral("не задано домашню теку (змінна HOME), тож робочу теку створити ніде"));
+#endif
     const QString own = dpu::ownWorkingFolder();
 
     const dpu::Setting setting = dpu::readSetting();
@@ -265,7 +324,11 @@ int main(int argc, char* argv[])
         moveToClass(classFolder, own, true);
 
     g_app.reset();
+#ifdef _WIN32
+    const int status = runProgram(program, own, arguments);
+#else
     const int status = runProgram(program, own, argc, argv, !classFolder.isEmpty());
+#endif
     if (!classFolder.isEmpty())
         moveToClass(classFolder, own, false);
     g_app.reset();
