@@ -13,16 +13,19 @@
 #include <set>
 #include <thread>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace logtest;
 using Call = FaultyCalls::Call;
 
 namespace {
 
+#ifndef _WIN32
 // Reads every record number a child sent down the pipe until it closes.
 std::vector<int> readNumbers(int fd)
 {
@@ -72,8 +75,12 @@ Census census(const QByteArray& bytes, int skip = 0)
     return c;
 }
 
+#endif
+
 }  // namespace
 
+#ifndef _WIN32
+// POSIX only: writers forked and killed by SIGKILL.
 // A writer killed with SIGKILL at a random moment (a power cut, the OOM
 // killer) may lose the append it was making, but never one that returned,
 // and never leaves a record that shifts or spoils those after it.
@@ -143,7 +150,10 @@ TEST_F(ResultsFileInMemoryTest, WritersKilledAtRandomPointsLeaveOnlyWholeRecords
     std::printf("%d kill points, %zu records returned, %zu in the log, %d torn tails cut, %d missing\n",
                 KillPoints, returned.size(), c.seen.size(), tornTails, missing);
 }
+#endif
 
+#ifndef _WIN32
+// POSIX only: a forked writer killed by SIGKILL.
 // The same at every step of an append, including between the two halves of
 // a record written in pieces.
 TEST_F(ResultsFileTest, AWriterKilledAtAnyStepOfAnAppendLeavesAWholeLog)
@@ -194,7 +204,10 @@ TEST_F(ResultsFileTest, AWriterKilledAtAnyStepOfAnAppendLeavesAWholeLog)
             EXPECT_EQ(c.seen.count({4, s}), 1u);
     }
 }
+#endif
 
+#ifndef _WIN32
+// POSIX only: eight writers and a reader forked.
 // Eight processes append, four a record at a time and four two at a time,
 // while another reads the log over and over and checks every whole record it
 // sees. Each record carries its writer and sequence number.
@@ -282,6 +295,7 @@ TEST_F(ResultsFileInMemoryTest, ConcurrentProcessesNeverLoseDuplicateOrTearAReco
         }
     }
 }
+#endif
 
 // A write or flush that fails at a chosen call, through our own file layer:
 // the error names the cause, the log keeps whole records only, and every
@@ -300,14 +314,18 @@ TEST_F(ResultsFileTest, FailuresAtEachStepOfAnAppend)
     const Case cases[] = {
         {"first write, disk full", Call::Pwrite, 1, ENOSPC, "Disk full", false},
         {"second piece, disk full", Call::Pwrite, 2, ENOSPC, "Disk full", false},
+#ifndef _WIN32  // the message carries Linux's errno numbers
         {"third piece, quota", Call::Pwrite, 3, EDQUOT, "I/O error 122", false},
+#endif
         {"write, device error", Call::Pwrite, 2, EIO, "I/O error 5", false},
         {"flush, device error", Call::Fdatasync, 1, EIO, "I/O error 5", false},
         {"flush, disk full", Call::Fdatasync, 1, ENOSPC, "Disk full", false},
         {"cutting a torn tail", Call::Ftruncate, 1, EIO, "I/O error 5", false},
         {"size of the log", Call::Fstat, 2, EIO, "I/O error 5", false},
         {"looking up the name", Call::Stat, 1, EACCES, "File access denied", false},
+#ifndef _WIN32
         {"lock, none left", Call::Lock, 1, ENOLCK, "I/O error 37", false},
+#endif
         {"close, network folder", Call::Close, 1, EIO, "I/O error 5", true},
     };
     for (const Case& c : cases) {
@@ -348,6 +366,8 @@ TEST_F(ResultsFileTest, FailuresAtEachStepOfAnAppend)
     }
 }
 
+#ifndef _WIN32
+// POSIX only: a tmpfs and a bind mount of our own.
 namespace {
 
 // A small file system of our own; needs the right to mount (root in CI).
@@ -437,3 +457,4 @@ TEST_F(ResultsFileTest, AReadOnlyMountIsAccessDenied)
     EXPECT_EQ(codeOf([&] { file.write(record(QStringLiteral("x"), 1)); }), InOutError::FileAccessDenied);
     EXPECT_EQ(content(), QByteArray(RecordSize, 'r'));
 }
+#endif
