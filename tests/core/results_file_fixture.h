@@ -268,6 +268,40 @@ inline std::vector<TResultRecord> recordsIn(const QByteArray& bytes)
     return out;
 }
 
+#ifdef _WIN32
+// A writer of the concurrent appends: DPU_APPEND_RECORDS is
+// "writer|count|log"; an even writer appends a record at a time, an odd one
+// a pair at a time, each tagged(writer, sequence). The exit status is 0, an
+// InOutError's code, or 98.
+inline int appendRecordsForParent()
+{
+    const QStringList order = qEnvironmentVariable("DPU_APPEND_RECORDS").split(u'|');
+    if (order.size() != 3)
+        return -1;
+    const int writer = order[0].toInt();
+    const int count = order[1].toInt();
+    try {
+        ResultsFile file;
+        file.open(order[2]);
+        for (int i = 0; i < count;) {
+            if (writer % 2 == 0) {
+                file.write(tagged(writer, i++));
+            } else {
+                const TResultRecord pair[] = {tagged(writer, i), tagged(writer, i + 1)};
+                file.write(pair);
+                i += 2;
+            }
+        }
+        file.close();
+    } catch (const InOutError& e) {
+        return e.code();
+    } catch (...) {
+        return 98;
+    }
+    return 0;
+}
+#endif
+
 // System calls that misbehave at the call-th call of one kind (counting from
 // 1 over the life of the object): fail with an errno, or run a hook first.
 class FaultyCalls : public dpu::FileCalls {

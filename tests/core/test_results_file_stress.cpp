@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <thread>
@@ -53,6 +54,7 @@ void sendNumber(int fd, int number)
 {
     (void)!::write(fd, &number, sizeof number);
 }
+#endif
 
 // Checks that every whole record of the file is one of ours; counts them.
 struct Census {
@@ -74,8 +76,6 @@ Census census(const QByteArray& bytes, int skip = 0)
     c.tail = bytes.size() % RecordSize;
     return c;
 }
-
-#endif
 
 }  // namespace
 
@@ -286,6 +286,57 @@ TEST_F(ResultsFileInMemoryTest, ConcurrentProcessesNeverLoseDuplicateOrTearAReco
     EXPECT_EQ(lost, 0);
     EXPECT_EQ(duplicated, 0);
     // Each pair lies side by side: nobody got between its two records.
+    const auto rs = recordsIn(bytes);
+    for (std::size_t k = 1; k < rs.size(); ++k) {
+        const auto tag = tagOf(rs[k]);
+        if (tag && tag->first % 2 == 1 && tag->second % 2 == 0) {
+            ASSERT_LT(k + 1, rs.size());
+            EXPECT_EQ(tagOf(rs[k + 1]), std::pair(tag->first, tag->second + 1));
+        }
+    }
+}
+#endif
+
+#ifdef _WIN32
+// No fork() here: the writers are this program started again, each with
+// DPU_APPEND_RECORDS naming the log, its number and its count
+// (logtest::appendRecordsForParent). Four append at once, two a record at a
+// time and two a pair at a time; the lock keeps every record whole and apart.
+TEST_F(ResultsFileTest, ConcurrentProgramsNeverLoseDuplicateOrTearARecord)
+{
+    constexpr int Writers = 4;
+    constexpr int PerWriter = 200;
+    createFile(QByteArray(RecordSize, 'h'));
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (int w = 0; w < Writers; ++w) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DPU_APPEND_RECORDS"),
+                           QStringLiteral("%1|%2|%3").arg(w).arg(PerWriter).arg(path()));
+        auto& writer = writers.emplace_back(std::make_unique<QProcess>());
+        writer->setProcessEnvironment(environment);
+        writer->start(QCoreApplication::applicationFilePath(), {});
+        ASSERT_TRUE(writer->waitForStarted(30000));
+    }
+    for (const auto& writer : writers) {
+        ASSERT_TRUE(writer->waitForFinished(120000));
+        EXPECT_EQ(writer->exitCode(), 0) << "an InOutError's code, or 98 for another failure";
+    }
+
+    const QByteArray bytes = content();
+    EXPECT_EQ(bytes.size(), (1 + Writers * PerWriter) * RecordSize);
+    EXPECT_EQ(bytes.left(RecordSize), QByteArray(RecordSize, 'h'));
+    const Census c = census(bytes, 1);
+    EXPECT_EQ(c.foreign, 0);
+    int lost = 0;
+    int duplicated = 0;
+    for (int w = 0; w < Writers; ++w)
+        for (int i = 0; i < PerWriter; ++i) {
+            const auto it = c.seen.find({w, i});
+            lost += it == c.seen.end();
+            duplicated += it != c.seen.end() && it->second > 1;
+        }
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(duplicated, 0);
     const auto rs = recordsIn(bytes);
     for (std::size_t k = 1; k < rs.size(); ++k) {
         const auto tag = tagOf(rs[k]);
