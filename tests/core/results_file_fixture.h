@@ -268,31 +268,34 @@ inline std::vector<TResultRecord> recordsIn(const QByteArray& bytes)
     return out;
 }
 
+// One of several writers appending at once: an even writer appends a record
+// at a time, an odd one a pair at a time, each tagged(writer, sequence).
+inline void appendTagged(const QString& log, int writer, int count)
+{
+    ResultsFile file;
+    file.open(log);
+    for (int i = 0; i < count;) {
+        if (writer % 2 == 0) {
+            file.write(tagged(writer, i++));
+        } else {
+            const TResultRecord pair[] = {tagged(writer, i), tagged(writer, i + 1)};
+            file.write(pair);
+            i += 2;
+        }
+    }
+    file.close();
+}
+
 #ifdef _WIN32
-// A writer of the concurrent appends: DPU_APPEND_RECORDS is
-// "writer|count|log"; an even writer appends a record at a time, an odd one
-// a pair at a time, each tagged(writer, sequence). The exit status is 0, an
-// InOutError's code, or 98.
+// Such a writer as a program of its own: DPU_APPEND_RECORDS is
+// "writer|count|log". The exit status is 0, an InOutError's code, or 98.
 inline int appendRecordsForParent()
 {
     const QStringList order = qEnvironmentVariable("DPU_APPEND_RECORDS").split(u'|');
     if (order.size() != 3)
         return -1;
-    const int writer = order[0].toInt();
-    const int count = order[1].toInt();
     try {
-        ResultsFile file;
-        file.open(order[2]);
-        for (int i = 0; i < count;) {
-            if (writer % 2 == 0) {
-                file.write(tagged(writer, i++));
-            } else {
-                const TResultRecord pair[] = {tagged(writer, i), tagged(writer, i + 1)};
-                file.write(pair);
-                i += 2;
-            }
-        }
-        file.close();
+        appendTagged(order[2], order[0].toInt(), order[1].toInt());
     } catch (const InOutError& e) {
         return e.code();
     } catch (...) {

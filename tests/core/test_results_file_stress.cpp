@@ -77,6 +77,35 @@ Census census(const QByteArray& bytes, int skip = 0)
     return c;
 }
 
+// What writers appending at once must leave after a first record of 'h':
+// every record of each writer once and whole, and each pair side by side.
+void expectEveryRecordOnceWholeAndPaired(const QByteArray& bytes, int writers, int perWriter)
+{
+    EXPECT_EQ(bytes.size(), (1 + writers * perWriter) * RecordSize);
+    EXPECT_EQ(bytes.left(RecordSize), QByteArray(RecordSize, 'h'));
+    const Census c = census(bytes, 1);
+    EXPECT_EQ(c.foreign, 0);
+    int lost = 0;
+    int duplicated = 0;
+    for (int w = 0; w < writers; ++w)
+        for (int i = 0; i < perWriter; ++i) {
+            const auto it = c.seen.find({w, i});
+            lost += it == c.seen.end();
+            duplicated += it != c.seen.end() && it->second > 1;
+        }
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(duplicated, 0);
+    // Each pair lies side by side: nobody got between its two records.
+    const auto rs = recordsIn(bytes);
+    for (std::size_t k = 1; k < rs.size(); ++k) {
+        const auto tag = tagOf(rs[k]);
+        if (tag && tag->first % 2 == 1 && tag->second % 2 == 0) {
+            ASSERT_LT(k + 1, rs.size());
+            EXPECT_EQ(tagOf(rs[k + 1]), std::pair(tag->first, tag->second + 1));
+        }
+    }
+}
+
 }  // namespace
 
 #ifndef _WIN32
@@ -249,18 +278,7 @@ TEST_F(ResultsFileInMemoryTest, ConcurrentProcessesNeverLoseDuplicateOrTearAReco
     std::vector<pid_t> writers;
     for (int w = 0; w < Writers; ++w) {
         writers.push_back(startChild([&] {
-            ResultsFile file;
-            file.open(path());
-            for (int i = 0; i < PerWriter;) {
-                if (w % 2 == 0) {
-                    file.write(tagged(w, i++));
-                } else {
-                    const TResultRecord pair[] = {tagged(w, i), tagged(w, i + 1)};
-                    file.write(pair);
-                    i += 2;
-                }
-            }
-            file.close();
+            appendTagged(path(), w, PerWriter);
             return 0;
         }));
         ASSERT_GT(writers.back(), 0);
@@ -270,30 +288,7 @@ TEST_F(ResultsFileInMemoryTest, ConcurrentProcessesNeverLoseDuplicateOrTearAReco
     ::close(stop[1]);
     EXPECT_EQ(waitChild(reader), 0) << "1: could not open, 2: saw a torn record, 3: never read";
 
-    const QByteArray bytes = content();
-    EXPECT_EQ(bytes.size(), (1 + Writers * PerWriter) * RecordSize);
-    EXPECT_EQ(bytes.left(RecordSize), QByteArray(RecordSize, 'h'));
-    const Census c = census(bytes, 1);
-    EXPECT_EQ(c.foreign, 0);
-    int lost = 0;
-    int duplicated = 0;
-    for (int w = 0; w < Writers; ++w)
-        for (int i = 0; i < PerWriter; ++i) {
-            const auto it = c.seen.find({w, i});
-            lost += it == c.seen.end();
-            duplicated += it != c.seen.end() && it->second > 1;
-        }
-    EXPECT_EQ(lost, 0);
-    EXPECT_EQ(duplicated, 0);
-    // Each pair lies side by side: nobody got between its two records.
-    const auto rs = recordsIn(bytes);
-    for (std::size_t k = 1; k < rs.size(); ++k) {
-        const auto tag = tagOf(rs[k]);
-        if (tag && tag->first % 2 == 1 && tag->second % 2 == 0) {
-            ASSERT_LT(k + 1, rs.size());
-            EXPECT_EQ(tagOf(rs[k + 1]), std::pair(tag->first, tag->second + 1));
-        }
-    }
+    expectEveryRecordOnceWholeAndPaired(content(), Writers, PerWriter);
 }
 #endif
 
@@ -322,29 +317,7 @@ TEST_F(ResultsFileTest, ConcurrentProgramsNeverLoseDuplicateOrTearARecord)
         EXPECT_EQ(writer->exitCode(), 0) << "an InOutError's code, or 98 for another failure";
     }
 
-    const QByteArray bytes = content();
-    EXPECT_EQ(bytes.size(), (1 + Writers * PerWriter) * RecordSize);
-    EXPECT_EQ(bytes.left(RecordSize), QByteArray(RecordSize, 'h'));
-    const Census c = census(bytes, 1);
-    EXPECT_EQ(c.foreign, 0);
-    int lost = 0;
-    int duplicated = 0;
-    for (int w = 0; w < Writers; ++w)
-        for (int i = 0; i < PerWriter; ++i) {
-            const auto it = c.seen.find({w, i});
-            lost += it == c.seen.end();
-            duplicated += it != c.seen.end() && it->second > 1;
-        }
-    EXPECT_EQ(lost, 0);
-    EXPECT_EQ(duplicated, 0);
-    const auto rs = recordsIn(bytes);
-    for (std::size_t k = 1; k < rs.size(); ++k) {
-        const auto tag = tagOf(rs[k]);
-        if (tag && tag->first % 2 == 1 && tag->second % 2 == 0) {
-            ASSERT_LT(k + 1, rs.size());
-            EXPECT_EQ(tagOf(rs[k + 1]), std::pair(tag->first, tag->second + 1));
-        }
-    }
+    expectEveryRecordOnceWholeAndPaired(content(), Writers, PerWriter);
 }
 #endif
 
