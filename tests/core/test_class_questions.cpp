@@ -77,11 +77,13 @@ TEST(ClassQuestions, OnlyAFileTheTestCanUseReplacesTheInstalledQuestions)
          "файл питань класу не використовується"},
         {"empty", [](const QString& c) { writeAll(c + u'/' + dpu::QuestionFileName, {}); }, false,
          "файл питань класу не використовується"},
+#ifndef _WIN32  // mode bits; on Windows the folder's rights decide
         // Copied with mode 0600: its owner (this test) reads it, the
         // trainees' launchers would not.
         {"readable by its owner only", [](const QString& c) {
              QFile::setPermissions(c + u'/' + dpu::QuestionFileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
          }, true, "учні не можуть прочитати"},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
