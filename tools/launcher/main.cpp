@@ -10,10 +10,16 @@
 // share is away, read-only or full they wait here. Anything wrong is shown
 // in a window as well as on standard error: started from the menu, nobody
 // sees a terminal.
+//
+// On Windows it is dpu-launch.exe beside the programs in the installation
+// folder: the run-time files come from its data\ folder, the working folder
+// is %LOCALAPPDATA%\dpu, and "--teacher" starts the teacher's window there
+// in place of the program.
 
 #include "core/class_folder.h"
 #include "core/class_setting.h"
 #include "core/places.h"
+#include "core/platform.h"
 #include "core/question_file.h"
 #include "core/utf8_character_type.h"
 #include "working_folder.h"
@@ -22,8 +28,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
-
-#include "core/platform.h"
 
 #include <cerrno>
 #include <cstdio>
