@@ -7,6 +7,7 @@
 #include "core/class_list.h"
 #include "core/places.h"
 #include "core/result_record.h"
+#include "result_record_fixture.h"
 #include "journal/journal_format.h"
 #include "tools/journal/journal_cli.h"
 
@@ -210,13 +211,10 @@ protected:
         EXPECT_TRUE(QDir().mkpath(folder));
         QByteArray bytes;
         for (const Written& w : records) {
-            TResultRecord r;
-            r.setTraineeName(QString::fromUtf8(w.name));
-            r.setTraineeGroup(QString::fromUtf8(w.group));
-            r.setControlDate(QString::fromUtf8(w.date));
-            r.setControlKind(QStringLiteral("теорія"));
-            r.Score = static_cast<std::uint8_t>(w.score);
-            const ResultRecordBytes b = r.toBytes();
+            const ResultRecordBytes b = recordtest::resultRecord(QString::fromUtf8(w.name), QString::fromUtf8(w.group),
+                                                                 QString::fromUtf8(w.date), QStringLiteral("теорія"),
+                                                                 w.score)
+                                            .toBytes();
             bytes.append(b.data(), static_cast<qsizetype>(b.size()));
         }
         const QString path = folder + u'/' + host + QStringLiteral(".bn");

@@ -20,6 +20,7 @@ set -euo pipefail
 export LC_ALL=C.UTF-8
 
 BUILD="$1"
+. "$(dirname "$0")/class_accounts.sh"
 if [ "$(id -u)" -ne 0 ]; then
     echo "class: skipped (needs root to make accounts)"
     exit 77
@@ -36,11 +37,8 @@ cleanup() {
     for pid in "${RUNS[@]}"; do stop_run "$pid"; done
     for pid in "${XPIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
     mountpoint -q "$T/class" && umount "$T/class"
-    mountpoint -q "$T/share" && umount "$T/share"
-    for m in full noacl squash; do mountpoint -q "$T/$m" && umount "$T/$m"; done
-    for u in "$TR1" "$TR2" "$TEACHER"; do userdel "$u" 2>/dev/null || true; done
-    for g in "$G_TRAINEES" "$G_TEACHERS"; do groupdel "$g" 2>/dev/null || true; done
-    rm -rf "$T"
+    for m in share full noacl squash; do mountpoint -q "$T/$m" && umount "$T/$m"; done
+    remove_class "$T" "$TR1 $TR2 $TEACHER" "$G_TRAINEES $G_TEACHERS"
     exit "$status"
 }
 trap cleanup EXIT
