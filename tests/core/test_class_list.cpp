@@ -107,6 +107,8 @@ TEST(ClassList, AListSavedInWindows1251IsReadAsCyrillic)
     EXPECT_EQ(classListText(QByteArray("\xEF\xBB\xBFІван")), QStringLiteral("Іван"));
 }
 
+#ifndef _WIN32
+// POSIX only: FIFOs and a symbolic link to a device.
 TEST(ClassList, WhatIsNoListIsAProblemNotAHang)
 {
     QTemporaryDir dir;
@@ -136,6 +138,7 @@ TEST(ClassList, WhatIsNoListIsAProblemNotAHang)
     ASSERT_EQ(::mkfifo(QFile::encodeName(classListFile(dir.path(), QStringLiteral("11-А"))).constData(), 0600), 0);
     EXPECT_FALSE(writeClassList(dir.path(), QStringLiteral("11-А"), {QStringLiteral("Петро")}).isEmpty());
 }
+#endif
 
 TEST(ClassList, AnAccountWordOnALineNamesThePupilsAccount)
 {
