@@ -318,11 +318,13 @@ TEST_F(ForeignAccountTest, DpuJournalOfTheClassFlagsItInEveryOutput)
         << rows[1].toStdString();
     EXPECT_TRUE(rows[2].startsWith(u"10-Б,Петренко Іван,9")) << rows[2].toStdString();
 
+#ifndef _WIN32
     // A list the journal cannot read would leave the check undone: said, exit 1.
     ASSERT_EQ(::mkfifo(QFile::encodeName(classListFile(c, QStringLiteral("11-А"))).constData(), 0600), 0);
     const auto unread = journal::runJournal({"--class", c}, today);
     EXPECT_EQ(unread.exitCode, 1);
     EXPECT_TRUE(QString::fromUtf8(unread.err).contains(u"11-А.txt")) << unread.err.toStdString();
+#endif
 }
 
 }  // namespace
