@@ -167,6 +167,37 @@ click_until() {
     fail "clicked for $DEADLINE s and no $what"
 }
 
+# Types TEXT (Ukrainian letters, digits, space, "-", "'") by the keys of the
+# "ua" layout (setxkbmap ua), capitals as Shift and the letter's key. Unlike
+# `xdotool type`, which binds a letter it cannot match to a spare keycode for
+# the moment of the press, it only presses keys the layout has: wine reads the
+# keyboard map once, at its start, and takes such a press for another letter.
+declare -A UA_KEYSYMS=(
+    [а]=Cyrillic_a [б]=Cyrillic_be [в]=Cyrillic_ve [г]=Cyrillic_ghe
+    [ґ]=Ukrainian_ghe_with_upturn [д]=Cyrillic_de [е]=Cyrillic_ie [є]=Ukrainian_ie
+    [ж]=Cyrillic_zhe [з]=Cyrillic_ze [и]=Cyrillic_i [і]=Ukrainian_i [ї]=Ukrainian_yi
+    [й]=Cyrillic_shorti [к]=Cyrillic_ka [л]=Cyrillic_el [м]=Cyrillic_em [н]=Cyrillic_en
+    [о]=Cyrillic_o [п]=Cyrillic_pe [р]=Cyrillic_er [с]=Cyrillic_es [т]=Cyrillic_te
+    [у]=Cyrillic_u [ф]=Cyrillic_ef [х]=Cyrillic_ha [ц]=Cyrillic_tse [ч]=Cyrillic_che
+    [ш]=Cyrillic_sha [щ]=Cyrillic_shcha [ь]=Cyrillic_softsign [ю]=Cyrillic_yu
+    [я]=Cyrillic_ya [" "]=space [-]=minus ["'"]=apostrophe
+)
+type_ua() {
+    local text="$1" keys=() c lower i
+    for ((i = 0; i < ${#text}; i++)); do
+        c="${text:i:1}"
+        lower="${c,,}"
+        if [[ "$c" == [0-9] ]]; then
+            keys+=("$c")
+        elif [ -n "${UA_KEYSYMS[$lower]:-}" ]; then
+            if [ "$c" = "$lower" ]; then keys+=("${UA_KEYSYMS[$lower]}"); else keys+=("shift+${UA_KEYSYMS[$lower]}"); fi
+        else
+            fail "type_ua: no key for \"$c\""
+        fi
+    done
+    xdotool key --delay 60 "${keys[@]}"
+}
+
 # A real double click of the left button at client coordinates: the X server
 # sends two presses 60 ms apart, which Qt takes as a double click. The pause
 # after it keeps the next press out of the double-click interval.

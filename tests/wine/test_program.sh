@@ -44,9 +44,9 @@ register() {
     local reg
     reg=$(wait_window "Регістрація") || exit 1
     click_at "$reg" 200 38      # the name box
-    xdotool type --delay 40 "$1"
+    type_ua "$1"
     click_at "$reg" 200 78      # the group box
-    xdotool type --delay 40 "$2"
+    type_ua "$2"
     xdotool key Return
 }
 
@@ -130,6 +130,12 @@ setxkbmap -display "$DISPLAY" ua
 fresh_run "$HOST_RUN_DIR"
 session ./dpu
 cp "$WORK/run/bonuses.bn" "$WORK/linux.bn"
+
+# The record holds the date in the system's short date format. The Linux
+# program's C.UTF-8 locale has a month name there, for which the program
+# writes dd.MM.yyyy; that is also Windows' Ukrainian short date, given to wine.
+"$WINE_RUN" reg add 'HKCU\Control Panel\International' /v sShortDate /t REG_SZ \
+    /d dd.MM.yyyy /f >/dev/null 2>&1 || fail "cannot set wine's short date format"
 
 fresh_run "$WINDOWS_RUN_DIR"
 session "$WINE_RUN" ./dpu.exe
