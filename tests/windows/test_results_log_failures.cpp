@@ -9,6 +9,7 @@
 #include "control/theory_test_window.h"
 #include "core/attempt_details.h"
 #include "core/stages.h"
+#include "toolkit/media_player.h"
 #include "toolkit/message_boxes.h"
 #include "tests/core/results_file_fixture.h"
 
@@ -258,6 +259,10 @@ TEST_F(ResultsLogFailureTest, ATerminationSignalDuringTheLockWaitKeepsTheDetails
 {
     using namespace std::chrono_literals;
     const QString log = runFile(QStringLiteral("bonuses.bn"));
+    // The child goes on with the windows after fork(), which copies only this
+    // thread: an audio thread holding the mixer's lock at that moment would
+    // leave it locked in the child for good. The child opens its own.
+    tk::MediaPlayer::shutdownAudio();
     const int status = logtest::inChild([&] {
         FaultyCalls calls;
         calls.realSleeps = true;
