@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QStringDecoder>
 
@@ -38,9 +39,34 @@ bool isNameCell(QStringView cell)
     return letter;
 }
 
-QString nameOfLine(const QString& line)
+// An account word: "@" and what follows up to a blank, at least one
+// printable character.
+bool isAccountWord(QStringView word)
 {
-    const QStringList cells = line.split(u'\t');
+    return word.size() > 1 && word.front() == u'@'
+           && std::none_of(word.begin(), word.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+}
+
+// A line's name, with its "@account" words taken out into `accounts`.
+QString nameOfLine(const QString& line, QStringList& accounts)
+{
+    QStringList cells;
+    for (const QString& cell : line.split(u'\t')) {
+        QStringList kept;
+        bool hadAccount = false;
+        for (const QString& word : cell.split(u' ')) {
+            if (isAccountWord(word)) {
+                accounts << word.mid(1);
+                hadAccount = true;
+            } else {
+                kept << word;
+            }
+        }
+        const QString rest = kept.join(u' ');
+        // A cell of accounts alone is no cell of the register.
+        if (!hadAccount || !rest.trimmed().isEmpty())
+            cells << rest;
+    }
     qsizetype at = 0;
     while (at < cells.size() && (cells[at].trimmed().isEmpty() || isRowNumber(cells[at].trimmed())))
         ++at;
@@ -56,23 +82,67 @@ QString nameOfLine(const QString& line)
 
 }  // namespace
 
-QStringList classListNames(const QString& text)
+void parseClassList(const QString& text, ClassList& list)
 {
-    QStringList names;
-    QSet<QString> keys;
+    list.names.clear();
+    list.accounts.clear();
+    QHash<QString, qsizetype> keys;
     for (const QString& line : text.split(u'\n')) {
         QString clean = line;
         clean.remove(u'\r');
-        const QString name = journal::printable(nameOfLine(clean)).simplified();
+        QStringList accounts;
+        const QString name = journal::printable(nameOfLine(clean, accounts)).simplified();
         if (name.isEmpty())
             continue;
         const QString key = nameKey(name);
-        if (keys.contains(key))
+        if (const auto known = keys.constFind(key); known != keys.cend()) {
+            QStringList& more = list.accounts[*known];
+            for (const QString& a : std::as_const(accounts))
+                if (!more.contains(a))
+                    more << a;
             continue;
-        keys.insert(key);
-        names << name;
+        }
+        accounts.removeDuplicates();
+        keys.insert(key, list.names.size());
+        list.names << name;
+        list.accounts << accounts;
     }
-    return names;
+}
+
+QStringList classListNames(const QString& text)
+{
+    ClassList list;
+    parseClassList(text, list);
+    return list.names;
+}
+
+QString classListLines(const QStringList& names, const QList<QStringList>& accounts)
+{
+    QString text;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        text += names[i];
+        for (const QString& a : accounts.value(i))
+            text += QStringLiteral(" @") + a;
+        text += u'\n';
+    }
+    return text;
+}
+
+journal::PupilAccounts pupilAccounts(const QList<ClassList>& lists)
+{
+    journal::PupilAccounts accounts;
+    for (const ClassList& list : lists) {
+        for (qsizetype i = 0; i < list.names.size() && i < list.accounts.size(); ++i) {
+            if (list.accounts[i].isEmpty())
+                continue;
+            // Two lists of one group (typed two ways) add up.
+            QStringList& known = accounts[journal::accountKey(list.group, list.names[i])];
+            for (const QString& a : list.accounts[i])
+                if (!known.contains(a))
+                    known << a;
+        }
+    }
+    return accounts;
 }
 
 QString classListText(const QByteArray& bytes)
@@ -94,7 +164,7 @@ bool readClassList(const QString& path, ClassList& list, QString& problem)
         return false;
     list.path = path;
     list.group = QFileInfo(path).completeBaseName();
-    list.names = classListNames(classListText(bytes));
+    parseClassList(classListText(bytes), list);
     return true;
 }
 
@@ -121,7 +191,8 @@ QList<ClassList> readClassLists(const QString& place, QList<journal::Problem>& p
     return lists;
 }
 
-QString writeClassList(const QString& place, const QString& group, const QStringList& names)
+QString writeClassList(const QString& place, const QString& group, const QStringList& names,
+                       const QList<QStringList>& accounts)
 {
     const QString folder = classListsFolder(place);
     if (!QDir().mkpath(folder))
@@ -133,9 +204,7 @@ QString writeClassList(const QString& place, const QString& group, const QString
         QStringLiteral("список класу"));
     if (!refused.isEmpty())
         return refused;
-    QByteArray bytes;
-    for (const QString& name : names)
-        bytes += name.toUtf8() + '\n';
+    const QByteArray bytes = classListLines(names, accounts).toUtf8();
     output::OutputFile out{path};
     if (!out.open() || !out.write(bytes) || !out.commit())
         return out.error();

@@ -19,6 +19,9 @@ struct ClassList {
     QString group;  // as the file's name gives it
     QString path;
     QStringList names;
+    // Each name's accounts (their folders under a class folder's results),
+    // in the order of names; empty where the list does not say.
+    QList<QStringList> accounts;
 };
 
 // The names of a list's text, one a line, in the order given. A line pasted
@@ -28,7 +31,18 @@ struct ClassList {
 // letters, apostrophes, hyphens, dots and blanks (a group, a score) ends it.
 // Blank lines, lines without a letter and a second spelling of a name
 // already listed are dropped.
+// A word "@account" anywhere on a line (after a blank or tab, in a cell of
+// its own or after the name) names the pupil's account: no name holds "@".
+// A pupil's second line adds its accounts to the first.
 QStringList classListNames(const QString& text);
+// The same, with each name's accounts (in `list`'s names and accounts).
+void parseClassList(const QString& text, ClassList& list);
+// A list's text as the teacher edits it and as it is saved: one pupil a
+// line, the name followed by " @account" for each account.
+QString classListLines(const QStringList& names, const QList<QStringList>& accounts);
+
+// The accounts the lists name, for journal::Journal::accounts.
+journal::PupilAccounts pupilAccounts(const QList<ClassList>& lists);
 
 // A list's bytes as text: UTF-8 (a byte order mark dropped), else
 // Windows-1251, as a list saved by an older spreadsheet comes.
@@ -43,9 +57,10 @@ bool readClassList(const QString& path, ClassList& list, QString& problem);
 // folder: no lists.
 QList<ClassList> readClassLists(const QString& place, QList<journal::Problem>& problems);
 
-// Writes a group's list (one name a line, UTF-8) through core/output_file,
+// Writes a group's list (classListLines, UTF-8) through core/output_file,
 // making the lists' folder when missing. Empty on success, else why not.
-QString writeClassList(const QString& place, const QString& group, const QStringList& names);
+QString writeClassList(const QString& place, const QString& group, const QStringList& names,
+                       const QList<QStringList>& accounts = {});
 
 // The pupils of a group's list with no record among those summarised.
 struct NotYet {

@@ -4,8 +4,10 @@
 #include "core/name_key.h"
 
 #include "core/output_file.h"
+#include "core/places.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -489,11 +491,55 @@ private:
     qint64 m_good{0};
 };
 
+// The account whose class folder `file` lies in (its folder under
+// results/), when the class lists name any account at all; else empty.
+QString accountOfFile(const QString& file, const Journal& journal)
+{
+    if (journal.accounts.isEmpty() || classSourceOf(file).isEmpty())
+        return {};
+    return QFileInfo{file}.absoluteDir().dirName();
+}
+
+// Whether a record of one account's file bears the name of a listed pupil
+// whose accounts are others. Decided once per spelling: a file repeats its
+// few names.
+class AccountCheck {
+public:
+    AccountCheck(const PupilAccounts& accounts, const QString& account) : m_accounts{accounts}, m_account{account} {}
+
+    bool foreign(const Entry& e)
+    {
+        if (m_account.isEmpty())
+            return false;
+        m_spelling.resize(0);
+        m_spelling.append(e.group).append(QChar(0x1f)).append(e.name);
+        if (const auto known = m_seen.constFind(m_spelling); known != m_seen.cend())
+            return *known;
+        bool foreign = false;
+        if (const auto listed = m_accounts.constFind(accountKey(e.group, e.name)); listed != m_accounts.cend()) {
+            foreign = std::none_of(listed->begin(), listed->end(), [&](const QString& a) {
+                return safeFileName(a).compare(m_account, Qt::CaseInsensitive) == 0;
+            });
+        }
+        // A flood of spellings is decided each time, not kept.
+        if (m_seen.size() < 4096)
+            m_seen.insert(m_spelling, foreign);
+        return foreign;
+    }
+
+private:
+    const PupilAccounts& m_accounts;
+    QString m_account;
+    QString m_spelling;
+    QHash<QString, bool> m_seen;
+};
+
 // Both passes over one file: first how its slash dates are written (when
 // asked to find out), then the records. Returns errno of a failed read.
 int readSource(Source& source, const QString& file, Journal& journal, SlashOrder order, const EntrySink& sink,
                const std::function<bool()>& stop, const QDate& changed = {})
 {
+    AccountCheck accountCheck{journal.accounts, accountOfFile(file, journal)};
     const QDate today = journal.today.isValid() ? journal.today : QDate::currentDate();
     SlashOrder fileOrder = order;
     if (order == SlashOrder::Auto) {
@@ -541,6 +587,8 @@ int readSource(Source& source, const QString& file, Journal& journal, SlashOrder
             damageLog.good(at);
             decodeEntry(e, raw, at, memos);
             e.doubts = doubtsOf(e, today, changed);
+            if (accountCheck.foreign(e))
+                e.doubts |= ForeignAccount;
             sink(e);
             return true;
         },
@@ -683,6 +731,11 @@ qint64 readResultsFile(const QString& path, Journal& journal, SlashOrder order, 
 QString personKey(const QString& text)
 {
     return nameKey(text);
+}
+
+QString accountKey(const QString& group, const QString& name)
+{
+    return nameKey(group) + QChar(0x1f) + nameKey(name);
 }
 
 bool Filter::matches(const Entry& entry) const
@@ -925,6 +978,8 @@ QString doubtText(unsigned doubts)
         reasons << QStringLiteral("дата після сьогоднішньої");
     if (doubts & AfterFileChange)
         reasons << QStringLiteral("дата після останньої зміни файлу");
+    if (doubts & ForeignAccount)
+        reasons << QStringLiteral("запис від чужого облікового запису");
     return reasons.join(QStringLiteral("; "));
 }
 

@@ -58,10 +58,17 @@ enum Doubt : unsigned {
     UnknownKind = 1u << 1,      // no kind of control the program records
     AfterToday = 1u << 2,       // dated after the day of reading
     AfterFileChange = 1u << 3,  // dated after its file last changed
+    ForeignAccount = 1u << 4,   // a listed pupil's name in another account's folder of a class
 };
 
 // The reasons of `doubts` in Ukrainian, joined by "; ".
 QString doubtText(unsigned doubts);
+
+// Whose account is whose, as the class lists say: the accounts (their
+// folders' names in a class folder's results) of each listed pupil, by
+// accountKey of the pupil's group and name. A pupil may have more than one.
+using PupilAccounts = QHash<QString, QStringList>;
+QString accountKey(const QString& group, const QString& name);
 
 // One record as read from a file.
 struct Entry {
@@ -94,6 +101,9 @@ struct Journal {
     bool fileFailed{false};  // some file could not be read at all
     // The day of reading, for records dated after it (today when not set).
     QDate today;
+    // A record of a pupil listed here, read from a class folder's file of
+    // an account not theirs, is ForeignAccount.
+    PupilAccounts accounts;
 };
 
 // Where each record goes as it is read: a log of a million records is never

@@ -39,7 +39,9 @@ ClassListDialog::ClassListDialog(const QStringList& groups, const QList<ClassLis
 
     auto* hint = new QLabel(QStringLiteral("Прізвище та ім'я кожного учня — в окремому рядку. Можна вставити "
                                            "стовпчик з таблиці: номер на початку і зайві колонки (група, "
-                                           "оцінки) не беруться."),
+                                           "оцінки) не беруться. Обліковий запис учня в теці класу можна "
+                                           "дописати після імені через «@»: «Петренко Іван @petrenko» — тоді "
+                                           "запис з цим іменем з чужого облікового запису буде позначено."),
                             this);
     hint->setWordWrap(true);
     layout->addWidget(hint);
@@ -83,12 +85,19 @@ QStringList ClassListDialog::names() const
     return classListNames(m_text->toPlainText());
 }
 
+QList<QStringList> ClassListDialog::accounts() const
+{
+    ClassList list;
+    parseClassList(m_text->toPlainText(), list);
+    return list.accounts;
+}
+
 void ClassListDialog::showListOf(const QString& group)
 {
     const QString key = nameKey(group);
     for (const ClassList& l : m_lists)
         if (nameKey(l.group) == key) {
-            m_text->setPlainText(l.names.join(u'\n'));
+            m_text->setPlainText(classListLines(l.names, l.accounts).chopped(l.names.isEmpty() ? 0 : 1));
             return;
         }
     // A group without a list yet: what was typed stays, to be saved under it.

@@ -24,6 +24,8 @@ public:
     QString group() const;
     // The names as they will be saved.
     QStringList names() const;
+    // Each name's accounts ("@account" on its line), in the order of names().
+    QList<QStringList> accounts() const;
 
 private:
     void showListOf(const QString& group);

@@ -345,6 +345,8 @@ bool JournalView::reload()
     // The files are read on a thread of their own, so the window repaints
     // and the teacher can cancel while a large journal comes in.
     Reading r;
+    // A listed pupil's name in another account's file of the class is flagged.
+    r.read.accounts = pupilAccounts(m_classLists);
     std::atomic<qint64> bytesDone{0};
     std::atomic<qint64> bytesTotal{0};
     std::atomic<bool> cancel{false};
@@ -376,10 +378,15 @@ bool JournalView::reload()
                 r.cancelled = true;
                 break;
             }
+            // Whose file of a class each record came from: one trainee's
+            // records from several accounts are marked in the summary.
+            const QString source = classSourceOf(r.files[i]);
             journal::readResultsFile(
                 r.files[i], r.read, journal::SlashOrder::Auto,
                 [&](const journal::Entry& e) {
                     r.read.entries.append(e);
+                    if (!source.isEmpty())
+                        r.read.entries.last().source = source;
                     bytesDone.store(before + e.offset, std::memory_order_relaxed);
                 },
                 [&] { return cancel.load(std::memory_order_relaxed); });
@@ -601,10 +608,14 @@ void JournalView::readGrowth(const QString& file, qint64 size)
     }
     journal::Journal part;
     part.today = today;
+    part.accounts = m_journal.accounts;
     journal::readResultsBytes(bytes, file, part);
     QList<journal::Entry> added = part.entries;
-    for (journal::Entry& e : added)
+    const QString source = classSourceOf(file);
+    for (journal::Entry& e : added) {
         e.offset += start;
+        e.source = source;
+    }
     for (journal::Problem p : part.problems) {
         if (p.offset < 0)
             continue;  // "no records" says nothing of a piece of a log
@@ -682,6 +693,11 @@ void JournalView::reloadClassLists()
 {
     m_listProblems.clear();
     m_classLists = readClassLists(m_listPlace, m_listProblems);
+    // Accounts named or changed: the records are judged again.
+    if (pupilAccounts(m_classLists) != m_journal.accounts) {
+        reload();
+        return;
+    }
     refreshProblems();
     refreshSummary();
     Q_EMIT changed();
@@ -699,7 +715,7 @@ void JournalView::editClassList()
         for (const ClassList& l : m_classLists)
             if (nameKey(l.group) == nameKey(group))
                 group = l.group;
-        const QString why = writeClassList(m_listPlace, group, dialog.names());
+        const QString why = writeClassList(m_listPlace, group, dialog.names(), dialog.accounts());
         if (why.isEmpty())
             break;
         showPlain(this, QMessageBox::Warning, QStringLiteral("Список групи"), why + u'.');

@@ -2,6 +2,10 @@
 // What the tests of the results log share: a scratch folder with a log in it,
 // records that carry their writer and sequence number, child processes, and
 // system calls that fail or kill the process at a chosen call.
+//
+// On Windows there is no fork(): the cases that need a child made by it (or
+// signals, groups, FIFOs) are left out of that build, and another program
+// holding the lock is this test program started again (holdLockForParent).
 
 #include "core/file_calls.h"
 #include "core/io_error.h"
@@ -20,12 +24,22 @@
 #include <optional>
 #include <vector>
 
+#ifdef _WIN32
+#include "core/platform.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <cstdio>
+#else
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace logtest {
 
@@ -35,6 +49,7 @@ using dpu::TResultRecord;
 
 constexpr int RecordSize = 95;
 
+#ifndef _WIN32
 // Runs body in a forked child and returns its exit status (or 200 + the
 // signal that killed it). Gtest assertions do not cross the fork, so the
 // child reports through the status: an InOutError as its code.
@@ -145,6 +160,58 @@ private:
     int m_release[2]{-1, -1};
     bool m_held{false};
 };
+#else
+// The other program is this one started again with DPU_HOLD_LOCK naming the
+// log: it takes the lock every copy of the program takes, says so, and keeps
+// it until its input ends. The test program's main() calls this first.
+inline int holdLockForParent()
+{
+    const QByteArray name = qgetenv("DPU_HOLD_LOCK");
+    if (name.isEmpty())
+        return -1;
+    const int fd = dpu::os::open(name.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 || dpu::os::tryLock(fd) != 0)
+        return 3;
+    std::fputs("locked\n", stdout);
+    std::fflush(stdout);
+    char line[16];
+    (void)std::fgets(line, sizeof line, stdin);
+    dpu::os::unlock(fd);
+    dpu::os::close(fd);
+    return 0;
+}
+
+class LockHolder {
+public:
+    explicit LockHolder(const QByteArray& name)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DPU_HOLD_LOCK"), QString::fromUtf8(name));
+        m_process.setProcessEnvironment(environment);
+        m_process.start(QCoreApplication::applicationFilePath(), {});
+        m_held = m_process.waitForStarted(30000) && m_process.waitForReadyRead(30000)
+            && m_process.readLine().trimmed() == "locked";
+    }
+    ~LockHolder() { release(); }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+
+    bool held() const { return m_held; }
+
+    void release()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(30000))
+            m_process.kill();
+    }
+
+private:
+    QProcess m_process;
+    bool m_held{false};
+};
+#endif
 
 // The InOutError body throws, or none.
 inline std::optional<InOutError> errorOf(const std::function<void()>& body)
@@ -201,6 +268,43 @@ inline std::vector<TResultRecord> recordsIn(const QByteArray& bytes)
     return out;
 }
 
+// One of several writers appending at once: an even writer appends a record
+// at a time, an odd one a pair at a time, each tagged(writer, sequence).
+inline void appendTagged(const QString& log, int writer, int count)
+{
+    ResultsFile file;
+    file.open(log);
+    for (int i = 0; i < count;) {
+        if (writer % 2 == 0) {
+            file.write(tagged(writer, i++));
+        } else {
+            const TResultRecord pair[] = {tagged(writer, i), tagged(writer, i + 1)};
+            file.write(pair);
+            i += 2;
+        }
+    }
+    file.close();
+}
+
+#ifdef _WIN32
+// Such a writer as a program of its own: DPU_APPEND_RECORDS is
+// "writer|count|log". The exit status is 0, an InOutError's code, or 98.
+inline int appendRecordsForParent()
+{
+    const QStringList order = qEnvironmentVariable("DPU_APPEND_RECORDS").split(u'|');
+    if (order.size() != 3)
+        return -1;
+    try {
+        appendTagged(order[2], order[0].toInt(), order[1].toInt());
+    } catch (const InOutError& e) {
+        return e.code();
+    } catch (...) {
+        return 98;
+    }
+    return 0;
+}
+#endif
+
 // System calls that misbehave at the call-th call of one kind (counting from
 // 1 over the life of the object): fail with an errno, or run a hook first.
 class FaultyCalls : public dpu::FileCalls {
@@ -231,8 +335,8 @@ public:
 
     int open(const char* name, int flags) override { return due(Call::Open) ? -1 : FileCalls::open(name, flags); }
     int close(int fd) override { return due(Call::Close) ? (FileCalls::close(fd), -1) : FileCalls::close(fd); }
-    int fstat(int fd, struct stat* st) override { return due(Call::Fstat) ? -1 : FileCalls::fstat(fd, st); }
-    int lstat(const char* name, struct stat* st) override
+    int fstat(int fd, dpu::FileStat* st) override { return due(Call::Fstat) ? -1 : FileCalls::fstat(fd, st); }
+    int lstat(const char* name, dpu::FileStat* st) override
     {
         return due(Call::Stat) ? -1 : FileCalls::lstat(name, st);
     }
@@ -304,9 +408,10 @@ protected:
     }
 
     QString path(const QString& name = QStringLiteral("bonuses.bn")) const { return m_dir.filePath(name); }
+    // As the platform layer takes it (UTF-8 on Windows, as QFile's on POSIX).
     QByteArray encoded(const QString& name = QStringLiteral("bonuses.bn")) const
     {
-        return QFile::encodeName(path(name));
+        return dpu::os::encodeName(path(name));
     }
 
     void createFile(const QByteArray& content, const QString& name = QStringLiteral("bonuses.bn")) const

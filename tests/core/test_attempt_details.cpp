@@ -164,12 +164,16 @@ TEST(AttemptDetailsLine, ItsNameBesideTheResultsLog)
 
 TEST_F(DetailsFileTest, MadeWhenMissingAndAppendedLineByLine)
 {
+#ifdef _WIN32  // no mode bits: the folder's rights decide
+    dpu::appendDetailsLine(path(), dpu::toJsonLine(theory(QStringLiteral("Перший"), 12)));
+#else
     const mode_t old = ::umask(022);
     dpu::appendDetailsLine(path(), dpu::toJsonLine(theory(QStringLiteral("Перший"), 12)));
     ::umask(old);
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+#endif
     dpu::appendDetailsLine(path(), dpu::toJsonLine(theory(QStringLiteral("Другий"), 3)));
 
     const dpu::DetailsRead read = dpu::readDetailsFile(path());
@@ -180,6 +184,8 @@ TEST_F(DetailsFileTest, MadeWhenMissingAndAppendedLineByLine)
     EXPECT_EQ(read.lines[1].offset, bytes().indexOf('\n') + 1);
 }
 
+#ifndef _WIN32
+// POSIX only: a symbolic link and a FIFO (QFile::link makes a .lnk shortcut on Windows).
 TEST_F(DetailsFileTest, NeverThroughALinkNorIntoAnythingButAFile)
 {
     const QString target = m_dir.filePath(QStringLiteral("elsewhere"));
@@ -199,6 +205,7 @@ TEST_F(DetailsFileTest, NeverThroughALinkNorIntoAnythingButAFile)
     EXPECT_EQ(codeOf([&] { dpu::appendDetailsLine(path(), "{}\n"); }), InOutError::FileAccessDenied)
         << "a pipe neither blocks nor takes the line";
 }
+#endif
 
 TEST_F(DetailsFileTest, ALockHeldElsewhereIsWaitedForABoundedTime)
 {
@@ -228,6 +235,8 @@ TEST_F(DetailsFileTest, AFailedWriteIsCutBack)
     EXPECT_EQ(bytes(), first);
 }
 
+#ifndef _WIN32
+// POSIX only: a forked writer killed by SIGKILL.
 // A writer killed halfway through its line (a power cut, the OOM killer): the
 // results log written before it is whole, the reader skips the torn line and
 // says where it is, and the next writer cuts it off before its own line.
@@ -274,6 +283,7 @@ TEST_F(DetailsFileTest, AWriterKilledMidLine)
     EXPECT_EQ(read.lines[1].offset, tornAt);
     EXPECT_EQ(read.lines[1].details.name, QStringLiteral("Третій"));
 }
+#endif
 
 TEST_F(DetailsFileTest, ALineThatIsNoDetailsIsSkippedWithItsOffset)
 {
@@ -296,6 +306,7 @@ TEST_F(DetailsFileTest, HostileFilesAreReportedAndNeverStallTheReader)
     const QByteArray good = dpu::toJsonLine(theory(QStringLiteral("Перший"), 7));
     const QByteArray last = dpu::toJsonLine(theory(QStringLiteral("Останній"), 9));
 
+#ifndef _WIN32  // a FIFO and a symbolic link to a device
     // A FIFO at the name: opened without waiting for a writer.
     ASSERT_EQ(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
     dpu::DetailsRead read = dpu::readDetailsFile(path());
@@ -311,6 +322,9 @@ TEST_F(DetailsFileTest, HostileFilesAreReportedAndNeverStallTheReader)
     ASSERT_EQ(read.problems.size(), 1);
     EXPECT_TRUE(read.problems[0].message.contains(QStringLiteral("посилання")));
     ASSERT_TRUE(QFile::remove(path()));
+#else
+    dpu::DetailsRead read;
+#endif
 
     // A 2 MiB line (a power cut's NUL bytes) between good ones: skipped and
     // reported, the lines after it read.

@@ -53,6 +53,8 @@ QByteArray records(const char* tags)
     return out;
 }
 
+#ifndef _WIN32
+// POSIX only: a FIFO and a symbolic link to a device.
 // A setting that is no small regular file (a FIFO, a link to an endless
 // device) is one problem, read without waiting and without filling memory;
 // setting a value in it is refused the same way, and it is left as it was.
@@ -80,6 +82,7 @@ TEST(ClassSettingTest, ASettingThatIsNoSmallFileIsReportedAtOnce)
     EXPECT_EQ(QFileInfo{big}.size(), dpu::LargestSettingFile + 18);
     EXPECT_TRUE(dpu::readSetting(dir.filePath("none.conf")).problems.isEmpty());
 }
+#endif
 
 TEST(ClassSettingTest, ParsesKeyValueLinesAndReportsTheRest)
 {
@@ -128,12 +131,16 @@ TEST(ClassSettingTest, WritingTheFileKeepsItsPermissionsAndOtherLines)
     EXPECT_EQ(readBytes(path), "class_folder = /srv/a\n");
 
     writeBytes(path, "# room 12\nclass_folder = /srv/a\nx = y\n");
+#ifndef _WIN32  // mode bits; on Windows the folder's rights decide
     ::chmod(QFile::encodeName(path).constData(), 0640);
+#endif
     ASSERT_TRUE(dpu::writeSettingValue(path, "class_folder", "/srv/b").isEmpty());
     EXPECT_EQ(readBytes(path), "# room 12\nclass_folder = /srv/b\nx = y\n");
+#ifndef _WIN32
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+#endif
     EXPECT_EQ(QDir{dir.filePath("etc/dpu")}.entryList(QDir::Files | QDir::Hidden).size(), 1);
 
     dpu::useSettingFile(path);
@@ -142,6 +149,8 @@ TEST(ClassSettingTest, WritingTheFileKeepsItsPermissionsAndOtherLines)
     EXPECT_NE(dpu::settingFilePath(), path);
 }
 
+#ifndef _WIN32
+// POSIX only: the setting under an installation prefix; Windows reads %ProgramData%\\dpu\\dpu.conf.
 TEST(ClassFolderTest, TheSettingLivesWhereTheInstallationPrefixPutsIt)
 {
     // The Debian package (prefix /usr) reads /etc, whatever prefix its build
@@ -159,7 +168,10 @@ TEST(ClassFolderTest, TheSettingLivesWhereTheInstallationPrefixPutsIt)
     for (const auto& c : cases)
         EXPECT_EQ(dpu::settingFilePathFor(QString::fromUtf8(c.prefix)), QString::fromUtf8(c.setting)) << c.prefix;
 }
+#endif
 
+#ifndef _WIN32
+// POSIX only: symbolic links, a FIFO and folders' owners (on Windows NTFS rights stand in).
 // Each trainee's folder holds one results file per machine. Whatever else is
 // in results/ (a link, a folder of another owner or of no account, a stray
 // file) is never read and never hidden: each is a problem line.
@@ -215,7 +227,10 @@ TEST(ClassFolderTest, ScanListsTheTraineesFilesAndEveryStrangerAsAProblem)
     EXPECT_EQ(dpu::classResultsFile("/srv/c", "ivan", "pc1"), "/srv/c/results/ivan/pc1.bn");
     EXPECT_EQ(dpu::classResultsFile("/srv/c", "a/b", ".x"), "/srv/c/results/a_b/_.x.bn");
 }
+#endif
 
+#ifndef _WIN32
+// POSIX only: symbolic links (QFile::link makes a .lnk shortcut on Windows).
 // The launcher's check of the trainee's own file in the class: made when
 // missing, refused through a link or in a folder that is not the trainee's.
 TEST(ClassFolderTest, TraineesFileIsMadeOnlyInTheirOwnFolder)
@@ -244,6 +259,7 @@ TEST(ClassFolderTest, TraineesFileIsMadeOnlyInTheirOwnFolder)
     EXPECT_FALSE(dpu::prepareClassResultsFile(c, me, "pc2").isEmpty());
     EXPECT_FALSE(QFile::exists(c + "/elsewhere/x.bn"));
 }
+#endif
 
 class WaitingRecordsTest : public ::testing::Test {
 protected:
@@ -307,6 +323,8 @@ TEST_F(WaitingRecordsTest, NoLocalLogOrNoClassDetailsFile)
     EXPECT_EQ(readBytes(target + "/bonuses.details"), "{\"n\":1}\n");
 }
 
+#ifndef _WIN32
+// POSIX only: a FIFO.
 // What stands at the name of a batch set aside is read only when it is a
 // file: a FIFO there is reported at once instead of stalling the launcher.
 TEST_F(WaitingRecordsTest, ABatchThatIsNoFileIsReportedWithoutWaiting)
@@ -317,6 +335,7 @@ TEST_F(WaitingRecordsTest, ABatchThatIsNoFileIsReportedWithoutWaiting)
     EXPECT_EQ(moved.records, 0);
     EXPECT_EQ(readBytes(classLog()), records("AB"));
 }
+#endif
 
 TEST_F(WaitingRecordsTest, AMissingClassLogLeavesTheRecordsWaiting)
 {
@@ -420,6 +439,8 @@ TEST_F(WaitingRecordsTest, RecordsWrittenBetweenACutMoveAndItsEndAreKept)
     EXPECT_EQ(readBytes(classLog()), records("ABxyPz"));
 }
 
+#ifndef _WIN32
+// POSIX only: mode bits and a symbolic link; on Windows the folder's rights decide.
 // Questions the teacher saves into a class folder under a strict umask are
 // made readable for the trainees; nothing outside a class folder or behind a
 // link is touched.
@@ -450,6 +471,7 @@ TEST(ClassFolderTest, TheTeachersFilesInTheClassAreMadeReadableForTrainees)
     EXPECT_EQ(dpu::letTraineesRead(outside, {"query.tst"}), QString());
     EXPECT_EQ(mode(outside + "/query.tst"), 0600u) << "no class folder, no change";
 }
+#endif
 
 // The teacher's journal of a class: every account's file, its source shown,
 // a trainee's records on several machines merged by name and group.
@@ -493,6 +515,7 @@ TEST(ClassJournalTest, ReadsEveryResultsFileOfTheClass)
     EXPECT_TRUE(rows[0].endsWith(QStringLiteral(",Рівень,Звідки"))) << rows[0].toStdString();
     EXPECT_EQ(rows[3], "Олена Пчілка,10-Б,15.12.2026,теорія,12,Високий,pc2-" + me);
 
+#ifndef _WIN32  // a symbolic link
     // What is in the class folder but cannot be read as a trainee's file is
     // a problem line, and the exit tells it.
     ASSERT_TRUE(QFile::link(c + "/results/" + me + "/pc1.bn", c + "/results/" + me + "/pc9.bn"));
@@ -500,6 +523,7 @@ TEST(ClassJournalTest, ReadsEveryResultsFileOfTheClass)
     EXPECT_EQ(hidden.exitCode, 1);
     EXPECT_TRUE(QString::fromUtf8(hidden.err).contains("pc9.bn")) << hidden.err.toStdString();
     ASSERT_TRUE(QFile::remove(c + "/results/" + me + "/pc9.bn"));
+#endif
 
     // Without a file named, the machine's setting names the class.
     QTemporaryDir etc;
@@ -512,6 +536,7 @@ TEST(ClassJournalTest, ReadsEveryResultsFileOfTheClass)
     ASSERT_EQ(lines.size(), 3) << summary.out.toStdString();  // header, Іван (latest 11), Олена
     EXPECT_TRUE(lines[1].contains("11")) << lines[1].toStdString();
 
+#ifndef _WIN32  // a FIFO
     // A setting that is there but cannot be read hides the class: said.
     ASSERT_EQ(::mkfifo(QFile::encodeName(etc.filePath("fifo.conf")).constData(), 0644), 0);
     dpu::useSettingFile(etc.filePath("fifo.conf"));
@@ -519,6 +544,7 @@ TEST(ClassJournalTest, ReadsEveryResultsFileOfTheClass)
     dpu::useSettingFile({});
     EXPECT_EQ(unread.exitCode, 1);
     EXPECT_TRUE(QString::fromUtf8(unread.err).contains("налаштування не прочитано")) << unread.err.toStdString();
+#endif
 
     const auto missing = dpu::journal::runJournal({"--class", c + "/nowhere"}, QDate{2026, 12, 15});
     EXPECT_EQ(missing.exitCode, 1);

@@ -1,10 +1,15 @@
 // A class list names a group's pupils, so the teacher sees who has not made
 // an attempt yet: names typed or pasted from a spreadsheet, matched with the
-// journal's folding, read and written as a teacher's file must be.
+// journal's folding, read and written as a teacher's file must be. Where a
+// list names a pupil's account, that pupil's name written from another
+// account of the class is flagged and never ranked.
 
 #include "core/class_list.h"
 #include "core/places.h"
 #include "core/result_record.h"
+#include "result_record_fixture.h"
+#include "journal/journal_format.h"
+#include "tools/journal/journal_cli.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +107,8 @@ TEST(ClassList, AListSavedInWindows1251IsReadAsCyrillic)
     EXPECT_EQ(classListText(QByteArray("\xEF\xBB\xBFІван")), QStringLiteral("Іван"));
 }
 
+#ifndef _WIN32
+// POSIX only: FIFOs and a symbolic link to a device.
 TEST(ClassList, WhatIsNoListIsAProblemNotAHang)
 {
     QTemporaryDir dir;
@@ -130,6 +137,194 @@ TEST(ClassList, WhatIsNoListIsAProblemNotAHang)
     // A FIFO at the list's own name is refused, not written through.
     ASSERT_EQ(::mkfifo(QFile::encodeName(classListFile(dir.path(), QStringLiteral("11-А"))).constData(), 0600), 0);
     EXPECT_FALSE(writeClassList(dir.path(), QStringLiteral("11-А"), {QStringLiteral("Петро")}).isEmpty());
+}
+#endif
+
+TEST(ClassList, AnAccountWordOnALineNamesThePupilsAccount)
+{
+    struct Case {
+        const char* text;
+        QStringList names;
+        QList<QStringList> accounts;
+    };
+    const QString petrenko = QStringLiteral("Петренко Іван");
+    const Case cases[] = {
+        {"Петренко Іван @petrenko\nКоваль Олена\n", {petrenko, QStringLiteral("Коваль Олена")}, {{"petrenko"}, {}}},
+        // A register's row: the account in a cell of its own after the group, or between the name's cells.
+        {"1\tПетренко\tІван\t10-Б\t@petrenko\n", {petrenko}, {{"petrenko"}}},
+        {"Петренко\t@petrenko\tІван\n", {petrenko}, {{"petrenko"}}},
+        // A domain account keeps its own "@"; two accounts of one pupil, on one line or two.
+        {"Петренко Іван @ivan@school.lan @p2\nпетренко  іван @p3 @p2\n", {petrenko}, {{"ivan@school.lan", "p2", "p3"}}},
+        // An account alone is no pupil; a bare "@" is no account but a stray mark, as before.
+        {"@petrenko\nПетренко @ Іван\n", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ClassList list;
+        parseClassList(QString::fromUtf8(c.text), list);
+        EXPECT_EQ(list.names, c.names);
+        EXPECT_EQ(list.accounts, c.accounts);
+        EXPECT_EQ(classListNames(QString::fromUtf8(c.text)), c.names);
+        // What the teacher's window shows and saves reads back the same.
+        ClassList again;
+        parseClassList(classListLines(list.names, list.accounts), again);
+        EXPECT_EQ(again.names, list.names);
+        EXPECT_EQ(again.accounts, list.accounts);
+    }
+
+    QTemporaryDir dir;
+    ASSERT_EQ(writeClassList(dir.path(), QStringLiteral("10-Б"), {petrenko, QStringLiteral("Коваль Олена")},
+                             {{QStringLiteral("petrenko")}}),
+              QString());
+    QList<journal::Problem> problems;
+    const QList<ClassList> lists = readClassLists(dir.path(), problems);
+    ASSERT_EQ(lists.size(), 1);
+    EXPECT_EQ(lists[0].accounts, (QList<QStringList>{{QStringLiteral("petrenko")}, {}}));
+    const journal::PupilAccounts accounts = pupilAccounts(lists);
+    EXPECT_EQ(accounts.size(), 1);
+    EXPECT_EQ(accounts.value(journal::accountKey(QStringLiteral("10-б "), QStringLiteral("ПЕТРЕНКО іван"))),
+              QStringList{QStringLiteral("petrenko")});
+}
+
+// A class folder with the teachers' list of 10-Б: Петренко's account is
+// "petrenko", Бойко has two, Коваль none.
+class ForeignAccountTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_EQ(writeClassList(m_dir.path(), QStringLiteral("10-Б"),
+                                 {QStringLiteral("Петренко Іван"), QStringLiteral("Бойко Дем'ян"),
+                                  QStringLiteral("Коваль Олена")},
+                                 {{QStringLiteral("petrenko")}, {QStringLiteral("boyko"), QStringLiteral("Boyko2")}}),
+                  QString());
+    }
+
+    struct Written {
+        const char* name;
+        const char* group;
+        const char* date;
+        int score;
+    };
+
+    // <class>/results/<account>/<host>.bn with the records given (theory).
+    QString log(const QString& account, const QList<Written>& records, const QString& host = QStringLiteral("pc1"))
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("results/") + account);
+        EXPECT_TRUE(QDir().mkpath(folder));
+        QByteArray bytes;
+        for (const Written& w : records) {
+            const ResultRecordBytes b = recordtest::resultRecord(QString::fromUtf8(w.name), QString::fromUtf8(w.group),
+                                                                 QString::fromUtf8(w.date), QStringLiteral("теорія"),
+                                                                 w.score)
+                                            .toBytes();
+            bytes.append(b.data(), static_cast<qsizetype>(b.size()));
+        }
+        const QString path = folder + u'/' + host + QStringLiteral(".bn");
+        QFile f{path};
+        EXPECT_TRUE(f.open(QIODevice::Append));
+        f.write(bytes);
+        return path;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(ForeignAccountTest, AListedPupilsNameFromAnotherAccountIsFlaggedNeverRanked)
+{
+    struct Case {
+        const char* what;
+        const char* account;  // the folder under results/, or "" for a log outside any class
+        Written record;
+        bool foreign;
+    };
+    const Case cases[] = {
+        {"a pupil's own record", "petrenko", {"Петренко Іван", "10-Б", "10.12.2026", 9}, false},
+        {"their name typed another way in a classmate's file", "koval", {"петренко  іван", "10-б", "11.12.2026", 0}, true},
+        {"any of a pupil's two accounts", "boyko2", {"Бойко Дем’ян", "10-Б", "10.12.2026", 7}, false},
+        {"the account's folder in another case", "BOYKO", {"Бойко Дем'ян", "10-Б", "11.12.2026", 8}, false},
+        {"a listed pupil without an account: judged as before", "petrenko", {"Коваль Олена", "10-Б", "10.12.2026", 5}, false},
+        {"the same name in a group without a list", "koval", {"Петренко Іван", "11-А", "10.12.2026", 6}, false},
+        {"a name on no list", "koval", {"Сірко Іван", "10-Б", "10.12.2026", 4}, false},
+        {"a log outside a class folder", "", {"Петренко Іван", "10-Б", "10.12.2026", 2}, false},
+    };
+    QList<ClassList> lists;
+    {
+        QList<journal::Problem> problems;
+        lists = readClassLists(m_dir.path(), problems);
+        ASSERT_TRUE(problems.isEmpty());
+    }
+    journal::Journal j;
+    j.today = QDate{2026, 12, 16};
+    j.accounts = pupilAccounts(lists);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = *c.account ? log(QString::fromUtf8(c.account), {c.record}, QString::fromUtf8(c.what).left(4))
+                                        : m_dir.filePath(QStringLiteral("bonuses.bn"));
+        if (!*c.account) {
+            QFile::remove(file);
+            QFile::copy(log(QStringLiteral("x"), {c.record}, QStringLiteral("loose")), file);
+        }
+        const qsizetype before = j.entries.size();
+        journal::readResultsFile(file, j);
+        ASSERT_EQ(j.entries.size(), before + 1);
+        EXPECT_EQ((j.entries.last().doubts & journal::ForeignAccount) != 0, c.foreign);
+        EXPECT_EQ(journal::entryLevel(j.entries.last()).contains(u"запис від чужого облікового запису"), c.foreign);
+    }
+    // The forged 0 is neither Петренко's latest nor counted among his attempts.
+    for (const journal::SummaryRow& row : journal::summarize(j.entries)) {
+        if (row.name != u"Петренко Іван" || row.group != u"10-Б")
+            continue;
+        ASSERT_TRUE(row.latest[0]);
+        EXPECT_EQ(row.latest[0]->score, 2);
+        EXPECT_EQ(row.latest[0]->attempts, 2);
+        EXPECT_EQ(row.doubtful, 1);
+    }
+}
+
+TEST_F(ForeignAccountTest, DpuJournalOfTheClassFlagsItInEveryOutput)
+{
+    // The journal lists a folder not owned by its account as a problem: the
+    // pupil who writes is the account running the test, their classmate
+    // Коваль another account.
+    const QString me = userName();
+    const QString c = m_dir.path();
+    ASSERT_EQ(writeClassList(c, QStringLiteral("10-Б"), {QStringLiteral("Петренко Іван"), QStringLiteral("Коваль Олена")},
+                             {{me}, {QStringLiteral("koval")}}),
+              QString());
+    // Петренко's own 9, then a 0 in Коваль's name appended to his own file.
+    log(me, {{"Петренко Іван", "10-Б", "10.12.2026", 9}, {"Коваль Олена", "10-Б", "11.12.2026", 0}}, QStringLiteral("pc2"));
+    const QDate today{2026, 12, 16};
+    const QString flag = QStringLiteral("⚠ запис від чужого облікового запису");
+
+    const auto table = journal::runJournal({"--class", c}, today);
+    EXPECT_EQ(table.exitCode, 0) << table.err.toStdString();
+    const QString tableText = QString::fromUtf8(table.out);
+    EXPECT_EQ(tableText.count(flag), 1) << tableText.toStdString();
+    EXPECT_TRUE(tableText.contains(flag + QStringLiteral("  pc2-") + me)) << tableText.toStdString();
+
+    const auto csv = journal::runJournal({"--csv", "--class", c}, today);
+    EXPECT_EQ(csv.exitCode, 0);
+    EXPECT_TRUE(QString::fromUtf8(csv.out).contains(QStringLiteral("Коваль Олена,10-Б,11.12.2026,теорія,0,") + flag +
+                                                    QStringLiteral(",pc2-") + me))
+        << csv.out.toStdString();
+
+    // The summary ranks nothing of Коваль's and says a record was left out.
+    const auto summary = journal::runJournal({"--summary", "--csv", "--class", c}, today);
+    EXPECT_EQ(summary.exitCode, 0);
+    const QStringList rows = QString::fromUtf8(summary.out).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 3) << summary.out.toStdString();
+    EXPECT_TRUE(rows[1].startsWith(u"10-Б,\"Коваль Олена ⚠ не враховано записів, що не можуть бути справжніми: 1\",,"))
+        << rows[1].toStdString();
+    EXPECT_TRUE(rows[2].startsWith(u"10-Б,Петренко Іван,9")) << rows[2].toStdString();
+
+#ifndef _WIN32
+    // A list the journal cannot read would leave the check undone: said, exit 1.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(classListFile(c, QStringLiteral("11-А"))).constData(), 0600), 0);
+    const auto unread = journal::runJournal({"--class", c}, today);
+    EXPECT_EQ(unread.exitCode, 1);
+    EXPECT_TRUE(QString::fromUtf8(unread.err).contains(u"11-А.txt")) << unread.err.toStdString();
+#endif
 }
 
 }  // namespace

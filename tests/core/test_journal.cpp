@@ -5,6 +5,7 @@
 #include "tools/journal/journal_cli.h"
 #include "journal/journal_format.h"
 #include "core/results_file.h"
+#include "result_record_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -52,15 +53,8 @@ protected:
         }
         ResultsFile file;
         file.open(p);
-        TResultRecord buffer;
-        for (const Written& w : records) {
-            buffer.setTraineeName(w.name);
-            buffer.setTraineeGroup(w.group);
-            buffer.setControlDate(w.date);
-            buffer.setControlKind(w.kind);
-            buffer.Score = static_cast<std::uint8_t>(w.score);
-            file.write(buffer);
-        }
+        for (const Written& w : records)
+            file.write(recordtest::resultRecord(w.name, w.group, w.date, w.kind, w.score));
         file.close();
         return p;
     }

@@ -19,10 +19,12 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 using namespace dpu::journal;
 
@@ -81,7 +83,9 @@ TEST_F(JournalFiles, PageIsNeverWrittenOverAnInputNorAFileOfAnotherKind)
     const QByteArray logBytes = content(y);
     put(path(QStringLiteral("notes.html")), "<html>my own notes</html>");
     QDir{m_dir.path()}.mkdir(QStringLiteral("folder.html"));
+#ifndef _WIN32  // symbolic links and devices
     QFile::link(y, path(QStringLiteral("link.html")));
+#endif
 
     const struct {
         QStringList args;
@@ -90,10 +94,14 @@ TEST_F(JournalFiles, PageIsNeverWrittenOverAnInputNorAFileOfAnotherKind)
     } refused[] = {
         {{"--html", y, y}, y, "це один із файлів, що читаються"},
         {{"--html", y, x, y}, y, "це один із файлів, що читаються"},
+#ifndef _WIN32
         {{"--html", path("link.html"), y}, path("link.html"), "це один із файлів, що читаються"},
+#endif
         {{"--html", path("notes.html"), y}, path("notes.html"), "це не сторінка"},
         {{"--html", path("folder.html"), y}, path("folder.html"), "це тека"},
+#ifndef _WIN32
         {{"--html", "/dev/full", y}, "/dev/full", "це пристрій"},
+#endif
         {{"--html", path("BONUSES.bn"), y}, path("BONUSES.bn"), "це ім'я файлу даних програми"},
         {{"--html", path("new.details"), y}, path("new.details"), "це ім'я файлу даних програми"},
     };
@@ -107,7 +115,9 @@ TEST_F(JournalFiles, PageIsNeverWrittenOverAnInputNorAFileOfAnotherKind)
     }
     EXPECT_EQ(content(y), logBytes) << "the log is whole";
     EXPECT_EQ(content(path("notes.html")), "<html>my own notes</html>");
+#ifndef _WIN32
     EXPECT_TRUE(QFileInfo{"/dev/full"}.exists() && !QFileInfo{"/dev/full"}.isFile()) << "the device is still there";
+#endif
 
     // Its own page is written over; no temporary file is left beside it.
     const QString page = path(QStringLiteral("page.html"));
@@ -152,6 +162,8 @@ TEST_F(JournalFiles, LatestGoesByTheDateInEveryForm)
     EXPECT_TRUE(QString::fromUtf8(run.out).contains(u"найкращий 12 · спроб 3"));
 }
 
+#ifndef _WIN32
+// POSIX only: modes, and "nobody" in a forked child.
 TEST_F(JournalFiles, LogThatMayNotBeReadIsAccessDeniedInEveryForm)
 {
     const QString closed = path(QStringLiteral("closed"));
@@ -199,6 +211,7 @@ TEST_F(JournalFiles, LogThatMayNotBeReadIsAccessDeniedInEveryForm)
     }
     ::chmod(QFile::encodeName(closed).constData(), 0700);
 }
+#endif
 
 TEST_F(JournalFiles, FileThatIsNoLogGivesOneLineAndADamagedRunOneSpan)
 {
@@ -223,6 +236,7 @@ TEST_F(JournalFiles, FileThatIsNoLogGivesOneLineAndADamagedRunOneSpan)
         << lines.last().toStdString();
     EXPECT_EQ(QString::fromUtf8(run.out).count(u"Іван"), 2);
 
+#ifndef _WIN32
     // Devices and FIFOs are refused on the open file, without waiting.
     ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo.bn")).constData(), 0600), 0);
     for (const QString& odd : {QStringLiteral("/dev/zero"), path("fifo.bn")}) {
@@ -232,10 +246,12 @@ TEST_F(JournalFiles, FileThatIsNoLogGivesOneLineAndADamagedRunOneSpan)
         EXPECT_TRUE(j.problems[0].message.contains(u"а не файл результатів")) << j.problems[0].message.toStdString();
         EXPECT_TRUE(j.fileFailed);
     }
+#endif
 }
 
 TEST_F(JournalFiles, FileThatStreamsPastItsSizeIsCutOffAndTooManyNamesAreSaidSo)
 {
+#ifndef _WIN32  // a file of /proc
     // Size 0, and bytes without end: read no further than the size, and said.
     Journal j;
     readResultsFile(QStringLiteral("/proc/self/pagemap"), j);
@@ -243,6 +259,7 @@ TEST_F(JournalFiles, FileThatStreamsPastItsSizeIsCutOffAndTooManyNamesAreSaidSo)
     EXPECT_TRUE(j.problems[0].message.contains(u"більше байтів, ніж його розмір")) << j.problems[0].message.toStdString();
     EXPECT_TRUE(j.fileFailed);
     EXPECT_TRUE(j.entries.isEmpty());
+#endif
 
     // One name more than the summary holds: the rest left out, and said so.
     constexpr int Bound = 10000;
@@ -348,12 +365,14 @@ TEST(OutputFile, SystemErrorsAreUkrainianWords)
 
 TEST(OutputFile, FailedWritesAreReportedNotTakenForSuccess)
 {
+#ifndef _WIN32  // a device that is always full
     const int full = ::open("/dev/full", O_WRONLY);
     ASSERT_GE(full, 0);
     dpu::output::StreamOutput out{full};
     out.write(QByteArray(100, 'x'));
     EXPECT_FALSE(out.finish());
     EXPECT_EQ(out.error(), u"Не вдалося записати стандартний вивід: на диску немає місця");
+#endif
 
     // The runner stops reading once its output is lost, and says so in its code.
     QTemporaryDir dir;
@@ -362,6 +381,8 @@ TEST(OutputFile, FailedWritesAreReportedNotTakenForSuccess)
     EXPECT_NE(run.exitCode, 0);
 }
 
+#ifndef _WIN32
+// POSIX only: /dev/full as the program's output.
 TEST(OutputFile, TheProgramReportsAFullDiskAndItsVersion)
 {
     const QString program = QStringLiteral(DPU_RUN_DIR "/dpu-journal");
@@ -386,7 +407,10 @@ TEST(OutputFile, TheProgramReportsAFullDiskAndItsVersion)
     EXPECT_EQ(v.readAllStandardOutput(), "dpu-journal " DPU_VERSION "\n");
     EXPECT_STREQ(DPU_VERSION, "1.0");
 }
+#endif
 
+#ifndef _WIN32
+// POSIX only: the umask and mode bits; on Windows the folder's rights decide.
 // A new file gets the mode asked for less the umask, as open(2) makes it; a
 // file replaced keeps its own, whatever was asked.
 TEST(OutputFile, ANewFileTakesTheModeAskedAndAReplacedOneKeepsItsOwn)
@@ -411,6 +435,7 @@ TEST(OutputFile, ANewFileTakesTheModeAskedAndAReplacedOneKeepsItsOwn)
     EXPECT_FALSE(out.open());
     EXPECT_EQ(out.errorNumber(), ENOENT);
 }
+#endif
 
 TEST(OutputFile, TheOldFileStaysWholeUntilTheRenameAndALinkStaysALink)
 {
@@ -432,6 +457,7 @@ TEST(OutputFile, TheOldFileStaysWholeUntilTheRenameAndALinkStaysALink)
     f.close();
     EXPECT_EQ(QDir{dir.path()}.entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file left";
 
+#ifndef _WIN32  // a symbolic link (QFile::link makes a .lnk shortcut on Windows)
     const QString link = dir.filePath(QStringLiteral("link.html"));
     ASSERT_TRUE(QFile::link(target, link));
     EXPECT_TRUE(dpu::output::checkTarget(link, {}, {}, {}).isEmpty());
@@ -440,4 +466,5 @@ TEST(OutputFile, TheOldFileStaysWholeUntilTheRenameAndALinkStaysALink)
     EXPECT_TRUE(QFileInfo{link}.isSymLink());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "new");
+#endif
 }

@@ -6,6 +6,7 @@
 #include "tools/journal/journal_cli.h"
 #include "journal/journal_stats.h"
 #include "core/results_file.h"
+#include "result_record_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -95,15 +96,8 @@ protected:
     {
         dpu::ResultsFile file;
         file.open(log);
-        for (const dpu::RecordRef& r : d.records) {
-            dpu::TResultRecord rec;
-            rec.setTraineeName(d.name);
-            rec.setTraineeGroup(d.group);
-            rec.setControlDate(r.date);
-            rec.setControlKind(r.kind);
-            rec.Score = static_cast<std::uint8_t>(r.score);
-            file.write(rec);
-        }
+        for (const dpu::RecordRef& r : d.records)
+            file.write(recordtest::resultRecord(d.name, d.group, r.date, r.kind, r.score));
         file.close();
         if (withDetails)
             dpu::appendDetailsLine(dpu::detailsPathFor(log), dpu::toJsonLine(d));

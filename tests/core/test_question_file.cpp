@@ -14,9 +14,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <vector>
+#ifndef _WIN32
 #include <grp.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 using dpu::QuestionDeck;
 using dpu::QuestionFile;
@@ -234,6 +236,9 @@ TEST_F(QuestionFileTest, MissingAndReadOnlyFiles)
     QuestionDeck deck;
     EXPECT_EQ(load(m_dir.filePath(QStringLiteral("none.tst")), deck), 2);
     EXPECT_EQ(dpu::InOutError::messageFor(100), "Read beyond end of file");
+#ifndef _WIN32
+    // POSIX only: modes, and "nobody" in a forked child. Windows' read-only
+    // attribute would stand in, but wine run as root writes through it.
     const QString path = write(numberedFile(12));
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     ASSERT_TRUE(QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
@@ -249,6 +254,7 @@ TEST_F(QuestionFileTest, MissingAndReadOnlyFiles)
         return load(path, childDeck);
     });
     EXPECT_EQ(code, 5);
+#endif
 }
 
 TEST(TheoryRules, LevelsAndMessage)

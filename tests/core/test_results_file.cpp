@@ -13,11 +13,13 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#ifndef _WIN32
 #include <grp.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 using namespace logtest;
 
@@ -137,7 +139,9 @@ TEST_F(ResultsFileTest, OpenErrors)
         {path(QStringLiteral("no/such/bonuses.bn")), 2},
         {path(QStringLiteral("plain/bonuses.bn")), 2},  // ENOTDIR
         {path(QStringLiteral("folder")), 3},  // EISDIR
+#ifndef _WIN32  // Windows, wine too, says a name past its path limit is not found
         {path(QString(300, u'ф')), 3},  // ENAMETOOLONG
+#endif
         {QString{}, 3},
     };
     for (const auto& c : cases) {
@@ -148,6 +152,8 @@ TEST_F(ResultsFileTest, OpenErrors)
     }
 }
 
+#ifndef _WIN32
+// POSIX only: symbolic links and a FIFO (QFile::link makes a .lnk shortcut on Windows).
 // A link at the log's name is not followed: the file it points to would
 // otherwise have its "torn tail" cut and records written into it. Nor is a
 // pipe or anything else that is no regular file taken for the log.
@@ -184,7 +190,11 @@ TEST_F(ResultsFileTest, OnlyARegularFileAtTheNameIsTheLog)
         EXPECT_FALSE(QFile::exists(path(QStringLiteral("nowhere.bn"))));
     }
 }
+#endif
 
+#ifndef _WIN32
+// POSIX only: modes, and "nobody" in a forked child. Windows' read-only
+// attribute would stand in, but wine run as root writes through it.
 TEST_F(ResultsFileTest, ReadOnlyFileIsAccessDenied)
 {
     createFile(QByteArray(95, 'a'));
@@ -205,6 +215,7 @@ TEST_F(ResultsFileTest, ReadOnlyFileIsAccessDenied)
     EXPECT_EQ(code, 5);
     EXPECT_EQ(content(), QByteArray(95, 'a'));
 }
+#endif
 
 TEST_F(ResultsFileTest, ReopenClosesTheEarlierFileAndCloseIsRepeatable)
 {
@@ -256,6 +267,8 @@ TEST_F(ResultsFileTest, AppendResultsWritesOneRecordPerEntryThenCloses)
     EXPECT_EQ(buffer.toBytes(), rs[3].toBytes()) << "the buffer holds the last record written";
 }
 
+#ifndef _WIN32
+// POSIX only: a file size limit (setrlimit) in a forked child.
 TEST_F(ResultsFileTest, ShortWriteIsCutBackAndReportsDiskFull)
 {
     // A file size limit makes the kernel write only part of a record (or none).
@@ -280,7 +293,10 @@ TEST_F(ResultsFileTest, ShortWriteIsCutBackAndReportsDiskFull)
         EXPECT_EQ(content(), QByteArray(190, 'o'));
     }
 }
+#endif
 
+#ifndef _WIN32
+// POSIX only: a file size limit (setrlimit) in a forked child.
 TEST_F(ResultsFileTest, AFailedAppendLeavesNoneOfItsRecords)
 {
     // Room for the first record and a part of the second: neither stays.
@@ -300,6 +316,7 @@ TEST_F(ResultsFileTest, AFailedAppendLeavesNoneOfItsRecords)
     EXPECT_EQ(code, 101);
     EXPECT_EQ(content(), QByteArray(RecordSize, 'o'));
 }
+#endif
 
 // Threads of one process share classic POSIX record locks, so those would not
 // keep two logs opened in the same program apart; ours must.
@@ -408,7 +425,12 @@ TEST_F(ResultsFileTest, ALogReplacedWhileOpenIsFoundAgainByName)
         int code;  // 0: the record lands in the file now at the name
     };
     const Case cases[] = {
+#ifndef _WIN32
+        // Under wine a file deleted while open keeps its name, and opens
+        // again, until the last handle closes; Windows itself no longer
+        // shows the name, or refuses to open it while the delete is pending.
         {"deleted", [&] { dir.remove(name); }, InOutError::FileNotFound},
+#endif
         {"renamed away", [&] { dir.rename(name, away); }, InOutError::FileNotFound},
         {"renamed away and a new log made",
          [&] {
@@ -419,9 +441,10 @@ TEST_F(ResultsFileTest, ALogReplacedWhileOpenIsFoundAgainByName)
         {"replaced by a copy, as a sync tool does",
          [&] {
              QFile::copy(path(name), path(QStringLiteral("copy.tmp")));
-             ::rename(encoded(QStringLiteral("copy.tmp")).constData(), encoded(name).constData());
+             dpu::os::rename(encoded(QStringLiteral("copy.tmp")).constData(), encoded(name).constData());
          },
          0},
+#ifndef _WIN32  // the same delete while open (wine); symbolic links and FIFOs
         {"a folder in its place",
          [&] {
              dir.remove(name);
@@ -441,6 +464,7 @@ TEST_F(ResultsFileTest, ALogReplacedWhileOpenIsFoundAgainByName)
              ::mkfifo(encoded(name).constData(), 0644);
          },
          InOutError::InvalidFilename},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -472,6 +496,8 @@ TEST_F(ResultsFileTest, ALogReplacedWhileOpenIsFoundAgainByName)
     }
 }
 
+#ifndef _WIN32
+// POSIX only: signals in a forked child.
 // A logout sends SIGTERM; one that comes between the two records of a
 // practical control acts only once both are in the log.
 TEST_F(ResultsFileTest, ATerminationSignalBetweenTwoRecordsWaitsForTheSecond)
@@ -499,7 +525,10 @@ TEST_F(ResultsFileTest, ATerminationSignalBetweenTwoRecordsWaitsForTheSecond)
         EXPECT_EQ(rs[1].Score, 11);
     }
 }
+#endif
 
+#ifndef _WIN32
+// POSIX only: signals in a forked child.
 TEST_F(ResultsFileTest, TheHoldLeavesSignalDispositionsAsItFoundThem)
 {
     const int status = inChild([&] {
@@ -528,7 +557,10 @@ TEST_F(ResultsFileTest, TheHoldLeavesSignalDispositionsAsItFoundThem)
     EXPECT_EQ(status, 200 + SIGTERM);
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("reached"))));
 }
+#endif
 
+#ifndef _WIN32
+// POSIX only: record, open-file and flock() locks; Windows has the one kind.
 // Other programs lock the log with a record lock, an open-file lock or
 // flock(); each kind is waited for and none is overwritten.
 TEST_F(ResultsFileTest, EveryKindOfLockIsWaitedFor)
@@ -553,6 +585,7 @@ TEST_F(ResultsFileTest, EveryKindOfLockIsWaitedFor)
         EXPECT_TRUE(after.held());
     }
 }
+#endif
 
 // Records an append could not write are kept: a retry writes them once the
 // cause is gone, and a later append puts them ahead of its own.
@@ -621,6 +654,8 @@ TEST_F(ResultsFileTest, RecordsThatCouldNotBeWrittenAreKeptForARetry)
     }
 }
 
+#ifndef _WIN32
+// POSIX only: signals in a forked child.
 // A logout's SIGTERM while the append waits for a lock: the records still go
 // in when the lock comes within the wait, and then the signal ends the
 // program. When it does not come, the program ends at the end of the wait.
@@ -663,3 +698,4 @@ TEST_F(ResultsFileTest, ATerminationSignalDuringTheLockWaitLetsTheRecordsIn)
         }
     }
 }
+#endif

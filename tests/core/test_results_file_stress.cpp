@@ -9,20 +9,24 @@
 #include <chrono>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <thread>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace logtest;
 using Call = FaultyCalls::Call;
 
 namespace {
 
+#ifndef _WIN32
 // Reads every record number a child sent down the pipe until it closes.
 std::vector<int> readNumbers(int fd)
 {
@@ -50,6 +54,7 @@ void sendNumber(int fd, int number)
 {
     (void)!::write(fd, &number, sizeof number);
 }
+#endif
 
 // Checks that every whole record of the file is one of ours; counts them.
 struct Census {
@@ -72,8 +77,39 @@ Census census(const QByteArray& bytes, int skip = 0)
     return c;
 }
 
+// What writers appending at once must leave after a first record of 'h':
+// every record of each writer once and whole, and each pair side by side.
+void expectEveryRecordOnceWholeAndPaired(const QByteArray& bytes, int writers, int perWriter)
+{
+    EXPECT_EQ(bytes.size(), (1 + writers * perWriter) * RecordSize);
+    EXPECT_EQ(bytes.left(RecordSize), QByteArray(RecordSize, 'h'));
+    const Census c = census(bytes, 1);
+    EXPECT_EQ(c.foreign, 0);
+    int lost = 0;
+    int duplicated = 0;
+    for (int w = 0; w < writers; ++w)
+        for (int i = 0; i < perWriter; ++i) {
+            const auto it = c.seen.find({w, i});
+            lost += it == c.seen.end();
+            duplicated += it != c.seen.end() && it->second > 1;
+        }
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(duplicated, 0);
+    // Each pair lies side by side: nobody got between its two records.
+    const auto rs = recordsIn(bytes);
+    for (std::size_t k = 1; k < rs.size(); ++k) {
+        const auto tag = tagOf(rs[k]);
+        if (tag && tag->first % 2 == 1 && tag->second % 2 == 0) {
+            ASSERT_LT(k + 1, rs.size());
+            EXPECT_EQ(tagOf(rs[k + 1]), std::pair(tag->first, tag->second + 1));
+        }
+    }
+}
+
 }  // namespace
 
+#ifndef _WIN32
+// POSIX only: writers forked and killed by SIGKILL.
 // A writer killed with SIGKILL at a random moment (a power cut, the OOM
 // killer) may lose the append it was making, but never one that returned,
 // and never leaves a record that shifts or spoils those after it.
@@ -143,7 +179,10 @@ TEST_F(ResultsFileInMemoryTest, WritersKilledAtRandomPointsLeaveOnlyWholeRecords
     std::printf("%d kill points, %zu records returned, %zu in the log, %d torn tails cut, %d missing\n",
                 KillPoints, returned.size(), c.seen.size(), tornTails, missing);
 }
+#endif
 
+#ifndef _WIN32
+// POSIX only: a forked writer killed by SIGKILL.
 // The same at every step of an append, including between the two halves of
 // a record written in pieces.
 TEST_F(ResultsFileTest, AWriterKilledAtAnyStepOfAnAppendLeavesAWholeLog)
@@ -194,7 +233,10 @@ TEST_F(ResultsFileTest, AWriterKilledAtAnyStepOfAnAppendLeavesAWholeLog)
             EXPECT_EQ(c.seen.count({4, s}), 1u);
     }
 }
+#endif
 
+#ifndef _WIN32
+// POSIX only: eight writers and a reader forked.
 // Eight processes append, four a record at a time and four two at a time,
 // while another reads the log over and over and checks every whole record it
 // sees. Each record carries its writer and sequence number.
@@ -236,18 +278,7 @@ TEST_F(ResultsFileInMemoryTest, ConcurrentProcessesNeverLoseDuplicateOrTearAReco
     std::vector<pid_t> writers;
     for (int w = 0; w < Writers; ++w) {
         writers.push_back(startChild([&] {
-            ResultsFile file;
-            file.open(path());
-            for (int i = 0; i < PerWriter;) {
-                if (w % 2 == 0) {
-                    file.write(tagged(w, i++));
-                } else {
-                    const TResultRecord pair[] = {tagged(w, i), tagged(w, i + 1)};
-                    file.write(pair);
-                    i += 2;
-                }
-            }
-            file.close();
+            appendTagged(path(), w, PerWriter);
             return 0;
         }));
         ASSERT_GT(writers.back(), 0);
@@ -257,31 +288,38 @@ TEST_F(ResultsFileInMemoryTest, ConcurrentProcessesNeverLoseDuplicateOrTearAReco
     ::close(stop[1]);
     EXPECT_EQ(waitChild(reader), 0) << "1: could not open, 2: saw a torn record, 3: never read";
 
-    const QByteArray bytes = content();
-    EXPECT_EQ(bytes.size(), (1 + Writers * PerWriter) * RecordSize);
-    EXPECT_EQ(bytes.left(RecordSize), QByteArray(RecordSize, 'h'));
-    const Census c = census(bytes, 1);
-    EXPECT_EQ(c.foreign, 0);
-    int lost = 0;
-    int duplicated = 0;
-    for (int w = 0; w < Writers; ++w)
-        for (int i = 0; i < PerWriter; ++i) {
-            const auto it = c.seen.find({w, i});
-            lost += it == c.seen.end();
-            duplicated += it != c.seen.end() && it->second > 1;
-        }
-    EXPECT_EQ(lost, 0);
-    EXPECT_EQ(duplicated, 0);
-    // Each pair lies side by side: nobody got between its two records.
-    const auto rs = recordsIn(bytes);
-    for (std::size_t k = 1; k < rs.size(); ++k) {
-        const auto tag = tagOf(rs[k]);
-        if (tag && tag->first % 2 == 1 && tag->second % 2 == 0) {
-            ASSERT_LT(k + 1, rs.size());
-            EXPECT_EQ(tagOf(rs[k + 1]), std::pair(tag->first, tag->second + 1));
-        }
-    }
+    expectEveryRecordOnceWholeAndPaired(content(), Writers, PerWriter);
 }
+#endif
+
+#ifdef _WIN32
+// No fork() here: the writers are this program started again, each with
+// DPU_APPEND_RECORDS naming the log, its number and its count
+// (logtest::appendRecordsForParent). Four append at once, two a record at a
+// time and two a pair at a time; the lock keeps every record whole and apart.
+TEST_F(ResultsFileTest, ConcurrentProgramsNeverLoseDuplicateOrTearARecord)
+{
+    constexpr int Writers = 4;
+    constexpr int PerWriter = 200;
+    createFile(QByteArray(RecordSize, 'h'));
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (int w = 0; w < Writers; ++w) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DPU_APPEND_RECORDS"),
+                           QStringLiteral("%1|%2|%3").arg(w).arg(PerWriter).arg(path()));
+        auto& writer = writers.emplace_back(std::make_unique<QProcess>());
+        writer->setProcessEnvironment(environment);
+        writer->start(QCoreApplication::applicationFilePath(), {});
+        ASSERT_TRUE(writer->waitForStarted(30000));
+    }
+    for (const auto& writer : writers) {
+        ASSERT_TRUE(writer->waitForFinished(120000));
+        EXPECT_EQ(writer->exitCode(), 0) << "an InOutError's code, or 98 for another failure";
+    }
+
+    expectEveryRecordOnceWholeAndPaired(content(), Writers, PerWriter);
+}
+#endif
 
 // A write or flush that fails at a chosen call, through our own file layer:
 // the error names the cause, the log keeps whole records only, and every
@@ -300,14 +338,18 @@ TEST_F(ResultsFileTest, FailuresAtEachStepOfAnAppend)
     const Case cases[] = {
         {"first write, disk full", Call::Pwrite, 1, ENOSPC, "Disk full", false},
         {"second piece, disk full", Call::Pwrite, 2, ENOSPC, "Disk full", false},
+#ifndef _WIN32  // the message carries Linux's errno numbers
         {"third piece, quota", Call::Pwrite, 3, EDQUOT, "I/O error 122", false},
+#endif
         {"write, device error", Call::Pwrite, 2, EIO, "I/O error 5", false},
         {"flush, device error", Call::Fdatasync, 1, EIO, "I/O error 5", false},
         {"flush, disk full", Call::Fdatasync, 1, ENOSPC, "Disk full", false},
         {"cutting a torn tail", Call::Ftruncate, 1, EIO, "I/O error 5", false},
         {"size of the log", Call::Fstat, 2, EIO, "I/O error 5", false},
         {"looking up the name", Call::Stat, 1, EACCES, "File access denied", false},
+#ifndef _WIN32
         {"lock, none left", Call::Lock, 1, ENOLCK, "I/O error 37", false},
+#endif
         {"close, network folder", Call::Close, 1, EIO, "I/O error 5", true},
     };
     for (const Case& c : cases) {
@@ -348,6 +390,8 @@ TEST_F(ResultsFileTest, FailuresAtEachStepOfAnAppend)
     }
 }
 
+#ifndef _WIN32
+// POSIX only: a tmpfs and a bind mount of our own.
 namespace {
 
 // A small file system of our own; needs the right to mount (root in CI).
@@ -437,3 +481,4 @@ TEST_F(ResultsFileTest, AReadOnlyMountIsAccessDenied)
     EXPECT_EQ(codeOf([&] { file.write(record(QStringLiteral("x"), 1)); }), InOutError::FileAccessDenied);
     EXPECT_EQ(content(), QByteArray(RecordSize, 'r'));
 }
+#endif

@@ -9,7 +9,8 @@
 # another's results, and what a trainee does to hide their own shows as a
 # problem in the teacher's journal, and so is a question file the trainees
 # cannot read; setup slips (umask 077, an unmounted mount point, a full share,
-# a share without ACLs) are each refused or named; a new query.tst of the teacher is the one
+# a share without ACLs, a share whose root is squashed) are each refused or
+# named; a listed pupil's name written from a classmate's account is flagged; a new query.tst of the teacher is the one
 # the next test uses; a record written while the share was away reaches the
 # class file once, at the next start with the share back; a share turned
 # read-only in the middle of a test keeps the record on the machine, says so
@@ -19,6 +20,7 @@ set -euo pipefail
 export LC_ALL=C.UTF-8
 
 BUILD="$1"
+. "$(dirname "$0")/class_accounts.sh"
 if [ "$(id -u)" -ne 0 ]; then
     echo "class: skipped (needs root to make accounts)"
     exit 77
@@ -35,11 +37,8 @@ cleanup() {
     for pid in "${RUNS[@]}"; do stop_run "$pid"; done
     for pid in "${XPIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
     mountpoint -q "$T/class" && umount "$T/class"
-    mountpoint -q "$T/share" && umount "$T/share"
-    for m in full noacl; do mountpoint -q "$T/$m" && umount "$T/$m"; done
-    for u in "$TR1" "$TR2" "$TEACHER"; do userdel "$u" 2>/dev/null || true; done
-    for g in "$G_TRAINEES" "$G_TEACHERS"; do groupdel "$g" 2>/dev/null || true; done
-    rm -rf "$T"
+    for m in share full noacl squash; do mountpoint -q "$T/$m" && umount "$T/$m"; done
+    remove_class "$T" "$TR1 $TR2 $TEACHER" "$G_TRAINEES $G_TEACHERS"
     exit "$status"
 }
 trap cleanup EXIT
@@ -158,6 +157,33 @@ umount "$T/noacl"
 [ "$status" -eq 3 ] && grep -q 'на сервері' "$T/slip.log" && grep -q "setfacl .*$T/noacl" "$T/slip.log" ||
     { cat "$T/slip.log"; fail "a share without ACLs: $status"; }
 grep -qx "class_folder = $T/noacl" "$SETTING" || fail "the setting was not written for a share without ACLs"
+# A share under NFS root_squash: this machine's root is nobody there. Seen
+# here as root in a user namespace of the account nobody: chown and setfacl
+# are refused (EPERM), and creating or opening what nobody may not (EACCES).
+# The server's admin made the folders by hand, a trainee's own one already
+# the trainee's. The setting is still written (exit 3), nothing on the share
+# changes, and the commands printed for the server make it what setup makes.
+mkdir -p "$T/squash"
+mount -t tmpfs -o size=4m,mode=755 tmpfs "$T/squash"
+install -d -m 755 "$T/squash/results"
+install -d -m 700 -o "$TR1" "$T/squash/results/$TR1"
+# The setting stays this machine's: root_squash does not reach /etc.
+chown nobody "$P/etc/dpu" "$SETTING"
+setup_as "$T/slip.log" runuser -u nobody -- unshare -U --map-root-user "${SETUP[@]}" "$T/squash" "${GROUPS_ARGS[@]}"
+chown root:root "$P/etc/dpu" "$SETTING"
+[ "$status" -eq 3 ] && grep -q 'Виконайте від імені root на сервері' "$T/slip.log" ||
+    { cat "$T/slip.log"; fail "setup under root_squash: $status"; }
+grep -qx "class_folder = $T/squash" "$SETTING" || fail "the setting was not written under root_squash"
+[ "$(stat -c '%U %a' "$T/squash/results/$TR1")" = "$TR1 700" ] || fail "setup under root_squash changed the share"
+sed -n 's/^  \(chown\|setfacl\|mkdir\) /\1 /p' "$T/slip.log" >"$T/on-server.sh"
+sh -e "$T/on-server.sh" || { cat "$T/slip.log"; fail "the commands printed for the server"; }
+[ "$(stat -c '%U:%G %a' "$T/squash/results/$TR1")" = "$TR1:$G_TEACHERS 2750" ] &&
+    [ "$(stat -c '%U:%G %a' "$T/squash/results/$TR2")" = "$TR2:$G_TEACHERS 2750" ] ||
+    { cat "$T/on-server.sh"; fail "the server's commands did not make the trainees' folders"; }
+as_user "$TR1" sh -c "echo x >$T/squash/results/$TR1/pc1.bn" || fail "a trainee cannot write after the server's commands"
+as_user "$TEACHER" cat "$T/squash/results/$TR1/pc1.bn" >/dev/null || fail "the teacher cannot read after the server's commands"
+if as_user "$TR2" ls "$T/squash/results" >/dev/null 2>&1; then fail "a trainee lists results after the server's commands"; fi
+umount "$T/squash"
 # A local class on purpose, then the class folder of the rest of the test.
 setup_as "$T/slip.log" "${SETUP[@]}" "$T/unmounted" "${GROUPS_ARGS[@]}" --local
 [ "$status" -eq 0 ] && [ -d "$T/unmounted/results/$TR1" ] || { cat "$T/slip.log"; fail "--local: $status"; }
@@ -345,6 +371,24 @@ done
 cmp -s "$other" "$T/before" || fail "another trainee's results changed"
 as_user "$TR2" sh -c "cat $other" >/dev/null 2>&1 && fail "a trainee could read another's results"
 as_user "$TEACHER" sh -c "cat $other" >/dev/null || fail "the teacher cannot read the results"
+
+# A classmate's name written from one's own account: a 0 for Bondar Olena
+# appended by the second trainee to their own file. Once the teacher's class
+# list names whose account is whose, it is flagged and not her latest mark;
+# the list lies where no trainee can write.
+mine_log=$(log_of pc2 "$TR2")
+{ head -c 94 "$(log_of pc1 "$TR1")"; printf '\0'; } >"$T/forged.bn"
+as_user "$TR2" sh -c "cat >>$mine_log" <"$T/forged.bn" || fail "the trainee could not append to their own file"
+as_user "$TEACHER" sh -c "mkdir -p $C/class-lists && printf 'Bondar Olena @%s\nKoval Ivan\t@%s\n' $TR1 $TR2 >$C/class-lists/10-B.txt" ||
+    fail "the teacher cannot write a class list"
+as_user "$TEACHER" "$P/bin/dpu-journal" --summary --csv >"$T/summary.csv" 2>"$T/journal.err" || { cat "$T/journal.err"; fail "the journal with a class list"; }
+grep -q "^10-B,\"Bondar Olena ⚠ не враховано записів, що не можуть бути справжніми: 1; записи з кількох облікових записів\",12," "$T/summary.csv" ||
+    { cat "$T/summary.csv"; fail "the forged 0 is not flagged in the summary, or ranked"; }
+as_user "$TEACHER" "$P/bin/dpu-journal" --csv >"$T/records.csv"
+grep -q "^Bondar Olena,10-B,.*,0,⚠ запис від чужого облікового запису,pc2-$TR2" "$T/records.csv" ||
+    { cat "$T/records.csv"; fail "the forged record is not flagged in the CSV"; }
+if as_user "$TR2" sh -c "echo 'Bondar Olena @$TR2' >>$C/class-lists/10-B.txt" 2>/dev/null; then fail "a trainee could change the class list"; fi
+truncate -s 285 "$mine_log"
 
 # What a trainee may do to their own folder to hide it is a problem line in
 # the teacher's journal (exit 1), never a silent gap.

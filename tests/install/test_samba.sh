@@ -15,6 +15,7 @@ set -euo pipefail
 export LC_ALL=C.UTF-8
 
 BUILD="$1"
+. "$(dirname "$0")/class_accounts.sh"
 GUIDE="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/docs/class-folder.md"
 if [ "$(id -u)" -ne 0 ]; then
     echo "samba: skipped (needs root to make accounts and mount the class folder)"
@@ -39,10 +40,7 @@ cleanup() {
         kill -KILL -- "-$SMBD" 2>/dev/null || true
         wait "$SMBD" 2>/dev/null || true
     fi
-    mountpoint -q "$T/class" && umount "$T/class"
-    for u in "$PUPIL_A" "$PUPIL_B" "$TEACHER"; do userdel "$u" 2>/dev/null || true; done
-    for g in "$G_TRAINEES" "$G_TEACHERS"; do groupdel "$g" 2>/dev/null || true; done
-    rm -rf "$T"
+    remove_class "$T" "$PUPIL_A $PUPIL_B $TEACHER" "$G_TRAINEES $G_TEACHERS"
     exit "$status"
 }
 trap cleanup EXIT

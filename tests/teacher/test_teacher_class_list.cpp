@@ -1,6 +1,8 @@
 // Who has not done it yet: the pupils of a group's class list without an
 // attempt among the records shown join the summary, its printout and its
-// page; the list is edited in the window and read back as saved.
+// page; the list is edited in the window and read back as saved. A list
+// that names the pupils' accounts makes a listed pupil's name written from
+// another account of the class a flagged record.
 
 #include "core/class_list.h"
 #include "core/places.h"
@@ -165,6 +167,63 @@ TEST_F(TeacherClassList, EditedInTheWindowAndReadBack)
     EXPECT_EQ(lists[1].group, QStringLiteral("В-9"));  // the list's own file, not a second one for "в-9"
     EXPECT_EQ(lists[1].names, (QStringList{QStringLiteral("Лис Петро"), QStringLiteral("Ярема Ганна")}));
     EXPECT_TRUE(shown().contains(QStringLiteral("Ярема Ганна|В-9|немає спроб")));
+}
+
+TEST(TeacherClassAccounts, ANameFromAnotherAccountIsFlaggedOnceTheListNamesTheAccount)
+{
+    // A class folder: the account running the test writes Петренко's own 9
+    // and a 0 in Коваль's name.
+    QTemporaryDir dir;
+    const QString me = userName();
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("results/") + me));
+    QFile log(classResultsFile(dir.path(), me, QStringLiteral("pc1")));
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.write(record(QStringLiteral("Петренко Іван"), QStringLiteral("Б-11"), QStringLiteral("10.12.2026"), ControlKindTheory, 9));
+    log.write(record(QStringLiteral("Коваль Олена"), QStringLiteral("Б-11"), QStringLiteral("11.12.2026"), ControlKindTheory, 0));
+    log.close();
+    JournalView view;
+    view.today = Today;
+    ASSERT_TRUE(view.open({dir.path()}));
+    auto flagged = [&] {
+        view.showPage(JournalView::RecordsPage);
+        QStringList out;
+        for (const QString& row : view.currentRows())
+            if (row.contains(QStringLiteral("⚠")))
+                out << row.section(u'\t', 0, 0) + u'|' + row.section(u'\t', 5, 5);
+        return out;
+    };
+    EXPECT_TRUE(flagged().isEmpty()) << "no account known: judged as before";
+
+    // The teacher names the accounts in the group's list.
+    QTimer::singleShot(0, [me] {
+        auto* dialog = qobject_cast<ClassListDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QComboBox*>(QStringLiteral("listGroup"))->setCurrentText(QStringLiteral("Б-11"));
+        dialog->findChild<QPlainTextEdit*>(QStringLiteral("listNames"))
+            ->setPlainText(QStringLiteral("Петренко Іван @") + me + QStringLiteral("\nКоваль Олена\t@koval\n"));
+        dialog->accept();
+    });
+    view.editClassList();
+    EXPECT_EQ(flagged(), QStringList{QStringLiteral("Коваль Олена|⚠ запис від чужого облікового запису")});
+    view.showPage(JournalView::SummaryPage);
+    QString koval;
+    for (const QString& row : view.currentRows())
+        if (row.startsWith(QStringLiteral("Коваль Олена")))
+            koval = row;
+    EXPECT_TRUE(koval.contains(QStringLiteral("не враховано записів, що не можуть бути справжніми: 1"))) << koval.toStdString();
+    EXPECT_FALSE(koval.contains(QStringLiteral("\t0 "))) << koval.toStdString();
+
+    // The list shows its accounts when opened again, as saved.
+    QString shownAgain;
+    QTimer::singleShot(0, [&shownAgain] {
+        auto* dialog = qobject_cast<ClassListDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QComboBox*>(QStringLiteral("listGroup"))->setCurrentText(QStringLiteral("Б-11"));
+        shownAgain = dialog->findChild<QPlainTextEdit*>(QStringLiteral("listNames"))->toPlainText();
+        dialog->reject();
+    });
+    view.editClassList();
+    EXPECT_EQ(shownAgain, QStringLiteral("Петренко Іван @") + me + QStringLiteral("\nКоваль Олена @koval"));
 }
 
 }  // namespace

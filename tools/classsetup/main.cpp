@@ -359,20 +359,25 @@ int main(int argc, char* argv[])
         return 1;
     const QString t = QStringLiteral("g:%1").arg(trainees);
     const QString g = QStringLiteral("g:%1").arg(teachers);
-    // The class folder: the teachers' questions, read by the trainees.
+    const QString folderAcl = QStringLiteral("%1:r-x,%2:rwx,d:u::rwx,d:g::rwx,d:%2:rwx,d:%1:r-x,d:o::---").arg(t, g);
+    const QString resultsAcl = QStringLiteral("setfacl -b %1 && setfacl -m %2:--x %1").arg(quoted(results), t);
+    // The class folder: the teachers' questions, read by the trainees. Where
+    // the share refuses the owner (root_squash), its ACL is the server's to
+    // set as well: without it no trainee could pass through.
     if (made && ownAndMode(folder, teachers, teacherGid, 02770))
-        run({QStringLiteral("-m"),
-             QStringLiteral("%1:r-x,%2:rwx,d:u::rwx,d:g::rwx,d:%2:rwx,d:%1:r-x,d:o::---").arg(t, g), folder});
+        run({QStringLiteral("-m"), folderAcl, folder});
+    else if (made)
+        g_onServer << QStringLiteral("setfacl -m %1 %2").arg(folderAcl, quoted(folder));
     if (!made)
         g_onServer << QStringLiteral("chown root:%1 %2 %3 && chmod 2770 %2 && chmod 750 %3")
                           .arg(teachers, quoted(folder), quoted(results))
-                   << QStringLiteral("setfacl -m %1:r-x,%2:rwx,d:u::rwx,d:g::rwx,d:%2:rwx,d:%1:r-x,d:o::--- %3")
-                          .arg(t, g, quoted(folder))
-                   << QStringLiteral("setfacl -b %1 && setfacl -m %2:--x %1").arg(quoted(results), t);
+                   << QStringLiteral("setfacl -m %1 %2").arg(folderAcl, quoted(folder)) << resultsAcl;
     // The results: the trainees only pass through to their own folders.
     if (made && ownAndMode(results, teachers, teacherGid, 0750)) {
         run({QStringLiteral("-b"), results});
         run({QStringLiteral("-m"), QStringLiteral("%1:--x").arg(t), results});
+    } else if (made) {
+        g_onServer << resultsAcl;
     }
     // Each trainee's own folder, written by the trainee alone, read by the
     // teachers and nobody else.
@@ -410,9 +415,11 @@ int main(int argc, char* argv[])
         }
         // Opened without following a link, so a changed entry is never what
         // gets its owner and mode.
+        // A folder this machine's root cannot even open (root_squash, a
+        // folder the trainee already owns) is the server's to set too.
         const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0 || ::fchown(fd, uid, teacherGid) != 0 || ::fchmod(fd, 02750) != 0) {
-            if (serverSide(errno) && fd >= 0)
+            if (serverSide(errno))
                 g_onServer << onServer;
             else
                 complain(QStringLiteral("%1: %2").arg(own, dpu::systemErrorText(errno)));

@@ -3,6 +3,7 @@
 #include "journal/journal_stats.h"
 
 #include "core/class_folder.h"
+#include "core/class_list.h"
 #include "core/class_setting.h"
 #include "core/journal.h"
 #include "journal/journal_format.h"
@@ -263,7 +264,10 @@ bonuses.bn з поточної теки, а коли його там немає 
 читаються всі файли результатів класу: кожен — один комп'ютер і один
 обліковий запис; звідки запис, показано в таблиці й CSV (стовпець «Звідки»)
 і в JSON (поле source). Підсумок і сторінка поєднують записи учня з усіх
-комп'ютерів за ім'ям і групою.
+комп'ютерів за ім'ям і групою. Коли список групи в теці класу
+(class-lists/<група>.txt) називає обліковий запис учня («Петренко Іван
+@petrenko»), запис з його іменем з чужого облікового запису позначено й не
+враховано.
   --class ТЕКА    прочитати всі файли результатів класу в ТЕЦІ
 
 Вигляд:
@@ -396,6 +400,7 @@ Outcome runJournal(const QStringList& arguments, QDate today, const OutputSink& 
     // or, without a file named, by the machine's setting.
     QString classProblem;
     QList<Problem> classProblems;
+    QList<ClassList> classLists;
     if (!o.classFolder && o.files.isEmpty()) {
         const Setting setting = readSetting();
         // A setting that cannot be read hides the class: said, not skipped.
@@ -412,6 +417,8 @@ Outcome runJournal(const QStringList& arguments, QDate today, const OutputSink& 
             classProblems.append({*o.classFolder + u'/' + QuestionFileName, -1, refused});
         // Nothing in the class folder is hidden: what cannot be read or is
         // no trainee's own file is a problem line.
+        // Whose account is whose, as the teachers' class lists say.
+        classLists = readClassLists(*o.classFolder, classProblems);
         const ClassScan scan = scanClass(*o.classFolder);
         const QStringList& classFiles = scan.files;
         for (const ClassProblem& p : scan.problems)
@@ -455,6 +462,7 @@ Outcome runJournal(const QStringList& arguments, QDate today, const OutputSink& 
     Journal journal;
     journal.problems = classProblems;
     journal.today = today;
+    journal.accounts = pupilAccounts(classLists);
     // The details logs beside the results logs: the printed register, the
     // table's list of attempts without a score and the statistics need them;
     // CSV, JSON and the summary stream the records alone.
@@ -608,6 +616,7 @@ Outcome runJournal(const QStringList& arguments, QDate today, const OutputSink& 
             layout.appendHeader(buffer);
             Journal again;  // the problems were told by the first reading
             again.today = today;
+            again.accounts = journal.accounts;
             for (qsizetype i = 0; i < o.files.size() && i < qsizetype(fileBytes.size()) && !outputFailed; ++i) {
                 const QString source = sources.of(o.files[i]);
                 Entry withSource;
