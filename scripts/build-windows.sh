@@ -30,7 +30,5 @@ echo "The installer: $(ls "$win"/dpu-setup-*.exe)"
 
 if [ "$run_tests" = 1 ]; then
     cd "$win"
-    # wine.program is left out while dpu.exe still dies under wine part way
-    # through its session (run it by hand: ctest -R wine.program).
-    ctest --output-on-failure -L wine -E '^wine[.]program$' --timeout 900
+    ctest --output-on-failure -L wine --timeout 900
 fi

@@ -288,6 +288,21 @@ void MediaPlayer::play()
             return;
         }
         Mix_ResumeMusic();  // a pause left by stop() would otherwise hold the new run
+        // Windows' native MIDI opens the system's synthesiser inside
+        // Mix_PlayMusic and keeps quiet when it cannot (a machine with no MIDI
+        // output); the mixer then has the tune as not playing. That is a
+        // refusal: the caller gives the music up instead of opening the
+        // synthesiser again at every return, which wine's winmm does not
+        // survive. A tune of no length may have ended already.
+        if (m_identity && m_length > 0 && Mix_PlayingMusic() == 0) {
+            Mix_HaltMusic();
+            g_owner = nullptr;
+            m_error = DeviceRefused;
+            m_running = false;
+            m_started = false;
+            m_accumulated = std::min(done, m_length);
+            return;
+        }
         g_owner = this;
         m_started = true;
         m_accumulated = 0;

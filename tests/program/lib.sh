@@ -167,6 +167,39 @@ click_until() {
     fail "clicked for $DEADLINE s and no $what"
 }
 
+# Types TEXT (Ukrainian letters, digits, space, "-", "'") by the keys of the
+# "ua" layout (setxkbmap ua), capitals as Shift and the letter's key. Unlike
+# `xdotool type`, which binds a letter it cannot match to a spare keycode for
+# the moment of the press, it only presses keys the layout has: wine reads the
+# keyboard map once, at its start, and takes such a press for another letter.
+# The keys go at a typist's pace: at 60 ms apart wine now and then took one
+# letter for the next.
+declare -A UA_KEYSYMS=(
+    [а]=Cyrillic_a [б]=Cyrillic_be [в]=Cyrillic_ve [г]=Cyrillic_ghe
+    [ґ]=Ukrainian_ghe_with_upturn [д]=Cyrillic_de [е]=Cyrillic_ie [є]=Ukrainian_ie
+    [ж]=Cyrillic_zhe [з]=Cyrillic_ze [и]=Cyrillic_i [і]=Ukrainian_i [ї]=Ukrainian_yi
+    [й]=Cyrillic_shorti [к]=Cyrillic_ka [л]=Cyrillic_el [м]=Cyrillic_em [н]=Cyrillic_en
+    [о]=Cyrillic_o [п]=Cyrillic_pe [р]=Cyrillic_er [с]=Cyrillic_es [т]=Cyrillic_te
+    [у]=Cyrillic_u [ф]=Cyrillic_ef [х]=Cyrillic_ha [ц]=Cyrillic_tse [ч]=Cyrillic_che
+    [ш]=Cyrillic_sha [щ]=Cyrillic_shcha [ь]=Cyrillic_softsign [ю]=Cyrillic_yu
+    [я]=Cyrillic_ya [" "]=space [-]=minus ["'"]=apostrophe
+)
+type_ua() {
+    local text="$1" keys=() c lower i
+    for ((i = 0; i < ${#text}; i++)); do
+        c="${text:i:1}"
+        lower="${c,,}"
+        if [[ "$c" == [0-9] ]]; then
+            keys+=("$c")
+        elif [ -n "${UA_KEYSYMS[$lower]:-}" ]; then
+            if [ "$c" = "$lower" ]; then keys+=("${UA_KEYSYMS[$lower]}"); else keys+=("shift+${UA_KEYSYMS[$lower]}"); fi
+        else
+            fail "type_ua: no key for \"$c\""
+        fi
+    done
+    xdotool key --delay 150 "${keys[@]}"
+}
+
 # A real double click of the left button at client coordinates: the X server
 # sends two presses 60 ms apart, which Qt takes as a double click. The pause
 # after it keeps the next press out of the double-click interval.
@@ -195,6 +228,66 @@ probe() {
 ink() {
     probe "$@" | cut -d' ' -f1
 }
+
+# The question file the theory tests take, as dpu-questions source, to FILE:
+# twelve questions, answer r mod 3 + 1 right on record r, every picture one
+# that ships. The first test of a run asks them in a known order (below).
+write_questions() {
+    local pictures=(q01_rifle q02_caliber q03_magazine q04_range q05_velocity q06_rate
+                    q07_carrier q08_return q09_bolt q10_cover q11_order q12_safety)
+    local r n mark
+    {
+        for r in $(seq 0 11); do
+            echo "питання: Питання номер $r?"
+            for n in 1 2 3; do
+                mark=""
+                [ "$n" -eq $((r % 3 + 1)) ] && mark="!"
+                echo "відповідь: ${mark}Відповідь $n"
+            done
+            echo "малюнок: ${pictures[$r]}.bmp"
+            echo
+        done
+    } > "$1"
+}
+
+# Answers the questions of write_questions on the test window WINDOW, from
+# the FIRST-th shown (0 to 11) to the last, by a click on the answer and one
+# on OK: each right but the tenth.
+answer_questions() {
+    local window="$1" first="$2" k r n
+    local order=(0 3 10 11 5 8 9 2 4 6 7 1)
+    local answer_y=(0 368 392 416)    # the middles of ans1, ans2, ans3
+    for ((k = first; k < 12; k++)); do
+        r=${order[$k]}
+        n=$((r % 3 + 1))
+        if [ "$k" -eq 9 ]; then n=$((n % 3 + 1)); fi
+        click_at "$window" 110 "${answer_y[$n]}"
+        click_at "$window" 144 472   # OK
+    done
+}
+
+# The practical control taken apart and put together on the window CONTROL,
+# each part pressed at its centre in its order and both safety actions at
+# their moment. PAIR presses (500, 175), on the receiver cover at stage 4 and
+# on the return mechanism at stage 5: double_click_at takes off both at once,
+# click_twice one after the other.
+take_apart_and_assemble() {
+    local control="$1" pair="$2" p
+    click_at "$control" 421 260          # 1 magazine
+    click_at "$control" 400 404          # the safety, at stage 2: the right moment
+    click_at "$control" 704 227          # 2 cleaning-kit case
+    click_at "$control" 178 200          # 3 cleaning rod
+    "$pair" "$control" 500 175           # 4 receiver cover, 5 return mechanism
+    for p in "431 174" "517 115" "270 171" \
+             "257 132" "546 134" "436 93" "509 64" "475 20"; do
+        click_at "$control" $p
+    done
+    click_at "$control" 400 404          # the safety, at assembly stage 4
+    for p in "142 262" "691 279" "392 310"; do
+        click_at "$control" $p
+    done
+}
+click_twice() { click_at "$@"; click_at "$@"; }
 
 # The study course's windows in their order.
 COURSE_CAPTIONS=(

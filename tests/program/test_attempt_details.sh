@@ -11,21 +11,7 @@ start_x
 export SDL_AUDIODRIVER=dummy
 start_dpu
 
-# Record r: answer r mod 3 + 1 is right; every picture is one that ships.
-pictures=(q01_rifle q02_caliber q03_magazine q04_range q05_velocity q06_rate
-          q07_carrier q08_return q09_bolt q10_cover q11_order q12_safety)
-{
-    for r in $(seq 0 11); do
-        echo "питання: Питання номер $r?"
-        for n in 1 2 3; do
-            mark=""
-            [ "$n" -eq $((r % 3 + 1)) ] && mark="!"
-            echo "відповідь: ${mark}Відповідь $n"
-        done
-        echo "малюнок: ${pictures[$r]}.bmp"
-        echo
-    done
-} > "$WORK/questions.txt"
+write_questions "$WORK/questions.txt"
 "$RUN_DIR/dpu-questions" build "$WORK/questions.txt" -o "$WORK/run/query.tst" || fail "dpu-questions build"
 
 main=$(wait_window "ДОПРИЗОВНА ПІДГОТОВКА ЮНАКІВ")

@@ -43,23 +43,8 @@ xdotool type --delay 30 "11-A"
 xdotool key Return          # ТАК is the default button
 
 control=$(wait_window "НЕПОВНЕ РОЗБИРАННЯ АВТОМАТА КАЛАШНИКОВА")
-safety() { click_at "$control" 400 404; }
-# Centres of the parts, in the order they come off and go back.
-click_at "$control" 421 260          # 1 magazine
-safety                               # at stage 2: the right moment
-click_at "$control" 704 227          # 2 cleaning-kit case
-click_at "$control" 178 200          # 3 cleaning rod
-# (500, 175) is on the receiver cover at stage 4 and on the return mechanism
-# at stage 5: a double click takes off both.
-double_click_at "$control" 500 175
-for p in "431 174" "517 115" "270 171" \
-         "257 132" "546 134" "436 93" "509 64" "475 20"; do
-    click_at "$control" $p
-done
-safety                               # at assembly stage 4
-for p in "142 262" "691 279" "392 310"; do
-    click_at "$control" $p
-done
+# The receiver cover and the return mechanism by one double click.
+take_apart_and_assemble "$control" double_click_at
 
 box=$(wait_window "Information")
 xdotool windowfocus "$box" 2>/dev/null || true

@@ -12,21 +12,7 @@ start_x
 export SDL_AUDIODRIVER=dummy
 start_dpu
 
-# Record r: answer r mod 3 + 1 is right; every picture is one that ships.
-pictures=(q01_rifle q02_caliber q03_magazine q04_range q05_velocity q06_rate
-          q07_carrier q08_return q09_bolt q10_cover q11_order q12_safety)
-{
-    for r in $(seq 0 11); do
-        echo "питання: Питання номер $r?"
-        for n in 1 2 3; do
-            mark=""
-            [ "$n" -eq $((r % 3 + 1)) ] && mark="!"
-            echo "відповідь: ${mark}Відповідь $n"
-        done
-        echo "малюнок: ${pictures[$r]}.bmp"
-        echo
-    done
-} > "$WORK/questions.txt"
+write_questions "$WORK/questions.txt"
 "$RUN_DIR/dpu-questions" build "$WORK/questions.txt" -o "$WORK/run/query.tst" || fail "dpu-questions build"
 "$RUN_DIR/dpu-questions" check "$WORK/run/query.tst" >/dev/null || fail "dpu-questions check"
 
@@ -54,16 +40,8 @@ feedback() {
 }
 wait_until "a feedback word: two Tabs did not bring the focus back to OK" feedback
 
-order=(0 3 10 11 5 8 9 2 4 6 7 1)
-answer_y=(0 368 392 416)    # the middles of ans1, ans2, ans3
-for k in $(seq 1 11); do
-    r=${order[$k]}
-    n=$((r % 3 + 1))
-    # The first question went wrong above; the tenth is answered wrong.
-    if [ "$k" -eq 9 ]; then n=$((n % 3 + 1)); fi
-    click_at "$test_window" 110 "${answer_y[$n]}"
-    click_at "$test_window" 144 472   # OK
-done
+# The first question went wrong above; the tenth is answered wrong.
+answer_questions "$test_window" 1
 
 box=$(wait_window "Information")
 xdotool windowfocus "$box" 2>/dev/null || true

@@ -16,22 +16,8 @@ export SDL_AUDIODRIVER=dummy
 # takes longer still.
 DEADLINE=120
 
-# Twelve questions, answer r mod 3 + 1 right on record r, as the Linux theory
-# test makes them: the first test of a run asks them in a known order.
-pictures=(q01_rifle q02_caliber q03_magazine q04_range q05_velocity q06_rate
-          q07_carrier q08_return q09_bolt q10_cover q11_order q12_safety)
-{
-    for r in $(seq 0 11); do
-        echo "питання: Питання номер $r?"
-        for n in 1 2 3; do
-            mark=""
-            [ "$n" -eq $((r % 3 + 1)) ] && mark="!"
-            echo "відповідь: ${mark}Відповідь $n"
-        done
-        echo "малюнок: ${pictures[$r]}.bmp"
-        echo
-    done
-} > "$WORK/questions.txt"
+# The Linux theory test's questions, asked in a known order.
+write_questions "$WORK/questions.txt"
 # Built beside the pictures it names, which the tool checks.
 mkdir -p "$WORK/run"
 cp -a "$HOST_RUN_DIR"/. "$WORK/run/"
@@ -44,9 +30,9 @@ register() {
     local reg
     reg=$(wait_window "Регістрація") || exit 1
     click_at "$reg" 200 38      # the name box
-    xdotool type --delay 40 "$1"
+    type_ua "$1"
     click_at "$reg" 200 78      # the group box
-    xdotool type --delay 40 "$2"
+    type_ua "$2"
     xdotool key Return
 }
 
@@ -73,37 +59,14 @@ session() {
     click_at "$main" 340 403   # КОНТРОЛЬ ТЕОРЕТИЧНИХ ЗНАНЬ
     register "Бондар Олена" "10-Б"
     test_window=$(wait_window "ТЕСТИ") || exit 1
-    order=(0 3 10 11 5 8 9 2 4 6 7 1)
-    answer_y=(0 368 392 416)    # the middles of ans1, ans2, ans3
-    for k in $(seq 0 11); do
-        r=${order[$k]}
-        n=$((r % 3 + 1))
-        # The tenth is answered wrong.
-        if [ "$k" -eq 9 ]; then n=$((n % 3 + 1)); fi
-        click_at "$test_window" 110 "${answer_y[$n]}"
-        click_at "$test_window" 144 472   # OK
-    done
+    answer_questions "$test_window" 0   # the tenth wrong
     confirm
     wait_gone "ТЕСТИ"
 
     click_at "$main" 340 433   # КОНТРОЛЬ НЕПОВНОГО РОЗБИРАННЯ-ЗБИРАННЯ АК
     register "Іваненко Петро" "11-А"
     control=$(wait_window "НЕПОВНЕ РОЗБИРАННЯ АВТОМАТА КАЛАШНИКОВА") || exit 1
-    safety() { click_at "$control" 400 404; }
-    click_at "$control" 421 260          # 1 magazine
-    safety                               # at stage 2: the right moment
-    click_at "$control" 704 227          # 2 cleaning-kit case
-    click_at "$control" 178 200          # 3 cleaning rod
-    click_at "$control" 500 175          # 4 receiver cover
-    click_at "$control" 500 175          # 5 return mechanism
-    for p in "431 174" "517 115" "270 171" \
-             "257 132" "546 134" "436 93" "509 64" "475 20"; do
-        click_at "$control" $p
-    done
-    safety                               # at assembly stage 4
-    for p in "142 262" "691 279" "392 310"; do
-        click_at "$control" $p
-    done
+    take_apart_and_assemble "$control" click_twice
     confirm
     wait_gone "НЕПОВНЕ РОЗБИРАННЯ АВТОМАТА КАЛАШНИКОВА"
 
@@ -130,6 +93,12 @@ setxkbmap -display "$DISPLAY" ua
 fresh_run "$HOST_RUN_DIR"
 session ./dpu
 cp "$WORK/run/bonuses.bn" "$WORK/linux.bn"
+
+# The record holds the date in the system's short date format. The Linux
+# program's C.UTF-8 locale has a month name there, for which the program
+# writes dd.MM.yyyy; that is also Windows' Ukrainian short date, given to wine.
+"$WINE_RUN" reg add 'HKCU\Control Panel\International' /v sShortDate /t REG_SZ \
+    /d dd.MM.yyyy /f >/dev/null 2>&1 || fail "cannot set wine's short date format"
 
 fresh_run "$WINDOWS_RUN_DIR"
 session "$WINE_RUN" ./dpu.exe
