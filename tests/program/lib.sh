@@ -151,6 +151,24 @@ click_at() {
     xdotool mousemove --window "$1" "$2" "$3" sleep 0.1 click 1 sleep 0.15
 }
 
+# Waits until WINDOW stays where it is for a moment: a window manager that
+# places a window again as it comes back from another (Openbox after a
+# restore) moves it under a press aimed at one of its buttons, and the press
+# lands on the button below.
+window_place() {
+    xdotool getwindowgeometry "$1" 2>/dev/null | sed -n 's/^ *Position: //p'
+}
+wait_still() {
+    local before after
+    before=$(window_place "$1")
+    for _ in $(seq 50); do
+        sleep 0.2
+        after=$(window_place "$1")
+        [ "$after" = "$before" ] && return 0
+        before=$after
+    done
+}
+
 # Clicks at client coordinates until COMMAND succeeds: a press that lands in
 # the moment a modal loop unwinds is lost, as it would be for a person, who
 # presses again. Usage: click_until WHAT WINDOW X Y COMMAND [ARGS...]
@@ -158,6 +176,7 @@ click_until() {
     local what="$1" window="$2" x="$3" y="$4" deadline=$((SECONDS + DEADLINE))
     shift 4
     while [ "$SECONDS" -lt "$deadline" ]; do
+        wait_still "$window"
         click_at "$window" "$x" "$y"
         for _ in $(seq 30); do
             "$@" && return 0
