@@ -10,17 +10,7 @@
 # launcher says so in a box) and moves, once, at the next start with the
 # folder back.
 # Usage: test_class.sh INSTALLER HOST_XCLOSE WINE_RUN
-source "$(dirname "${BASH_SOURCE[0]}")/../program/lib.sh" . "$2"
-INSTALLER="$1"
-WINE_RUN="$3"
-# A prefix of its own: the setting written below stays out of the others'.
-export DPU_WINEPREFIX="$WORK/wineprefix"
-DEADLINE=120
-
-start_x
-stop_wine() { "$WINE_RUN" --stop 2>/dev/null || true; }
-# The test's own status reaches cleanup, not stop_wine's.
-trap 'status=$?; stop_wine; (exit "$status"); cleanup' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/installed_session.sh"
 
 "$WINE_RUN" "$INSTALLER" /S || fail "the silent install failed"
 drive_c="$DPU_WINEPREFIX/drive_c"

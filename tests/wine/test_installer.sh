@@ -6,18 +6,7 @@
 # the teacher's entry opens the teacher's window; a silent uninstall removes
 # the installation and leaves that results log as it was.
 # Usage: test_installer.sh INSTALLER HOST_XCLOSE WINE_RUN
-source "$(dirname "${BASH_SOURCE[0]}")/../program/lib.sh" . "$2"
-INSTALLER="$1"
-WINE_RUN="$3"
-# A wine prefix of its own: what the installer writes stays out of the one
-# the other tests use, and goes with $WORK.
-export DPU_WINEPREFIX="$WORK/wineprefix"
-DEADLINE=120
-
-start_x
-stop_wine() { "$WINE_RUN" --stop 2>/dev/null || true; }
-# The test's own status reaches cleanup, not stop_wine's.
-trap 'status=$?; stop_wine; (exit "$status"); cleanup' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/installed_session.sh"
 
 drive_c="$DPU_WINEPREFIX/drive_c"
 installed="$drive_c/Program Files/dpu"
