@@ -80,6 +80,14 @@ QString nameOfLine(const QString& line, QStringList& accounts)
     return name.join(u' ');
 }
 
+// Adds to a pupil's accounts those not yet among them, in order.
+void addAccounts(QStringList& to, const QStringList& more)
+{
+    for (const QString& a : more)
+        if (!to.contains(a))
+            to << a;
+}
+
 }  // namespace
 
 void parseClassList(const QString& text, ClassList& list)
@@ -96,16 +104,12 @@ void parseClassList(const QString& text, ClassList& list)
             continue;
         const QString key = nameKey(name);
         if (const auto known = keys.constFind(key); known != keys.cend()) {
-            QStringList& more = list.accounts[*known];
-            for (const QString& a : std::as_const(accounts))
-                if (!more.contains(a))
-                    more << a;
+            addAccounts(list.accounts[*known], accounts);
             continue;
         }
-        accounts.removeDuplicates();
         keys.insert(key, list.names.size());
         list.names << name;
-        list.accounts << accounts;
+        addAccounts(list.accounts.emplace_back(), accounts);
     }
 }
 
@@ -136,10 +140,7 @@ journal::PupilAccounts pupilAccounts(const QList<ClassList>& lists)
             if (list.accounts[i].isEmpty())
                 continue;
             // Two lists of one group (typed two ways) add up.
-            QStringList& known = accounts[journal::accountKey(list.group, list.names[i])];
-            for (const QString& a : list.accounts[i])
-                if (!known.contains(a))
-                    known << a;
+            addAccounts(accounts[journal::accountKey(list.group, list.names[i])], list.accounts[i]);
         }
     }
     return accounts;
