@@ -96,7 +96,7 @@ chmod 755 "$P/etc" "$P/etc/dpu"
 # subshell, so that their pids reach XPIDS and the cleanup stops them.
 start_x() {
     local f="$T/display-$1"
-    Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$f" >/dev/null 2>&1 &
+    Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp -noreset 5>"$f" >"$T/xvfb-$1.log" 2>&1 &
     XPIDS+=($!)
     for _ in $(seq 100); do [ -s "$f" ] && break; sleep 0.1; done
     [ -s "$f" ] || fail "Xvfb did not start"
@@ -143,7 +143,7 @@ cmp -s "$SETTING" "$T/setting-before" || fail "a refused setup changed the setti
 # A full share: the cause named, the setting left as it was.
 mkdir -p "$T/full"
 mount -t tmpfs -o size=1m,nr_inodes=8 tmpfs "$T/full"
-for i in $(seq 20); do : >"$T/full/f$i" 2>/dev/null || break; done
+for i in $(seq 20); do { : >"$T/full/f$i"; } 2>/dev/null || break; done
 setup_as "$T/slip.log" "${SETUP[@]}" "$T/full" "${GROUPS_ARGS[@]}"
 umount "$T/full"
 [ "$status" -eq 1 ] && grep -q 'диск заповнено' "$T/slip.log" || { cat "$T/slip.log"; fail "a full share: $status"; }

@@ -119,7 +119,7 @@ done
 # reason (started from the menu nobody sees a terminal), one line on standard
 # error, exit status 1, and the program not started.
 exec 5>"$T/display"
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 XVFB=$!
 exec 5>&-
 for _ in $(seq 100); do [ -s "$T/display" ] && break; sleep 0.1; done
