@@ -61,6 +61,8 @@ public:
     // The day records dated after it are flagged against; the clock's day
     // when not set. Tests with records of fixed dates set it before reading.
     QDate today;
+    // That day: the one pages and printouts are made on.
+    QDate day() const { return today.isValid() ? today : QDate::currentDate(); }
 
     // The attempts of the details logs beside the files that pass the filters.
     QList<journal::Attempt> visibleAttempts() const;

@@ -322,7 +322,7 @@ void TeacherWindow::exportCsv(const QString& path)
 void TeacherWindow::exportHtml(const QString& path)
 {
     journal::PageInfo info;
-    info.made = QDate::currentDate();
+    info.made = m_journal->day();
     info.files = m_journal->files();
     info.selection = m_journal->selectionText();
     info.statistics = m_journal->statisticsHtml();  // as dpu-journal --html
@@ -367,7 +367,7 @@ QString sourcesLine(const QStringList& files)
 Printout TeacherWindow::printout() const
 {
     Printout p;
-    p.made = QDate::currentDate();
+    p.made = m_journal->day();
     if (m_pages->currentIndex() == JournalPage) {
         p.title = m_journal->currentTitle();
         p.selection = m_journal->selectionText();
