@@ -429,6 +429,9 @@ QVariant SummaryModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole:
         if (m_noAttempt[index.row()])
             return QStringLiteral("У списку групи, але серед показаних записів немає жодної спроби");
+        // The doubt after a name is the first thing a narrow column cuts.
+        if (column == Name && !journal::rowDoubt(row).isEmpty())
+            return plainTip(data(index, Qt::DisplayRole).toString());
         if (latest && *latest)
             return plainTip(QStringLiteral("Останній бал %1 від %2").arg(QString::number((*latest)->score), journal::printable((*latest)->date)));
         return {};

@@ -23,9 +23,10 @@ QStringList resultsFilesOf(const QStringList& named)
             continue;
         }
         // A class folder: the results file of each account, in its order.
-        const QStringList classFiles = classResultFiles(name);
-        if (!classFiles.isEmpty()) {
-            files << classFiles;
+        // Folders its scan skipped stay skipped, even when that is all of
+        // them: the problems list says they were not read.
+        if (QFileInfo{classResultsFolder(name)}.isDir()) {
+            files << classResultFiles(name);
             continue;
         }
         QStringList found;

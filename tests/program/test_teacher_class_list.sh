@@ -1,20 +1,25 @@
 #!/usr/bin/env bash
 # Who has not done it yet, as a teacher finds out on a 1024x768 screen: the
 # class folder's journal open, the summary page chosen and the group's list
-# typed in its box from the keyboard and saved; the list lands in the class
-# folder as one name a line, and the summary shows the pupils without an
-# attempt (SHOT=FILE keeps a picture of the screen for a person to look at).
+# typed in its box from the keyboard and saved, one pupil's account typed
+# after the name in Latin letters; the list lands in the class folder as one
+# name a line, the summary shows the pupils without an attempt, and a listed
+# pupil's record in another account's folder is flagged at once (SHOT=FILE
+# keeps a picture of the screen for a person to look at).
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$1" "$2"
 source "$(dirname "${BASH_SOURCE[0]}")/teacher_lib.sh"
 
 start_x
 ukrainian_keyboard
-mkdir -p "$WORK/class/pc1"
+# One account's folder of a class (the folder of whoever runs the test: the
+# window reads only folders that are their accounts'), from two machines.
+account="$WORK/class/results/$(id -un)"
+mkdir -p "$account"
 # The records are dated days before the machine's today: the program flags a
 # record dated after its today, and has no other clock.
 d1=$(date -d "15 days ago" +%d.%m.%Y) d2=$(date -d "14 days ago" +%d.%m.%Y)
-{ result_record "Петренко Іван" "Б-11" "$d1" "теорія" 10
-  result_record "Коваль Олена" "Б-11" "$d2" "збирання" 5; } > "$WORK/class/pc1/bonuses.bn"
+result_record "Петренко Іван" "Б-11" "$d1" "теорія" 10 > "$account/pc1.bn"
+result_record "Коваль Олена" "Б-11" "$d2" "збирання" 5 > "$account/pc2.bn"
 
 start_teacher "$WORK/class"
 win=$(wait_window "Кабінет викладача") || exit 1
@@ -31,6 +36,10 @@ wait_focus "$list"
 # The group offered is the journal's only one; Tab goes to the names.
 xdotool key Tab
 type_text "Петренко Іван"
+# The account in Latin letters, as a teacher switches the layout to type it.
+setxkbmap us
+type_text " @ivan2"
+ukrainian_keyboard
 xdotool key Return
 type_text "Гнатюк Олена"
 xdotool key Return
@@ -40,9 +49,17 @@ wait_gone "Список групи"
 
 saved="$WORK/class/class-lists/Б-11.txt"
 [ -f "$saved" ] || fail "no list saved: $(ls -R "$WORK/class")"
-[ "$(cat "$saved")" = "Петренко Іван
+[ "$(cat "$saved")" = "Петренко Іван @ivan2
 Гнатюк Олена
 Ярема Ганна" ] || fail "the list saved: $(cat "$saved")"
+
+# Petrenko's record came from another account than his "ivan2":
+# its row says so.
+deadline=$((SECONDS + DEADLINE))
+until grep -q "^Петренко Іван"$'\t'".*чужого облікового запису" "$WORK/rows.txt"; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the record from another account is not flagged: $(cat "$WORK/rows.txt")"
+    sleep 0.1
+done
 
 [ -n "${SHOT:-}" ] && import -window root "$SHOT"
 # With no window manager the keyboard goes back to the window by a click.

@@ -154,12 +154,20 @@ TEST(TeacherSummaryModel, ACellShowsTheLatestWithTheBestAndTheAttempts)
     // The latest by date may be worse than the best: the teacher sees both.
     journal::SummaryRow row;
     row.name = QStringLiteral("Петренко Іван");
-    row.latest[0] = journal::Latest{3, QStringLiteral("15.12.2026"), 10, 2, {}, 0};
+    row.latest[0] = journal::Latest{3, QStringLiteral("15.12.2026"), 10, 2, {}, 0, {}};
     SummaryModel model;
     model.setRows({row});
     EXPECT_EQ(model.data(model.index(0, SummaryModel::Theory), Qt::DisplayRole).toString(),
               QStringLiteral("3 Низький (найкращий 10, спроб 2)"));
     EXPECT_EQ(model.data(model.index(0, SummaryModel::Assembly), Qt::DisplayRole).toString(), QString());
+    EXPECT_FALSE(model.data(model.index(0, SummaryModel::Name), Qt::ToolTipRole).isValid());
+
+    // A doubt follows the name, where a narrow column cuts it: its tip says it whole.
+    row.doubtful = 1;
+    model.setRows({row});
+    EXPECT_TRUE(model.data(model.index(0, SummaryModel::Name), Qt::ToolTipRole)
+                    .toString()
+                    .contains(QStringLiteral("Петренко Іван ⚠ не враховано записів, що не можуть бути справжніми: 1")));
 }
 
 TEST_F(TeacherJournalPage, FolderFindsItsLogsAndDamageIsListed)
@@ -457,6 +465,27 @@ TEST(TeacherSources, ClassFolderGivesEachAccountsFile)
     ASSERT_EQ(rows.size(), 2);
     EXPECT_TRUE(rows[0].endsWith(QStringLiteral(",Звідки"))) << rows[0].toStdString();
     EXPECT_TRUE(rows[1].endsWith(QStringLiteral(",pc1-") + me)) << rows[1].toStdString();
+}
+
+// A trainee's folder that is not its account's is skipped and named, even
+// when it is the class's only one: the window never shows what its problems
+// list says it left out (it once searched the whole class folder instead).
+TEST(TeacherSources, ClassFolderSkipsForeignFoldersEvenWhenAllAre)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("results/not-") + dpu::userName());
+    QDir().mkpath(folder);
+    write(folder + QStringLiteral("/pc1.bn"), record(QStringLiteral("Петренко Іван"), QStringLiteral("Б-11"),
+                                                    QStringLiteral("01.12.2026"), dpu::ControlKindTheory, 10));
+    EXPECT_EQ(dpu::teacher::resultsFilesOf({dir.path()}), QStringList{});
+
+    dpu::teacher::TeacherWindow window;
+    dpu::teacher::JournalView& view = *window.journal();
+    view.today = Today;
+    window.openNamed({dir.path()});
+    EXPECT_TRUE(view.visibleEntries().isEmpty());
+    ASSERT_EQ(view.problems().size(), 1);
+    EXPECT_EQ(view.problems()[0].file, folder);
 }
 
 }  // namespace
