@@ -39,12 +39,42 @@ bool isNameCell(QStringView cell)
     return letter;
 }
 
+bool isPrintable(QStringView text)
+{
+    return std::none_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+}
+
 // An account word: "@" and what follows up to a blank, at least one
-// printable character.
+// printable character and no quote (a quote left open is a slip, not a name
+// no account could match).
 bool isAccountWord(QStringView word)
 {
-    return word.size() > 1 && word.front() == u'@'
-           && std::none_of(word.begin(), word.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+    return word.size() > 1 && word.front() == u'@' && isPrintable(word) && !word.contains(u'"');
+}
+
+// A cell's words, split at blanks; an account with blanks of its own (a
+// Windows account such as "Учень 1") is one word when quoted: @"Учень 1".
+// No account name holds a quote, so none is cut short by one.
+QStringList wordsOf(const QString& cell)
+{
+    QStringList words;
+    qsizetype at = 0;
+    while (at <= cell.size()) {
+        if (cell.mid(at, 2) == QLatin1String("@\"")) {
+            const qsizetype close = cell.indexOf(u'"', at + 2);
+            if (close > at + 2 && (close + 1 == cell.size() || cell[close + 1] == u' ')) {
+                words << u'@' + cell.mid(at + 2, close - at - 2);
+                at = close + 2;
+                continue;
+            }
+        }
+        qsizetype end = cell.indexOf(u' ', at);
+        if (end < 0)
+            end = cell.size();
+        words << cell.mid(at, end - at);
+        at = end + 1;
+    }
+    return words;
 }
 
 // A line's name, with its "@account" words taken out into `accounts`.
@@ -54,7 +84,7 @@ QString nameOfLine(const QString& line, QStringList& accounts)
     for (const QString& cell : line.split(u'\t')) {
         QStringList kept;
         bool hadAccount = false;
-        for (const QString& word : cell.split(u' ')) {
+        for (const QString& word : wordsOf(cell)) {
             if (isAccountWord(word)) {
                 accounts << word.mid(1);
                 hadAccount = true;
@@ -126,7 +156,7 @@ QString classListLines(const QStringList& names, const QList<QStringList>& accou
     for (qsizetype i = 0; i < names.size(); ++i) {
         text += names[i];
         for (const QString& a : accounts.value(i))
-            text += QStringLiteral(" @") + a;
+            text += a.contains(u' ') ? QStringLiteral(" @\"%1\"").arg(a) : QStringLiteral(" @") + a;
         text += u'\n';
     }
     return text;

@@ -193,7 +193,7 @@ void DetailsBeside::finish(const std::function<void(Attempt&&)>& each, QList<Pro
         problems << Problem{m_path, p.offset, p.message};
     if (m_exists) {
         readDetailsLines(m_path, [&](DetailsLine&& line) {
-            Attempt a{m_path, line.offset, std::move(line.details), false};
+            Attempt a{m_path, line.offset, std::move(line.details), false, 0, 0, {}};
             a.length = line.length;
             a.hash = line.hash;
             const AttemptDetails& d = a.details;
@@ -268,7 +268,7 @@ void QuestionTally::add(const AttemptDetails& d)
         auto it = m_at.find(q.text);
         if (it == m_at.end()) {
             it = m_at.insert(q.text, m_rows.size());
-            m_rows << QuestionRow{q.text};
+            m_rows << QuestionRow{q.text, 0, 0, 0, 0, {}};
             m_wrongAnswers.append(QList<std::pair<QString, int>>());
         }
         QuestionRow& row = m_rows[*it];

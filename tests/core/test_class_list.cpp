@@ -59,8 +59,9 @@ TEST(ClassList, PupilsWithoutAttemptAreMatchedAsTheJournalMatchesNames)
 {
     const ClassList list{QStringLiteral("10-Б"), QString(),
                          {QStringLiteral("Дем'ян Бойко"), QStringLiteral("Іван Коваль"), QStringLiteral("Олена Гнатюк"),
-                          QStringLiteral("Сара Рох"), QStringLiteral("Петро Лис")}};
-    const ClassList other{QStringLiteral("11-А"), QString(), {QStringLiteral("Петро Лис")}};
+                          QStringLiteral("Сара Рох"), QStringLiteral("Петро Лис")},
+                         {}};
+    const ClassList other{QStringLiteral("11-А"), QString(), {QStringLiteral("Петро Лис")}, {}};
     const QList<journal::SummaryRow> rows{
         row(QStringLiteral("10-б"), QStringLiteral("Дем’ян Бойко")),   // U+2019, group case
         row(QStringLiteral("10-Б"), QStringLiteral("iван кoваль")),    // Latin i and o, case
@@ -155,6 +156,10 @@ TEST(ClassList, AnAccountWordOnALineNamesThePupilsAccount)
         {"Петренко\t@petrenko\tІван\n", {petrenko}, {{"petrenko"}}},
         // A domain account keeps its own "@"; two accounts of one pupil, on one line or two.
         {"Петренко Іван @ivan@school.lan @p2\nпетренко  іван @p3 @p2\n", {petrenko}, {{"ivan@school.lan", "p2", "p3"}}},
+        // A Windows account with a blank, quoted; a quote left open makes no account, and no name.
+        {"Петренко Іван @\"Учень 1\" @p2\n", {petrenko}, {{"Учень 1", "p2"}}},
+        {"Петренко\t@\"Учень 1\"\tІван\n", {petrenko}, {{"Учень 1"}}},
+        {"Петренко Іван @\"Учень 1\n", {}, {}},
         // An account alone is no pupil; a bare "@" is no account but a stray mark, as before.
         {"@petrenko\nПетренко @ Іван\n", {}, {}},
     };

@@ -432,7 +432,7 @@ TEST_F(JournalStatsTest, ALineChangedBetweenTheReadingsIsLeftOut)
     AttemptList list{AttemptList::Shows::Times};
     QList<qint64> offsets;
     dpu::readDetailsLines(details, [&](dpu::DetailsLine&& line) {
-        Attempt a{details, line.offset, std::move(line.details), true};
+        Attempt a{details, line.offset, std::move(line.details), true, 0, 0, {}};
         a.length = line.length;
         a.hash = line.hash;
         offsets << a.offset;

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Who has not done it yet, as a teacher finds out on a 1024x768 screen: the
 # class folder's journal open, the summary page chosen and the group's list
-# typed in its box from the keyboard and saved, one pupil's account typed
-# after the name in Latin letters; the list lands in the class folder as one
-# name a line, the summary shows the pupils without an attempt, and a listed
+# typed in its box from the keyboard and saved, one pupil's account (with a
+# blank, quoted) typed after the name in Latin letters; the list lands in
+# the class folder as one name a line, the summary shows the pupils without an attempt, and a listed
 # pupil's record in another account's folder is flagged at once (SHOT=FILE
 # keeps a picture of the screen for a person to look at).
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$1" "$2"
@@ -36,9 +36,10 @@ wait_focus "$list"
 # The group offered is the journal's only one; Tab goes to the names.
 xdotool key Tab
 type_text "Петренко Іван"
-# The account in Latin letters, as a teacher switches the layout to type it.
+# The account in Latin letters, as a teacher switches the layout to type it;
+# it has a blank, as Windows accounts may, so it is quoted.
 setxkbmap us
-type_text " @ivan2"
+type_text ' @"ivan 2"'
 ukrainian_keyboard
 xdotool key Return
 type_text "Гнатюк Олена"
@@ -49,11 +50,11 @@ wait_gone "Список групи"
 
 saved="$WORK/class/class-lists/Б-11.txt"
 [ -f "$saved" ] || fail "no list saved: $(ls -R "$WORK/class")"
-[ "$(cat "$saved")" = "Петренко Іван @ivan2
+[ "$(cat "$saved")" = "Петренко Іван @\"ivan 2\"
 Гнатюк Олена
 Ярема Ганна" ] || fail "the list saved: $(cat "$saved")"
 
-# Petrenko's record came from another account than his "ivan2":
+# Petrenko's record came from another account than his "ivan 2":
 # its row says so.
 deadline=$((SECONDS + DEADLINE))
 until grep -q "^Петренко Іван"$'\t'".*чужого облікового запису" "$WORK/rows.txt"; do

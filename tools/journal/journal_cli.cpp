@@ -580,7 +580,7 @@ Outcome runJournal(const QStringList& arguments, QDate today, const OutputSink& 
         const QList<SummaryRow> rows = summary.rows();
         if (o.htmlFile) {
             const QByteArray page =
-                formatHtml(rows, PageInfo{today, o.files, describe(o.filter), statistics.html()});
+                formatHtml(rows, PageInfo{today, o.files, describe(o.filter), statistics.html(), {}});
             if (!pageToFile) {
                 emit(page);
             } else {
