@@ -3,14 +3,18 @@
 # class folder (a Z:\ path) named in %ProgramData%\dpu\dpu.conf as Notepad
 # writes it (a byte order mark, CRLF), the trainee's own folder in it as the
 # guide's procedure makes it. The launcher fills %LOCALAPPDATA%\dpu (the
-# class's picture over the installed one) and starts dpu.exe there; the
-# record the program holds when it ends is moved into
-# results\<user>\<host>.bn of the class, byte for byte, and the local log
-# emptied. With the class folder gone, the record stays on the machine (the
+# class's picture over the installed one) and starts dpu.exe there; a theory
+# test taken by a trainee's presses, its record reaches
+# results\<user>\<host>.bn of the class when the program ends, and the local
+# log is emptied. With the class folder gone, the record stays on the machine (the
 # launcher says so in a box) and moves, once, at the next start with the
 # folder back.
 # Usage: test_class.sh INSTALLER HOST_XCLOSE WINE_RUN
 source "$(dirname "${BASH_SOURCE[0]}")/installed_session.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/trainee_keys.sh"
+export SDL_AUDIODRIVER=dummy
+# The name is typed on the Ukrainian layout, which wine reads when it starts.
+setxkbmap -display "$DISPLAY" ua
 
 "$WINE_RUN" "$INSTALLER" /S || fail "the silent install failed"
 drive_c="$DPU_WINEPREFIX/drive_c"
@@ -45,27 +49,43 @@ close_box() {
     wait_gone "Допризовна підготовка"
 }
 # take_record FILE: while dpu.exe runs in the working folder, a record is
-# appended to its log (as the program appends one at the end of a test), and
-# the program ended; the launcher then ends.
+# appended to its log (as the program appends one at the end of a test: the
+# driven test above shows it does), and the program ended; the launcher then
+# ends.
 take_record() {
     wait_window "ДОПРИЗОВНА ПІДГОТОВКА ЮНАКІВ" >/dev/null
-    work_folders=("$drive_c"/users/*/AppData/Local/dpu)
-    work="${work_folders[0]}"
     [ -f "$work/bonuses.bn" ] || fail "no results log in the working folder"
     cat "$1" >>"$work/bonuses.bn"
     "$WINE_RUN" taskkill /f /im dpu.exe >/dev/null 2>&1 || fail "dpu.exe could not be ended"
 }
-head -c 95 /dev/urandom >"$WORK/record1"
 head -c 95 /dev/urandom >"$WORK/record2"
 
-# The class folder there: the record reaches the class when dpu.exe ends.
+# The class folder there: a theory test taken, and its record reaches the
+# class when dpu.exe ends.
 launch
-take_record "$WORK/record1"
+main=$(wait_window "ДОПРИЗОВНА ПІДГОТОВКА ЮНАКІВ") || exit 1
+# A press in the moment the window is just shown may be lost: pressed again.
+click_until "the registration" "$main" 340 403 is_shown "Регістрація"   # КОНТРОЛЬ ТЕОРЕТИЧНИХ ЗНАНЬ
+register "Бондар Олена" "10-Б"
+test_window=$(wait_window "ТЕСТИ") || exit 1
+answer_questions "$test_window" 0
+confirm
+wait_gone "ТЕСТИ"
+work_folders=("$drive_c"/users/*/AppData/Local/dpu)
+work="${work_folders[0]}"
+recorded() { [ "$(stat -c %s "$work/bonuses.bn")" -eq 95 ]; }
+wait_until "the test's record in the working folder" recorded
+cp "$work/bonuses.bn" "$WORK/record1"
+"$WINE_RUN" taskkill /f /im dpu.exe >/dev/null 2>&1 || fail "dpu.exe could not be ended"
 wait_exit
 cmp "$C/r1.bmp" "$work/r1.bmp" || fail "the class's picture was not put in the working folder"
 cmp "$installed/data/query.tst" "$work/query.tst" || fail "the working folder has no installed question file"
 [ -f "$class_log" ] || fail "no results file in the class: $(find "$C/results")"
-cmp "$WORK/record1" "$class_log" || fail "the class file is not the record"
+cmp "$WORK/record1" "$class_log" || fail "the class file is not the test's record"
+# The record's name and group, each a length byte and Windows-1251 letters.
+name=$(dd if="$class_log" bs=1 skip=1 count=12 status=none | iconv -f CP1251 -t UTF-8)
+group=$(dd if="$class_log" bs=1 skip=52 count=4 status=none | iconv -f CP1251 -t UTF-8)
+[ "$name|$group" = "Бондар Олена|10-Б" ] || fail "the class file holds the record of \"$name\" of \"$group\""
 [ ! -s "$work/bonuses.bn" ] || fail "the record was left in the working folder too"
 
 # The class folder gone: told at the start, the record waits here, told again

@@ -9,6 +9,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../program/lib.sh" "$1" "$2"
 WINDOWS_RUN_DIR="$3"
 WINE_RUN="$4"
 HOST_RUN_DIR="$RUN_DIR"
+source "$(dirname "${BASH_SOURCE[0]}")/trainee_keys.sh"
 
 start_x
 export SDL_AUDIODRIVER=dummy
@@ -25,28 +26,6 @@ cp -a "$HOST_RUN_DIR"/. "$WORK/run/"
     || fail "dpu-questions build"
 cp "$WORK/run/query.tst" "$WORK/query.tst"
 
-# register WINDOW NAME GROUP: the name and group typed, ТАК by Return.
-register() {
-    local reg
-    reg=$(wait_window "Регістрація") || exit 1
-    click_at "$reg" 200 38      # the name box
-    type_ua "$1"
-    click_at "$reg" 200 78      # the group box
-    type_ua "$2"
-    xdotool key Return
-}
-
-# confirm: Return on the box the program shows at the end of an activity.
-confirm() {
-    local box
-    box=$(wait_window "Information") || exit 1
-    xdotool windowfocus "$box" 2>/dev/null || true
-    # wine with no window manager gives the box the keys only once it is
-    # clicked: a Return before that went to the window behind it.
-    click_at "$box" 6 6
-    xdotool key Return
-}
-
 # session PROGRAM...: the program started in a fresh copy of its run folder
 # ($WORK/run, with the questions above and an empty results log), the two
 # activities taken, the program ended; its results log left in $WORK/run.
@@ -56,14 +35,16 @@ session() {
     DPU_PID=$!
 
     main=$(wait_window "ДОПРИЗОВНА ПІДГОТОВКА ЮНАКІВ") || exit 1
-    click_at "$main" 340 403   # КОНТРОЛЬ ТЕОРЕТИЧНИХ ЗНАНЬ
+    # A press in the moment a window is shown or comes back may be lost:
+    # pressed again, as a person would.
+    click_until "the registration" "$main" 340 403 is_shown "Регістрація"   # КОНТРОЛЬ ТЕОРЕТИЧНИХ ЗНАНЬ
     register "Бондар Олена" "10-Б"
     test_window=$(wait_window "ТЕСТИ") || exit 1
     answer_questions "$test_window" 0   # the tenth wrong
     confirm
     wait_gone "ТЕСТИ"
 
-    click_at "$main" 340 433   # КОНТРОЛЬ НЕПОВНОГО РОЗБИРАННЯ-ЗБИРАННЯ АК
+    click_until "the registration" "$main" 340 433 is_shown "Регістрація"   # КОНТРОЛЬ НЕПОВНОГО РОЗБИРАННЯ-ЗБИРАННЯ АК
     register "Іваненко Петро" "11-А"
     control=$(wait_window "НЕПОВНЕ РОЗБИРАННЯ АВТОМАТА КАЛАШНИКОВА") || exit 1
     take_apart_and_assemble "$control" click_twice
