@@ -143,7 +143,7 @@ int makeFolder(const char* name, unsigned mode);
 // (ACLs) are not in the attributes.
 int canWriteFolder(const char* name);
 // A copy made by the program takes the original's times and its mode bits
-// (readable and writable by the owner); Windows' copy keeps them itself.
+// (readable and writable by the owner); on Windows its modification time.
 void copyTimesAndMode(const char* name, const FileStat& original);
 // mkostemp: the last six 'X' of pattern become a new file's unique name.
 int makeTemporary(QByteArray& pattern);

@@ -458,7 +458,24 @@ int canWriteFolder(const char* name)
     return 0;
 }
 
-void copyTimesAndMode(const char*, const FileStat&) {}
+void copyTimesAndMode(const char* name, const FileStat& original)
+{
+    // The time only: the folder's rights stand for the mode bits. A copy
+    // written byte by byte would otherwise carry the time it was made, and
+    // pass for newer than an updated installation's file.
+    const std::int64_t ticks = static_cast<std::int64_t>(original.st_mtim.tv_sec) * 10000000
+                               + original.st_mtim.tv_nsec / 100 + 116444736000000000LL;
+    FILETIME written;
+    written.dwLowDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(ticks) & 0xFFFFFFFFu);
+    written.dwHighDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(ticks) >> 32);
+    HANDLE h = ::CreateFileW(wide(name).c_str(), FILE_WRITE_ATTRIBUTES,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    ::SetFileTime(h, nullptr, nullptr, &written);
+    ::CloseHandle(h);
+}
 
 int makeTemporary(QByteArray& pattern)
 {

@@ -178,6 +178,26 @@ TEST_F(Platform, IdentityTellsTheFileNotTheName)
     EXPECT_EQ(secondSt.st_nlink, 2u);
 }
 
+// A copy written byte by byte takes the original's time: the launcher tells
+// a newer installed file, and a class file it already has, by it.
+TEST_F(Platform, ACopyTakesTheOriginalsTime)
+{
+    const QString original = path(QStringLiteral("оригінал"));
+    const QString copy = path(QStringLiteral("копія"));
+    ASSERT_TRUE(writeWhole(original, "picture"));
+    ASSERT_TRUE(writeWhole(copy, "picture"));
+    FileStat st{};
+    ASSERT_EQ(os::stat(nameOf(original).constData(), &st), 0);
+    // Three days and a fraction of a second before it was written.
+    st.st_mtim.tv_sec -= 3 * 24 * 3600;
+    st.st_mtim.tv_nsec = 250000000;
+    os::copyTimesAndMode(nameOf(copy).constData(), st);
+    FileStat copied{};
+    ASSERT_EQ(os::stat(nameOf(copy).constData(), &copied), 0);
+    EXPECT_EQ(copied.st_mtim.tv_sec, st.st_mtim.tv_sec);
+    EXPECT_EQ(copied.st_mtim.tv_nsec, st.st_mtim.tv_nsec);
+}
+
 TEST_F(Platform, MissingAndWrongKindsAreErrors)
 {
     FileStat st{};

@@ -78,8 +78,15 @@ wait_until "the test's record in the working folder" recorded
 cp "$work/bonuses.bn" "$WORK/record1"
 "$WINE_RUN" taskkill /f /im dpu.exe >/dev/null 2>&1 || fail "dpu.exe could not be ended"
 wait_exit
-cmp "$C/r1.bmp" "$work/r1.bmp" || fail "the class's picture was not put in the working folder"
+cmp "$C/r1.bmp" "$work/r1.bmp" || {
+    stat -c '%y %s %n' "$C/r1.bmp" "$work/r1.bmp" "$installed/data/r1.bmp" "$installed/data/r2.bmp" >&2
+    fail "the class's picture was not put in the working folder"
+}
 cmp "$installed/data/query.tst" "$work/query.tst" || fail "the working folder has no installed question file"
+# The copies keep the installed files' times: a copy dated when it was made
+# would pass for newer than the files of an updated installation.
+[ "$(stat -c %Y "$work/r2.bmp")" = "$(stat -c %Y "$installed/data/r2.bmp")" ] ||
+    fail "the working copy of r2.bmp is dated $(stat -c %y "$work/r2.bmp"), the installed one $(stat -c %y "$installed/data/r2.bmp")"
 [ -f "$class_log" ] || fail "no results file in the class: $(find "$C/results")"
 cmp "$WORK/record1" "$class_log" || fail "the class file is not the test's record"
 # The record's name and group, each a length byte and Windows-1251 letters.
