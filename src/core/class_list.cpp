@@ -60,7 +60,7 @@ QStringList wordsOf(const QString& cell)
     QStringList words;
     qsizetype at = 0;
     while (at <= cell.size()) {
-        if (cell.mid(at, 2) == QLatin1String("@\"")) {
+        if (QStringView{cell}.sliced(at).startsWith(u"@\"")) {
             const qsizetype close = cell.indexOf(u'"', at + 2);
             if (close > at + 2 && (close + 1 == cell.size() || cell[close + 1] == u' ')) {
                 words << u'@' + cell.mid(at + 2, close - at - 2);

@@ -20,6 +20,9 @@ namespace {
 // readers must still read every record.
 constexpr DWORD LockOffsetHigh = 0x40000000;
 constexpr DWORD LockOffsetLow = 0;
+// FILETIME counts 100 ns steps from 1601; FileStat's times count from 1970.
+constexpr std::int64_t TicksPerSecond = 10000000;
+constexpr std::int64_t TicksFrom1601To1970 = 116444736000000000LL;
 
 std::wstring wide(const char* name)
 {
@@ -129,12 +132,11 @@ int statHandle(HANDLE h, FileStat* st)
     st->st_nlink = info.nNumberOfLinks;
     st->st_dev = info.dwVolumeSerialNumber;
     st->st_ino = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-    // FILETIME counts 100 ns steps from 1601.
     const std::int64_t ticks = static_cast<std::int64_t>(
         (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime);
-    const std::int64_t since1970 = ticks - 116444736000000000LL;
-    st->st_mtim.tv_sec = static_cast<time_t>(since1970 / 10000000);
-    st->st_mtim.tv_nsec = static_cast<long>(since1970 % 10000000 * 100);
+    const std::int64_t since1970 = ticks - TicksFrom1601To1970;
+    st->st_mtim.tv_sec = static_cast<time_t>(since1970 / TicksPerSecond);
+    st->st_mtim.tv_nsec = static_cast<long>(since1970 % TicksPerSecond * 100);
     return 0;
 }
 
@@ -463,8 +465,8 @@ void copyTimesAndMode(const char* name, const FileStat& original)
     // The time only: the folder's rights stand for the mode bits. A copy
     // written byte by byte would otherwise carry the time it was made, and
     // pass for newer than an updated installation's file.
-    const std::int64_t ticks = static_cast<std::int64_t>(original.st_mtim.tv_sec) * 10000000
-                               + original.st_mtim.tv_nsec / 100 + 116444736000000000LL;
+    const std::int64_t ticks = static_cast<std::int64_t>(original.st_mtim.tv_sec) * TicksPerSecond
+                               + original.st_mtim.tv_nsec / 100 + TicksFrom1601To1970;
     FILETIME written;
     written.dwLowDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(ticks) & 0xFFFFFFFFu);
     written.dwHighDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(ticks) >> 32);

@@ -64,13 +64,7 @@ head -c 95 /dev/urandom >"$WORK/record2"
 # class when dpu.exe ends.
 launch
 main=$(wait_window "ДОПРИЗОВНА ПІДГОТОВКА ЮНАКІВ") || exit 1
-# A press in the moment the window is just shown may be lost: pressed again.
-click_until "the registration" "$main" 340 403 is_shown "Регістрація"   # КОНТРОЛЬ ТЕОРЕТИЧНИХ ЗНАНЬ
-register "Бондар Олена" "10-Б"
-test_window=$(wait_window "ТЕСТИ") || exit 1
-answer_questions "$test_window" 0
-confirm
-wait_gone "ТЕСТИ"
+theory_test "$main" "Бондар Олена" "10-Б"
 work_folders=("$drive_c"/users/*/AppData/Local/dpu)
 work="${work_folders[0]}"
 recorded() { [ "$(stat -c %s "$work/bonuses.bn")" -eq 95 ]; }

@@ -30,19 +30,12 @@ cp "$WORK/run/query.tst" "$WORK/query.tst"
 # ($WORK/run, with the questions above and an empty results log), the two
 # activities taken, the program ended; its results log left in $WORK/run.
 session() {
-    local main test_window control
+    local main control
     (cd "$WORK/run" && exec "$@" >"$WORK/dpu.log" 2>&1) &
     DPU_PID=$!
 
     main=$(wait_window "ДОПРИЗОВНА ПІДГОТОВКА ЮНАКІВ") || exit 1
-    # A press in the moment a window is shown or comes back may be lost:
-    # pressed again, as a person would.
-    click_until "the registration" "$main" 340 403 is_shown "Регістрація"   # КОНТРОЛЬ ТЕОРЕТИЧНИХ ЗНАНЬ
-    register "Бондар Олена" "10-Б"
-    test_window=$(wait_window "ТЕСТИ") || exit 1
-    answer_questions "$test_window" 0   # the tenth wrong
-    confirm
-    wait_gone "ТЕСТИ"
+    theory_test "$main" "Бондар Олена" "10-Б"
 
     click_until "the registration" "$main" 340 433 is_shown "Регістрація"   # КОНТРОЛЬ НЕПОВНОГО РОЗБИРАННЯ-ЗБИРАННЯ АК
     register "Іваненко Петро" "11-А"
